@@ -1,0 +1,74 @@
+#include "platform/textcodec.h"
+
+#include <QStringDecoder>
+
+namespace platform {
+namespace {
+
+// 0x80..0x9F of Windows-1252; 0 marks the five codes it leaves undefined,
+// which decode to the C1 control of the same number as Windows itself does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+} // namespace
+
+bool isValidUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString ignored = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        char16_t u = b;
+        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
+            u = kCp1252High[b - 0x80];
+        *out++ = QChar(u);
+    }
+    return text;
+}
+
+QByteArray toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(static_cast<char>(u));
+            continue;
+        }
+        char out = '?';
+        for (int i = 0; i < 32; ++i) {
+            if (kCp1252High[i] == u) {
+                out = static_cast<char>(0x80 + i);
+                break;
+            }
+        }
+        if (u >= 0x80 && u <= 0x9F && kCp1252High[u - 0x80] == 0)
+            out = static_cast<char>(u);
+        bytes.append(out);
+    }
+    return bytes;
+}
+
+QString decodeTextFile(const QByteArray &bytes)
+{
+    if (isValidUtf8(bytes)) {
+        QString text = QString::fromUtf8(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    return fromWindows1252(bytes);
+}
+
+} // namespace platform
