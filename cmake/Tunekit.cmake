@@ -1,17 +1,24 @@
-# tunekit_library(NAME [DIRS dir...] [LINK target...])
+# tunekit_library(NAME [DIRS dir...] [EXCLUDE dir...] [LINK target...])
 #   One static library per source folder. Sources are every .cpp/.h in the listed
-#   folders (the library's own folder when none is given), so adding a file needs
-#   no edit here.
+#   folders and their sub-folders (the library's own folder when none is given),
+#   less the EXCLUDEd sub-folders, so adding a file needs no edit here.
 function(tunekit_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LINK" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS .)
   endif()
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp
-                                      ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h)
+    if(dir STREQUAL ".")
+      set(base ${CMAKE_CURRENT_SOURCE_DIR})
+    else()
+      set(base ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+    endif()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${base}/*.cpp ${base}/*.h)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${dir}/")
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

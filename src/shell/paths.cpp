@@ -1,0 +1,47 @@
+#include "shell/paths.h"
+
+#include "platform/appfolder.h"
+#include "platform/files.h"
+
+QString AppFolder()
+{
+    QString folder = platform::appFolder();
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    return folder;
+}
+
+QString GetFileName(const QString &path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString GetFolder(const QString &path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+QString GetParentFolderName(const QString &path)
+{
+    QString folder = GetFolder(path);
+    folder.chop(1);
+    return GetFileName(folder);
+}
+
+QString StripNulls(const QString &text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QChar(u'\0'))
+        --end;
+    return text.left(end);
+}
+
+QString RTrimNulls(const QString &text)
+{
+    return StripNulls(text);
+}
+
+bool FileExists(const QString &path)
+{
+    return platform::fileFound(path);
+}
