@@ -1,0 +1,186 @@
+#include "platform/player/audacious_player.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "platform/files.h"
+#include "platform/player/player_folder.h"
+
+namespace platform::player {
+namespace {
+
+const QString kPath = QStringLiteral("/org/atheme/audacious");
+
+// Positions are 16-bit numbers for the programs; a longer list is cut there.
+constexpr int kMaxEntries = 32767;
+
+std::optional<int> asInt(const QVariant &v)
+{
+    if (!v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const int n = v.toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace
+
+AudaciousPlayer::AudaciousPlayer(std::shared_ptr<DBusLink> link) : link_(std::move(link)) {}
+
+QVariant AudaciousPlayer::ask(const char *method, const QVariantList &args)
+{
+    return link_->ask(kPath, QString::fromUtf16(kAudaciousService), QString::fromLatin1(method), args);
+}
+
+bool AudaciousPlayer::command(const char *method, const QVariantList &args)
+{
+    return link_->call(kPath, QString::fromUtf16(kAudaciousService), QString::fromLatin1(method), args)
+        .has_value();
+}
+
+bool AudaciousPlayer::find()
+{
+    const std::optional<int> list = asInt(ask("GetActivePlaylist"));
+    pinned_ = list.value_or(-1);
+    return list.has_value();
+}
+
+bool AudaciousPlayer::onPinnedList()
+{
+    const std::optional<int> list = asInt(ask("GetActivePlaylist"));
+    return list && *list == pinned_;
+}
+
+std::optional<int> AudaciousPlayer::length()
+{
+    return asInt(ask("Length"));
+}
+
+std::optional<int> AudaciousPlayer::position()
+{
+    const QVariant v = ask("Position");
+    if (!v.isValid())
+        return std::nullopt;
+    // Audacious sends "no current entry" as the unsigned form of -1.
+    const uint pos = v.toUInt();
+    return pos > uint(kMaxEntries) ? -1 : int(pos);
+}
+
+std::optional<PlayState> AudaciousPlayer::state()
+{
+    const QString status = ask("Status").toString();
+    if (status == QLatin1String("playing"))
+        return PlayState::Playing;
+    if (status == QLatin1String("paused"))
+        return PlayState::Paused;
+    if (status == QLatin1String("stopped"))
+        return PlayState::Stopped;
+    return std::nullopt;
+}
+
+std::optional<qint64> AudaciousPlayer::positionMs()
+{
+    const QVariant v = ask("Time");
+    if (!v.isValid())
+        return std::nullopt;
+    return qint64(v.toUInt());
+}
+
+std::optional<int> AudaciousPlayer::trackSeconds()
+{
+    // The current song is the current entry of the playing list, whichever that is.
+    const std::optional<int> pos = position();
+    if (!pos || *pos < 0)
+        return std::nullopt;
+    return asInt(ask("SongLength", {uint(*pos)}));
+}
+
+bool AudaciousPlayer::seekMs(qint64 ms)
+{
+    if (ms < 0 || ms > qint64(std::numeric_limits<uint>::max()))
+        return false;
+    return command("Seek", {uint(ms)});
+}
+
+bool AudaciousPlayer::play() { return command("Play"); }
+bool AudaciousPlayer::pause() { return command("Pause"); }
+bool AudaciousPlayer::stop() { return command("Stop"); }
+bool AudaciousPlayer::next() { return command("Advance"); }
+bool AudaciousPlayer::previous() { return command("Reverse"); }
+bool AudaciousPlayer::toggleShuffle() { return command("ToggleShuffle"); }
+
+std::optional<int> AudaciousPlayer::listLength()
+{
+    if (!onPinnedList())
+        return std::nullopt;
+    const std::optional<int> n = length();
+    return n ? std::optional<int>(std::clamp(*n, 0, kMaxEntries)) : std::nullopt;
+}
+
+std::optional<int> AudaciousPlayer::listPosition()
+{
+    if (!onPinnedList())
+        return std::nullopt;
+    return position();
+}
+
+bool AudaciousPlayer::setListPosition(int index)
+{
+    if (index < 0 || !onPinnedList())
+        return false;
+    const std::optional<int> n = length();
+    if (!n || index >= *n)
+        return false;
+    return command("Jump", {uint(index)});
+}
+
+bool AudaciousPlayer::enqueue(const QString &path)
+{
+    // Audacious refuses a file it cannot open; asking would only wait in vain.
+    if (path.isEmpty() || !fileFound(path) || !onPinnedList())
+        return false;
+    const std::optional<int> before = length();
+    if (!before)
+        return false;
+    const QString uri = fileUri(path);
+    if (!command("Add", {uri}))
+        return false;
+    // Audacious adds the entry a moment after it has answered; the caller
+    // counts on it being the last entry when this returns.
+    const QDeadlineTimer deadline(link_->timeoutMs());
+    for (;;) {
+        const std::optional<int> now = length();
+        if (!now)
+            return false;
+        if (*now > *before) {
+            const QString last = ask("SongFilename", {uint(*now - 1)}).toString();
+            return pathFromUri(last) == path;
+        }
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+}
+
+std::optional<QList<PlaylistEntry>> AudaciousPlayer::playlist()
+{
+    const std::optional<int> n = listLength();
+    if (!n)
+        return std::nullopt;
+    QList<PlaylistEntry> entries;
+    entries.reserve(*n);
+    for (int i = 0; i < *n; ++i) {
+        const QVariant file = ask("SongFilename", {uint(i)});
+        if (!file.isValid())
+            return std::nullopt;
+        PlaylistEntry e;
+        e.path = pathFromUri(file.toString());
+        e.title = ask("SongTitle", {uint(i)}).toString();
+        const std::optional<int> seconds = asInt(ask("SongLength", {uint(i)}));
+        e.seconds = seconds && *seconds > 0 ? *seconds : -1;
+        entries.append(e);
+    }
+    return entries;
+}
+
+} // namespace platform::player
