@@ -53,12 +53,15 @@ std::optional<QVariantList> DBusLink::call(const QString &path, const QString &i
         silentSince_.start();
         break;
     case QDBusError::ServiceUnknown:
-    case QDBusError::NameHasNoOwner:
     case QDBusError::Disconnected:
     case QDBusError::NoServer:
         alive_ = false;
         break;
     default:
+        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+            alive_ = false;
+            break;
+        }
         // The player is there but refused this one call (an unknown method,
         // a bad argument): only this call fails.
         break;
