@@ -1,0 +1,304 @@
+// The D-Bus back end against fake players on a private bus: Audacious's own
+// interface and MPRIS2, the units each speaks, paths as URIs, and players that
+// are missing, quit, or never answer.
+#include <QFile>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "platform/player/dbus_player.h"
+#include "platform/player/player_folder.h"
+#include "platform/registry.h"
+#include "player/fake_services.h"
+#include "player/private_bus.h"
+#include "shell/winamp.h"
+#include "support/printers.h"
+#include "support/temp_home.h"
+
+using testing_support::AudaciousState;
+using testing_support::FakeAudacious;
+using testing_support::FakeMpris;
+using testing_support::MprisState;
+using testing_support::ServiceHost;
+
+namespace {
+
+const QString kAudacious = QStringLiteral("org.atheme.audacious");
+const QString kAudaciousPath = QStringLiteral("/org/atheme/audacious");
+const QString kMprisName = QStringLiteral("org.mpris.MediaPlayer2.fake");
+const QString kMprisPath = QStringLiteral("/org/mpris/MediaPlayer2");
+
+class PlayerOnBusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        client = bus.connect(QStringLiteral("client"));
+        ASSERT_TRUE(client.isConnected());
+        remote = std::make_unique<platform::player::DBusPlayer>(client);
+        scope = std::make_unique<platform::player::PlayerScope>(*remote);
+        folder = home.path() + QStringLiteral("/player/");
+        ASSERT_TRUE(platform::registry::setValue(
+            platform::registry::Hive::ClassesRoot, QString::fromUtf16(platform::player::kPlayCommandKey), {},
+            u'"' + folder + QStringLiteral("audacious\" \"%1\"")));
+    }
+
+    void TearDown() override
+    {
+        scope.reset();
+        remote.reset();
+    }
+
+    FakeAudacious *hostAudacious(ServiceHost &host)
+    {
+        auto *fake = new FakeAudacious;
+        EXPECT_TRUE(host.publish(fake, kAudaciousPath));
+        EXPECT_TRUE(host.own(kAudacious));
+        return fake;
+    }
+
+    FakeMpris *hostMpris(ServiceHost &host, bool trackList)
+    {
+        auto *fake = new FakeMpris(trackList);
+        EXPECT_TRUE(host.publish(fake, kMprisPath, true));
+        EXPECT_TRUE(host.own(kMprisName));
+        return fake;
+    }
+
+    // A song file whose path needs encoding: blanks, accents, "#" and "%".
+    QString oddSong()
+    {
+        return home.write(QStringLiteral("Música nueva/Ça été #1 100%.mp3"), "ID3");
+    }
+
+    QString oddSongUri() const
+    {
+        return QStringLiteral("file://")
+               + QString::fromLatin1(QUrl::toPercentEncoding(home.path(), "/"))
+               + QStringLiteral("/M%C3%BAsica%20nueva/%C3%87a%20%C3%A9t%C3%A9%20%231%20100%25.mp3");
+    }
+
+    QString playlistText() const
+    {
+        QFile f(folder + QStringLiteral("WINAMP.m3u"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    testing_support::TempHome home;
+    testing_support::PrivateBus bus;
+    QDBusConnection client{QString()};
+    std::unique_ptr<platform::player::DBusPlayer> remote;
+    std::unique_ptr<platform::player::PlayerScope> scope;
+    QString folder;
+};
+
+TEST_F(PlayerOnBusTest, AudaciousAnswersInMillisecondsSecondsAndIndexes)
+{
+    ServiceHost mprisHost(bus, QStringLiteral("mpris"));
+    hostMpris(mprisHost, true)->with([](MprisState &s) { s.status = QStringLiteral("Stopped"); });
+    ServiceHost host(bus, QStringLiteral("audacious"));
+    FakeAudacious *fake = hostAudacious(host);
+    fake->with([](AudaciousState &s) {
+        s.status = QStringLiteral("playing");
+        s.time = 83600;
+        s.uris = {QStringLiteral("file:///m/a.mp3"), QStringLiteral("file:///m/b%20c.mp3")};
+        s.titles = {QStringLiteral("A"), QStringLiteral("B C")};
+        s.seconds = {180, 215};
+        s.position = 1;
+    });
+
+    ASSERT_TRUE(FindWinamp()) << "Audacious's own interface comes before MPRIS2";
+    EXPECT_EQ(WinampPlayState(), 1);
+    EXPECT_DOUBLE_EQ(WinampPosition(), 83600.0);
+    EXPECT_EQ(WinampTrackLength(), 215);
+    EXPECT_EQ(WinampListLength(), 2);
+    EXPECT_EQ(WinampListPos(), 1);
+    EXPECT_EQ(WinampCurrentFile(), QStringLiteral("/m/b c.mp3"));
+    EXPECT_EQ(WinampJumpTo(75, 250), 1);
+    EXPECT_EQ(fake->with([](AudaciousState &s) { return s.seek; }), 75250);
+
+    fake->with([](AudaciousState &s) { s.status = QStringLiteral("paused"); });
+    EXPECT_EQ(WinampPlayState(), 3);
+    fake->with([](AudaciousState &s) { s.status = QStringLiteral("stopped"); });
+    EXPECT_EQ(WinampPlayState(), 0);
+
+    EXPECT_EQ(WinampSetListPos(0), 1);
+    EXPECT_EQ(WinampSetListPos(2), 0) << "beyond the list";
+    EXPECT_EQ(WinampPrevious() + WinampPlay() + WinampPause() + WinampStop() + WinampNext(), 5);
+    EXPECT_EQ(fake->with([](AudaciousState &s) { return s.calls; }),
+              QStringList({QStringLiteral("Jump"), QStringLiteral("Reverse"), QStringLiteral("Play"),
+                           QStringLiteral("Pause"), QStringLiteral("Stop"), QStringLiteral("Advance")}));
+    EXPECT_TRUE(WinampShuffle());
+    EXPECT_TRUE(fake->with([](AudaciousState &s) { return s.shuffle; }));
+
+    EXPECT_EQ(WinampWritePlaylist(), 1);
+    EXPECT_EQ(playlistText(), QStringLiteral("#EXTM3U\r\n#EXTINF:180,A\r\n/m/a.mp3\r\n"
+                                             "#EXTINF:215,B C\r\n/m/b c.mp3\r\n"));
+
+    fake->with([](AudaciousState &s) { s.position = 0xFFFFFFFFu; });
+    EXPECT_EQ(WinampListPos(), -1) << "no current entry";
+    EXPECT_EQ(WinampCurrentFile(), QString());
+}
+
+TEST_F(PlayerOnBusTest, AudaciousGetsPathsAsUrisAndListsThemBeforeEnqueueReturns)
+{
+    ServiceHost host(bus, QStringLiteral("audacious"));
+    FakeAudacious *fake = hostAudacious(host);
+    fake->with([](AudaciousState &s) {
+        s.uris = {QStringLiteral("file:///m/a.mp3")};
+        s.titles = {QStringLiteral("A")};
+        s.seconds = {180};
+        s.addDelayMs = 100;
+    });
+    const QString song = oddSong();
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_FALSE(WinampHasFile(song));
+    EXPECT_EQ(WinampEnqueue(song), 1);
+    EXPECT_EQ(fake->with([](AudaciousState &s) { return s.uris.last(); }), oddSongUri());
+    const int index = WinampListLength() - 1;
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(WinampIndexOf(song), index);
+    EXPECT_EQ(WinampSetListPos(index), 1);
+    EXPECT_EQ(WinampCurrentFile(), song);
+    EXPECT_TRUE(playlistText().contains(u'\n' + song + QStringLiteral("\r\n")));
+
+    const int adds = fake->with([](AudaciousState &s) { return int(s.calls.count(QStringLiteral("Add"))); });
+    EXPECT_EQ(WinampEnqueue(home.path() + QStringLiteral("/missing.mp3")), 0);
+    fake->with([](AudaciousState &s) { s.addDelayMs = -1; });
+    EXPECT_EQ(WinampEnqueue(song), 0) << "a file the player never lists";
+    EXPECT_EQ(fake->with([](AudaciousState &s) { return int(s.calls.count(QStringLiteral("Add"))); }),
+              adds + 1)
+        << "a missing file is not handed to the player";
+}
+
+TEST_F(PlayerOnBusTest, AudaciousPlaylistCallsStayOnThePlaylistFoundWithThePlayer)
+{
+    ServiceHost host(bus, QStringLiteral("audacious"));
+    FakeAudacious *fake = hostAudacious(host);
+    fake->with([](AudaciousState &s) {
+        s.uris = {QStringLiteral("file:///m/a.mp3")};
+        s.position = 0;
+    });
+    ASSERT_TRUE(FindWinamp());
+    fake->with([](AudaciousState &s) { s.active = 1; });
+    EXPECT_EQ(WinampListLength(), 0);
+    EXPECT_EQ(WinampListPos(), -1);
+    EXPECT_EQ(WinampSetListPos(0), 0);
+    EXPECT_EQ(WinampEnqueue(oddSong()), 0);
+    EXPECT_EQ(WinampPlay(), 1) << "transport does not depend on the playlist";
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_EQ(WinampListLength(), 1);
+    EXPECT_EQ(WinampListPos(), 0);
+}
+
+TEST_F(PlayerOnBusTest, APlayerThatRestartsIsANewWindow)
+{
+    auto first = std::make_unique<ServiceHost>(bus, QStringLiteral("first"));
+    hostAudacious(*first)->with([](AudaciousState &s) { s.status = QStringLiteral("paused"); });
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_EQ(WinampPlayState(), 3);
+    const QString firstOwner = remote->owner();
+
+    first->quit();
+    ServiceHost second(bus, QStringLiteral("second"));
+    FakeAudacious *restarted = hostAudacious(second);
+    restarted->with([](AudaciousState &s) { s.status = QStringLiteral("playing"); });
+    EXPECT_EQ(WinampPlayState(), 0);
+    EXPECT_EQ(WinampPlay(), 0);
+    EXPECT_TRUE(restarted->with([](AudaciousState &s) { return s.calls.isEmpty(); }));
+
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_NE(remote->owner(), firstOwner);
+    EXPECT_EQ(WinampPlayState(), 1);
+}
+
+TEST_F(PlayerOnBusTest, MprisAnswersFromMicrosecondsAndItsTrackList)
+{
+    ServiceHost host(bus, QStringLiteral("mpris"));
+    FakeMpris *fake = hostMpris(host, true);
+    fake->with([](MprisState &s) {
+        s.status = QStringLiteral("Playing");
+        s.positionUs = 83'600'400;
+        s.ids = {QStringLiteral("/track/0"), QStringLiteral("/track/1")};
+        s.urls = {QStringLiteral("file:///m/a.mp3"), QStringLiteral("file:///m/b%20c.mp3")};
+        s.titles = {QStringLiteral("A"), QStringLiteral("B C")};
+        s.lengthsUs = {180'000'000, 215'900'000};
+        s.currentId = QStringLiteral("/track/1");
+    });
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_EQ(WinampPlayState(), 1);
+    EXPECT_DOUBLE_EQ(WinampPosition(), 83600.0);
+    EXPECT_EQ(WinampTrackLength(), 215);
+    EXPECT_EQ(WinampListLength(), 2);
+    EXPECT_EQ(WinampListPos(), 1);
+    EXPECT_EQ(WinampCurrentFile(), QStringLiteral("/m/b c.mp3"));
+
+    EXPECT_EQ(WinampJumpTo(75, 250), 1);
+    EXPECT_EQ(fake->with([](MprisState &s) { return s.setPositionUs; }), 75'250'000);
+    EXPECT_EQ(fake->with([](MprisState &s) { return s.setPositionId; }), QStringLiteral("/track/1"));
+
+    fake->with([](MprisState &s) { s.status = QStringLiteral("Paused"); });
+    EXPECT_EQ(WinampPlayState(), 3);
+    EXPECT_EQ(WinampPrevious() + WinampPlay() + WinampPause() + WinampStop() + WinampNext(), 5);
+    EXPECT_EQ(fake->with([](MprisState &s) { return s.calls; }),
+              QStringList({QStringLiteral("Previous"), QStringLiteral("Play"), QStringLiteral("Pause"),
+                           QStringLiteral("Stop"), QStringLiteral("Next")}));
+    EXPECT_TRUE(WinampShuffle());
+    EXPECT_TRUE(fake->with([](MprisState &s) { return s.shuffle; }));
+
+    EXPECT_EQ(WinampSetListPos(0), 1);
+    EXPECT_EQ(fake->with([](MprisState &s) { return s.goTo; }), QStringLiteral("/track/0"));
+
+    const QString song = oddSong();
+    EXPECT_EQ(WinampEnqueue(song), 1);
+    EXPECT_EQ(fake->with([](MprisState &s) { return s.added; }),
+              QStringList({oddSongUri() + QStringLiteral(" /track/1 0")}));
+    EXPECT_EQ(WinampIndexOf(song), WinampListLength() - 1);
+    EXPECT_EQ(WinampWritePlaylist(), 1);
+    EXPECT_EQ(playlistText(), QStringLiteral("#EXTM3U\r\n#EXTINF:180,A\r\n/m/a.mp3\r\n"
+                                             "#EXTINF:215,B C\r\n/m/b c.mp3\r\n"
+                                             "#EXTINF:-1,added\r\n")
+                                  + song + QStringLiteral("\r\n"));
+}
+
+TEST_F(PlayerOnBusTest, MprisWithoutTrackListFailsThePlaylistCalls)
+{
+    ServiceHost host(bus, QStringLiteral("mpris"));
+    hostMpris(host, false)->with([](MprisState &s) { s.status = QStringLiteral("Playing"); });
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_EQ(WinampPlayState(), 1);
+    EXPECT_EQ(WinampListLength(), 0);
+    EXPECT_EQ(WinampListPos(), -1);
+    EXPECT_EQ(WinampSetListPos(0), 0);
+    EXPECT_EQ(WinampEnqueue(oddSong()), 0);
+    EXPECT_EQ(WinampWritePlaylist(), -1);
+    EXPECT_EQ(WinampCurrentFile(), QString());
+    EXPECT_EQ(WinampJumpTo(10, 0), 0) << "no current track to move in";
+}
+
+TEST_F(PlayerOnBusTest, NoPlayerOnTheBusIsNotRunning)
+{
+    EXPECT_FALSE(FindWinamp());
+    EXPECT_EQ(WinampPlayState(), 0);
+    EXPECT_EQ(WinampPlay(), 0);
+    EXPECT_EQ(WinampListLength(), 0);
+    EXPECT_EQ(WinampListPos(), -1);
+    EXPECT_EQ(WinampCurrentFile(), QString());
+    EXPECT_EQ(WinampIndexOf(QStringLiteral("/m/a.mp3")), -1);
+}
+
+TEST_F(PlayerOnBusTest, APlayerThatNeverAnswersIsNotRunningAndIsLeftAlone)
+{
+    ServiceHost host(bus, QStringLiteral("silent"));
+    auto *silent = new testing_support::SilentService;
+    ASSERT_TRUE(host.publishVirtual(silent, kAudaciousPath));
+    ASSERT_TRUE(host.own(kAudacious));
+
+    EXPECT_FALSE(FindWinamp());
+    EXPECT_EQ(silent->calls.load(), 1);
+    EXPECT_EQ(WinampPlayState(), 0);
+    EXPECT_FALSE(FindWinamp()) << "still not answering";
+    EXPECT_EQ(WinampCurrentFile(), QString());
+    EXPECT_EQ(silent->calls.load(), 1) << "a player that let a call time out is not asked again at once";
+}
+
+} // namespace
