@@ -170,6 +170,32 @@ TEST_F(PlayerOnBusTest, AudaciousGetsPathsAsUrisAndListsThemBeforeEnqueueReturns
         << "a missing file is not handed to the player";
 }
 
+TEST_F(PlayerOnBusTest, AudaciousPlaylistFileFollowsTheLiveList)
+{
+    ServiceHost host(bus, QStringLiteral("audacious"));
+    FakeAudacious *fake = hostAudacious(host);
+    fake->with([](AudaciousState &s) {
+        s.uris = {QStringLiteral("file:///m/a.mp3"), QStringLiteral("file:///m/b.mp3")};
+        s.titles = {QStringLiteral("A"), QStringLiteral("B")};
+        s.seconds = {180, 0};
+    });
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_EQ(WinampWritePlaylist(), 1);
+    EXPECT_EQ(playlistText(), QStringLiteral("#EXTM3U\r\n#EXTINF:180,A\r\n/m/a.mp3\r\n"
+                                             "#EXTINF:-1,B\r\n/m/b.mp3\r\n"));
+
+    // The player learns a length, an entry goes, another comes.
+    fake->with([](AudaciousState &s) {
+        s.uris = {QStringLiteral("file:///m/b.mp3"), QStringLiteral("file:///m/c.mp3")};
+        s.titles = {QStringLiteral("B"), QStringLiteral("C")};
+        s.seconds = {215, 60};
+    });
+    ASSERT_TRUE(FindWinamp());
+    EXPECT_EQ(WinampWritePlaylist(), 1);
+    EXPECT_EQ(playlistText(), QStringLiteral("#EXTM3U\r\n#EXTINF:215,B\r\n/m/b.mp3\r\n"
+                                             "#EXTINF:60,C\r\n/m/c.mp3\r\n"));
+}
+
 TEST_F(PlayerOnBusTest, AudaciousPlaylistCallsStayOnThePlaylistFoundWithThePlayer)
 {
     ServiceHost host(bus, QStringLiteral("audacious"));

@@ -1,6 +1,7 @@
 #include "platform/player/audacious_player.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QThread>
 
 #include "platform/files.h"
@@ -167,19 +168,46 @@ std::optional<QList<PlaylistEntry>> AudaciousPlayer::playlist()
     const std::optional<int> n = listLength();
     if (!n)
         return std::nullopt;
+    const QString interface = QString::fromUtf16(kAudaciousService);
+    QList<std::pair<QString, QVariantList>> calls;
+    calls.reserve(*n);
+    for (int i = 0; i < *n; ++i)
+        calls.append({QStringLiteral("SongFilename"), {uint(i)}});
+    const std::optional<QVariantList> uris = link_->askAll(kPath, interface, calls);
+    if (!uris || uris->size() != *n)
+        return std::nullopt;
+
+    // Titles and lengths are asked only for songs not seen before, or whose
+    // length the player did not know yet: the poll has the list written often.
+    calls.clear();
+    QList<int> asked;
+    for (int i = 0; i < *n; ++i) {
+        const auto known = known_.constFind(uris->at(i).toString());
+        if (known == known_.cend() || known->seconds < 0) {
+            asked.append(i);
+            calls.append({QStringLiteral("SongTitle"), {uint(i)}});
+            calls.append({QStringLiteral("SongLength"), {uint(i)}});
+        }
+    }
+    const std::optional<QVariantList> details = link_->askAll(kPath, interface, calls);
+    if (!details || details->size() != calls.size())
+        return std::nullopt;
+    for (qsizetype k = 0; k < asked.size(); ++k) {
+        const int seconds = details->at(2 * k + 1).toInt();
+        known_.insert(uris->at(asked[k]).toString(),
+                      {QString(), details->at(2 * k).toString(), seconds > 0 ? seconds : -1});
+    }
+
+    QHash<QString, PlaylistEntry> kept;
     QList<PlaylistEntry> entries;
     entries.reserve(*n);
-    for (int i = 0; i < *n; ++i) {
-        const QVariant file = ask("SongFilename", {uint(i)});
-        if (!file.isValid())
-            return std::nullopt;
-        PlaylistEntry e;
-        e.path = pathFromUri(file.toString());
-        e.title = ask("SongTitle", {uint(i)}).toString();
-        const std::optional<int> seconds = asInt(ask("SongLength", {uint(i)}));
-        e.seconds = seconds && *seconds > 0 ? *seconds : -1;
+    for (const QVariant &uri : *uris) {
+        PlaylistEntry e = known_.value(uri.toString());
+        e.path = pathFromUri(uri.toString());
         entries.append(e);
+        kept.insert(uri.toString(), e);
     }
+    known_ = std::move(kept);
     return entries;
 }
 

@@ -6,6 +6,8 @@
 // another one fails instead of answering for the wrong list.
 #include <memory>
 
+#include <QHash>
+
 #include "platform/player/dbus_link.h"
 #include "platform/player/player.h"
 
@@ -44,6 +46,8 @@ private:
 
     std::shared_ptr<DBusLink> link_;
     int pinned_ = -1;
+    // Title and length of each song of the list, by its address.
+    QHash<QString, PlaylistEntry> known_;
 };
 
 } // namespace platform::player

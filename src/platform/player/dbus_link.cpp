@@ -3,6 +3,7 @@
 #include <QDBusArgument>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 
 namespace platform::player {
@@ -33,24 +34,32 @@ DBusLink::DBusLink(QDBusConnection bus, QString owner, int timeoutMs)
 }
 
 std::optional<QVariantList> DBusLink::call(const QString &path, const QString &interface,
-                                           const QString &method, const QVariantList &args,
-                                           int timeoutMs)
+                                           const QString &method, const QVariantList &args)
 {
     if (!alive_ || !bus_.isConnected())
         return std::nullopt;
     QDBusMessage message = QDBusMessage::createMethodCall(owner_, path, interface, method);
     message.setArguments(args);
     const QDBusMessage reply =
-        bus_.call(message, QDBus::Block, timeoutMs < 0 ? timeoutMs_ : std::max(timeoutMs, 1));
+        bus_.call(message, QDBus::Block, timeoutMs_);
+    if (!answered(reply))
+        return std::nullopt;
+    return reply.arguments();
+}
+
+bool DBusLink::answered(const QDBusMessage &reply)
+{
     if (reply.type() == QDBusMessage::ReplyMessage)
-        return reply.arguments();
+        return true;
     switch (QDBusError(reply).type()) {
     case QDBusError::NoReply:
     case QDBusError::Timeout:
     case QDBusError::TimedOut:
+        if (alive_) {
+            silent_ = true;
+            silentSince_.start();
+        }
         alive_ = false;
-        silent_ = true;
-        silentSince_.start();
         break;
     case QDBusError::ServiceUnknown:
     case QDBusError::Disconnected:
@@ -66,7 +75,39 @@ std::optional<QVariantList> DBusLink::call(const QString &path, const QString &i
         // a bad argument): only this call fails.
         break;
     }
-    return std::nullopt;
+    return false;
+}
+
+std::optional<QVariantList> DBusLink::askAll(const QString &path, const QString &interface,
+                                             const QList<std::pair<QString, QVariantList>> &calls)
+{
+    if (!alive_ || !bus_.isConnected())
+        return std::nullopt;
+    // Small enough that a slow player answers a batch within the timeout.
+    constexpr qsizetype kBatch = 256;
+    QVariantList answers;
+    answers.reserve(calls.size());
+    for (qsizetype start = 0; start < calls.size(); start += kBatch) {
+        QList<QDBusPendingCall> pending;
+        for (qsizetype i = start; i < std::min(start + kBatch, calls.size()); ++i) {
+            QDBusMessage message =
+                QDBusMessage::createMethodCall(owner_, path, interface, calls[i].first);
+            message.setArguments(calls[i].second);
+            pending.append(bus_.asyncCall(message, timeoutMs_));
+        }
+        bool ok = true;
+        for (QDBusPendingCall &call : pending) {
+            call.waitForFinished();
+            const QDBusMessage reply = call.reply();
+            if (!answered(reply) || reply.arguments().isEmpty())
+                ok = false;
+            else
+                answers.append(reply.arguments().first());
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    return answers;
 }
 
 QVariant DBusLink::ask(const QString &path, const QString &interface, const QString &method,

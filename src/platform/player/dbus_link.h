@@ -18,14 +18,18 @@ class DBusLink {
 public:
     DBusLink(QDBusConnection bus, QString owner, int timeoutMs);
 
-    // The reply's arguments, or nullopt when the call failed. `timeoutMs` below
-    // 0 is the link's own timeout.
+    // The reply's arguments, or nullopt when the call failed.
     std::optional<QVariantList> call(const QString &path, const QString &interface,
-                                     const QString &method, const QVariantList &args = {},
-                                     int timeoutMs = -1);
+                                     const QString &method, const QVariantList &args = {});
     // The first argument of the reply; an invalid QVariant when there is none.
     QVariant ask(const QString &path, const QString &interface, const QString &method,
                  const QVariantList &args = {});
+    // The first arguments of the answers to all the calls, in order; nullopt
+    // when any of them failed. The calls go out in batches that are answered
+    // together, so a long playlist costs a few round trips, not one a call;
+    // each batch waits at most the timeout.
+    std::optional<QVariantList> askAll(const QString &path, const QString &interface,
+                                       const QList<std::pair<QString, QVariantList>> &calls);
     // A property through org.freedesktop.DBus.Properties, unwrapped.
     QVariant property(const QString &path, const QString &interface, const QString &name);
     bool setProperty(const QString &path, const QString &interface, const QString &name,
@@ -39,6 +43,10 @@ public:
     int timeoutMs() const { return timeoutMs_; }
 
 private:
+    // Whether `reply` answered; an error that means the player is gone or
+    // silent cuts the link.
+    bool answered(const QDBusMessage &reply);
+
     QDBusConnection bus_;
     QString owner_;
     int timeoutMs_;

@@ -32,39 +32,53 @@ void DBusPlayer::drop()
     link_.reset();
 }
 
+std::optional<QString> DBusPlayer::lookUp(bool *isAudacious)
+{
+    *isAudacious = true;
+    if (std::optional<QString> owner = nameOwner(bus_, QString::fromUtf16(kAudaciousService), options_.timeoutMs))
+        return owner;
+    *isAudacious = false;
+    const std::optional<QStringList> names = busNames(bus_, options_.timeoutMs);
+    if (!names)
+        return std::nullopt;
+    QStringList players;
+    for (const QString &name : *names) {
+        if (name.startsWith(QString::fromUtf16(kMprisPrefix)))
+            players.append(name);
+    }
+    if (players.isEmpty())
+        return std::nullopt;
+    std::sort(players.begin(), players.end());
+    return nameOwner(bus_, players.first(), options_.timeoutMs);
+}
+
 bool DBusPlayer::find()
 {
-    drop();
-    const QString audacious = QString::fromUtf16(kAudaciousService);
-    std::optional<QString> owner = nameOwner(bus_, audacious, options_.timeoutMs);
-    bool isAudacious = owner.has_value();
+    if (link_ && !link_->alive())
+        drop();
+    bool isAudacious = false;
+    const std::optional<QString> owner = lookUp(&isAudacious);
     if (!owner) {
-        const std::optional<QStringList> names = busNames(bus_, options_.timeoutMs);
-        if (!names)
-            return false;
-        QStringList players;
-        for (const QString &name : *names) {
-            if (name.startsWith(QString::fromUtf16(kMprisPrefix)))
-                players.append(name);
-        }
-        if (players.isEmpty())
-            return false;
-        std::sort(players.begin(), players.end());
-        owner = nameOwner(bus_, players.first(), options_.timeoutMs);
-        if (!owner)
-            return false;
+        drop();
+        return false;
     }
     if (*owner == quietOwner_) {
         // The same process that stopped answering: leave it alone for a while.
-        if (quietSince_.isValid() && quietSince_.elapsed() < options_.quietMs)
+        if (quietSince_.isValid() && quietSince_.elapsed() < options_.quietMs) {
+            drop();
             return false;
+        }
         quietOwner_.clear();
     }
-    link_ = std::make_shared<DBusLink>(bus_, *owner, options_.timeoutMs);
-    if (isAudacious)
-        bound_ = std::make_unique<AudaciousPlayer>(link_);
-    else
-        bound_ = std::make_unique<MprisPlayer>(link_);
+    // The same process as before keeps what it learnt of its playlist.
+    if (!link_ || link_->owner() != *owner) {
+        drop();
+        link_ = std::make_shared<DBusLink>(bus_, *owner, options_.timeoutMs);
+        if (isAudacious)
+            bound_ = std::make_unique<AudaciousPlayer>(link_);
+        else
+            bound_ = std::make_unique<MprisPlayer>(link_);
+    }
     if (!bound_->find()) {
         drop();
         return false;

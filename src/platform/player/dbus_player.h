@@ -50,6 +50,8 @@ public:
     QString owner() const;
 
 private:
+    // The unique name of the player to use: Audacious's, else the first MPRIS2 player's.
+    std::optional<QString> lookUp(bool *isAudacious);
     void drop();
 
     QDBusConnection bus_;
