@@ -155,7 +155,7 @@ bool AudaciousPlayer::enqueue(const QString &path)
             return false;
         if (*now > *before) {
             const QString last = ask("SongFilename", {uint(*now - 1)}).toString();
-            return pathFromUri(last) == path;
+            return samePath(pathFromUri(last), path);
         }
         if (deadline.hasExpired())
             return false;

@@ -202,7 +202,7 @@ bool MprisPlayer::enqueue(const QString &path)
             const QVariant reply = link_->ask(kPath, kTrackList, QStringLiteral("GetTracksMetadata"),
                                               {QVariant::fromValue(QList<QDBusObjectPath>{now->last()})});
             const std::optional<QList<QVariantMap>> meta = demarshal<QList<QVariantMap>>(reply);
-            return meta && meta->size() == 1 && entryFrom(meta->first()).path == path;
+            return meta && meta->size() == 1 && samePath(entryFrom(meta->first()).path, path);
         }
         if (deadline.hasExpired())
             return false;

@@ -97,4 +97,9 @@ QString pathFromUri(const QString &uri)
     return uri;
 }
 
+bool samePath(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
 } // namespace platform::player

@@ -36,5 +36,8 @@ bool writePlaylistFile(const QString &file, const QList<PlaylistEntry> &entries)
 // returned as it is.
 QString fileUri(const QString &path);
 QString pathFromUri(const QString &uri);
+// Whether two local paths name the same place, as the player may tidy a path
+// it is given ("a//b", "a/./b").
+bool samePath(const QString &a, const QString &b);
 
 } // namespace platform::player
