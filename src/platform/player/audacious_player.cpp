@@ -1,5 +1,8 @@
 #include "platform/player/audacious_player.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QThread>

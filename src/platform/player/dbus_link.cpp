@@ -1,6 +1,7 @@
 #include "platform/player/dbus_link.h"
 
-#include <QDBusArgument>
+#include <algorithm>
+
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCall>

@@ -1,5 +1,7 @@
 #include "platform/player/mpris_player.h"
 
+#include <algorithm>
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDeadlineTimer>
