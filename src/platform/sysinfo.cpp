@@ -103,7 +103,9 @@ std::optional<BrowserVersion> askVersion(const QString &entry)
         while (!words.isEmpty() && words.front().contains(u'='))
             words.removeFirst();
     }
-    if (words.isEmpty())
+    // A sandboxed browser is started through its launcher, whose own version
+    // is not the browser's.
+    if (words.isEmpty() || QFileInfo(words.front()).fileName() == QLatin1String("flatpak"))
         return std::nullopt;
     const QString program = QStandardPaths::findExecutable(words.front());
     if (program.isEmpty())
