@@ -155,6 +155,17 @@ bool change(Hive hive, const QString &key, bool create, Edit edit)
     return !changed || store(*root);
 }
 
+// The names of the key's values or sub-keys (`part`).
+QStringList namesIn(Hive hive, const QString &key, const QString &part)
+{
+    const auto path = parts(hive, key);
+    const auto root = load();
+    if (!path || !root)
+        return {};
+    const auto node = find(*root, *path);
+    return node ? node->value(part).toObject().keys() : QStringList{};
+}
+
 } // namespace
 
 bool createKey(Hive hive, const QString &key)
@@ -209,22 +220,12 @@ bool setValue(Hive hive, const QString &key, const QString &name, const QString 
 
 QStringList valueNames(Hive hive, const QString &key)
 {
-    const auto path = parts(hive, key);
-    const auto root = load();
-    if (!path || !root)
-        return {};
-    const auto node = find(*root, *path);
-    return node ? node->value(kValues).toObject().keys() : QStringList{};
+    return namesIn(hive, key, kValues);
 }
 
 QStringList subKeys(Hive hive, const QString &key)
 {
-    const auto path = parts(hive, key);
-    const auto root = load();
-    if (!path || !root)
-        return {};
-    const auto node = find(*root, *path);
-    return node ? node->value(kKeys).toObject().keys() : QStringList{};
+    return namesIn(hive, key, kKeys);
 }
 
 bool removeKey(Hive hive, const QString &key)

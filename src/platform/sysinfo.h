@@ -1,0 +1,29 @@
+#pragma once
+// Facts about the running system for bug reports: the operating system's name
+// and the default web browser's version.
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+// PRETTY_NAME of os-release (/etc/os-release, else /usr/lib/os-release, read
+// under systemRoot()); NAME and VERSION when it has none; empty when unknown.
+QString osName();
+
+struct BrowserVersion {
+    QString name; // the desktop entry's Name ("Firefox ESR")
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+};
+
+// The browser that opens http links (the desktop's mimeapps.list and the
+// browser's desktop entry), asked for its version with "--version"; nullopt
+// when there is none or it does not answer within a few seconds.
+std::optional<BrowserVersion> defaultBrowserVersion();
+
+// The words of a desktop entry's Exec line, its quoting removed and its field
+// codes ("%u", "%F", ...) dropped.
+QStringList desktopExecWords(const QString &value);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+#include "platform/ui/desktop_shell.h"
+
+#include <QDesktopServices>
+
+namespace platform {
+
+bool DesktopShell::openUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+bool DesktopShell::startProgram(const QString &program, const QStringList &arguments,
+                                const QString &workingFolder)
+{
+    return startDetached(program, arguments, workingFolder);
+}
+
+} // namespace platform
