@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <cstdio>
+#include <sqlite3.h>
 
 #include "platform/ado/connection.h"
+#include "platform/ado/textrules.h"
 #include "support/temp_home.h"
 
 namespace testing_support {
@@ -36,6 +38,23 @@ bool addRows(const QString &file, const std::vector<Mp3Row> &rows)
     if (error)
         std::fprintf(stderr, "addRows: %s\n", qPrintable(error.Description));
     return !error;
+}
+
+long long valueFromOutside(const QString &file, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && ado::installTextRules(db) == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 std::vector<Mp3Row> numberedRows(int count)

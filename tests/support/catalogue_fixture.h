@@ -30,6 +30,10 @@ struct Mp3Row {
 // Adds the rows to the MP3s table of `file`; false (and a message on stderr)
 // when that failed.
 bool addRows(const QString &file, const std::vector<Mp3Row> &rows);
+// The first column of the first row of `sql` as another program of the suite
+// sees the file: through a handle of its own, outside this process's pooled
+// one, so it sees committed rows only. -1 when the statement failed.
+long long valueFromOutside(const QString &file, const QString &sql);
 // `count` rows with paths /music/Artist N/Song M.mp3.
 std::vector<Mp3Row> numberedRows(int count);
 
