@@ -16,11 +16,9 @@ CREATE TABLE MP3s (
     Disk_Label INTEGER
 );
 -- Path is looked up for every file a scan meets; it is not unique (duplicated
--- entries share their file's path).
+-- entries share their file's path). It is the only index: each one more would
+-- be written by every row a scan adds, and the groupings read the whole table.
 CREATE INDEX MP3s_Path ON MP3s (Path);
-CREATE INDEX MP3s_Artist ON MP3s (Artist);
-CREATE INDEX MP3s_Album ON MP3s (Album);
-CREATE INDEX MP3s_Disk_Label ON MP3s (Disk_Label);
 
 CREATE TABLE CDs (
     ID            INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -476,10 +476,12 @@ SQLResult ADOclass::run(const Statement &statement, int kind)
 SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Parametros &values)
 {
     const QVariantList &list = values.values();
-    QStringList shown;
-    for (const QVariant &v : list)
-        shown.append(textOf(v));
-    const QString call = name + u'(' + shown.join(QLatin1String(", ")) + u')';
+    auto call = [&] {
+        QStringList shown;
+        for (const QVariant &v : list)
+            shown.append(textOf(v));
+        return name + u'(' + shown.join(QLatin1String(", ")) + u')';
+    };
 
     // The pooled handle is the one plain statements use: a saved query inside
     // a transaction takes part in it.
@@ -501,13 +503,13 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
                                                               adParamInput, long(textOf(value).size()), value));
     }
     if (error) {
-        statementFailed(error.Description, call);
+        statementFailed(error.Description, call());
         return SQLResult::Nothing();
     }
     RecordsetPtr rows;
     error = command.Execute(&rows);
     if (error) {
-        statementFailed(error.Description, call);
+        statementFailed(error.Description, call());
         return SQLResult::Nothing();
     }
     if (TipoSQL & SQLSelect)

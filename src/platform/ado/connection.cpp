@@ -121,15 +121,10 @@ Error Command::Execute(RecordsetPtr *rows)
     if (CommandType != adCmdStoredProc)
         return db.execute(CommandText, values, rows);
 
-    RecordsetPtr found;
-    const Error error = db.execute(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = ?"),
-                                   {CommandText}, &found);
-    if (error)
+    QString sql;
+    if (const Error error = db.savedQuery(CommandText, &sql))
         return error;
-    if (found->Eof())
-        return {kNoSuchQuery,
-                QStringLiteral("Cannot find the input table or query '%1'.").arg(CommandText)};
-    return db.execute(found->Value(0).toString(), values, rows);
+    return db.execute(sql, values, rows);
 }
 
 void closeIdleDatabases()

@@ -135,17 +135,20 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
     db->device_ = id.first;
     db->inode_ = id.second;
     // Read-write, never created: a missing catalogue must not turn into an
-    // empty one.
-    int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE, nullptr);
+    // empty one. The programs use a handle from one thread only.
+    int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK)
         rc = installTextRules(db->db_);
     // WAL lets the programs read and write the file at once; NORMAL syncing is
-    // safe with WAL (a crash can lose the last commits, never the file).
+    // safe with WAL (a crash can lose the last commits, never the file). The
+    // page cache holds the Path index of a large catalogue.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                                   "SELECT count(*) FROM sqlite_master;",
+                                   "PRAGMA cache_size=-16384; SELECT count(*) FROM sqlite_master;",
                           nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = db->db_ ? QString::fromUtf8(sqlite3_errmsg(db->db_)) : QString();
@@ -181,10 +184,22 @@ void Database::closeIdle()
 
 Database::~Database()
 {
-    for (sqlite3_stmt *stmt : std::as_const(statements_))
-        sqlite3_finalize(stmt);
+    dropStatements();
     if (db_)
         sqlite3_close_v2(db_);
+}
+
+void Database::dropStatements()
+{
+    for (const Prepared &p : std::as_const(statements_))
+        sqlite3_finalize(p.stmt);
+    statements_.clear();
+}
+
+void Database::tableChanged(void *self, int, const char *, const char *table, long long)
+{
+    if (sqlite3_stricmp(table, "SavedQueries") == 0)
+        static_cast<Database *>(self)->savedQueries_.clear();
 }
 
 Error Database::failure(long number) const
@@ -204,10 +219,10 @@ Error Database::exec(const char *sql)
     return {};
 }
 
-sqlite3_stmt *Database::statement(const QString &sql, Error *error)
+Database::Prepared *Database::statement(const QString &sql, Error *error)
 {
-    if (sqlite3_stmt *cached = statements_.value(sql))
-        return cached;
+    if (auto it = statements_.find(sql); it != statements_.end())
+        return &it.value();
     const QByteArray text = translateJet(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
@@ -226,13 +241,26 @@ sqlite3_stmt *Database::statement(const QString &sql, Error *error)
         *error = {kErrorsInCommand, QStringLiteral("Characters found after end of SQL statement.")};
         return nullptr;
     }
-    if (statements_.size() >= kMaxCachedStatements) {
-        for (sqlite3_stmt *old : std::as_const(statements_))
-            sqlite3_finalize(old);
-        statements_.clear();
+    if (statements_.size() >= kMaxCachedStatements)
+        dropStatements();
+    return &statements_.insert(sql, Prepared{stmt, nullptr}).value();
+}
+
+Error Database::savedQuery(const QString &name, QString *sql)
+{
+    const QString key = name.toCaseFolded();
+    if (auto it = savedQueries_.constFind(key); it != savedQueries_.constEnd()) {
+        *sql = it.value();
+        return {};
     }
-    statements_.insert(sql, stmt);
-    return stmt;
+    RecordsetPtr found;
+    if (const Error error = execute(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = ?"), {name}, &found))
+        return error;
+    if (found->Eof())
+        return {kNoSuchQuery, QStringLiteral("Cannot find the input table or query '%1'.").arg(name)};
+    *sql = found->Value(0).toString();
+    savedQueries_.insert(key, *sql);
+    return {};
 }
 
 Error Database::execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
@@ -240,9 +268,10 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     if (rows)
         *rows = std::make_shared<Recordset>();
     Error error;
-    sqlite3_stmt *stmt = statement(sql, &error);
-    if (!stmt)
+    Prepared *prepared = statement(sql, &error);
+    if (!prepared)
         return error;
+    sqlite3_stmt *stmt = prepared->stmt;
     const int wanted = sqlite3_bind_parameter_count(stmt);
     if (values.size() < wanted)
         return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
@@ -262,17 +291,19 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     }
     if (rc != SQLITE_DONE)
         error = failure(kErrorsInCommand);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (error)
-        return error;
-    if (rows && columns > 0) {
+    if (!error && rows && columns > 0 && (!prepared->fields || prepared->fields->Count() != columns)) {
         QStringList names;
         names.reserve(columns);
         for (int c = 0; c < columns; ++c)
             names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-        *rows = std::make_shared<Recordset>(names, std::move(cells));
+        prepared->fields = makeFieldList(names);
     }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (error)
+        return error;
+    if (rows && columns > 0)
+        *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
     return {};
 }
 

@@ -35,20 +35,31 @@ public:
     // else an unopened one.
     Error execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
     Error exec(const char *sql);
+    // The SQL of a saved query, from the SavedQueries table.
+    Error savedQuery(const QString &name, QString *sql);
     bool inTransaction() const;
     sqlite3 *handle() const { return db_; }
     const QString &path() const { return path_; }
 
 private:
     Database() = default;
-    sqlite3_stmt *statement(const QString &sql, Error *error);
+    struct Prepared {
+        sqlite3_stmt *stmt = nullptr;
+        std::shared_ptr<const FieldList> fields; // made on first use
+    };
+    Prepared *statement(const QString &sql, Error *error);
+    void dropStatements();
+    static void tableChanged(void *self, int, const char *, const char *table, long long);
     Error failure(long number) const;
 
     sqlite3 *db_ = nullptr;
     QString path_;
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
-    QHash<QString, sqlite3_stmt *> statements_;
+    QHash<QString, Prepared> statements_;
+    // Saved queries by folded name: nothing but this layer writes the table,
+    // and a write through this handle empties the cache.
+    QHash<QString, QString> savedQueries_;
 };
 
 } // namespace ado

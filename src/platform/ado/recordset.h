@@ -21,22 +21,27 @@ public:
 
 private:
     friend class Recordset;
+    friend std::shared_ptr<const FieldList> makeFieldList(const QStringList &names);
     QStringList names_;
     QHash<QString, int> byFoldedName_;
 };
+
+std::shared_ptr<const FieldList> makeFieldList(const QStringList &names);
 
 class Recordset {
 public:
     // An unopened recordset: State closed, no fields, no rows.
     Recordset() = default;
     Recordset(const QStringList &names, std::vector<QVariant> cells);
+    // Rows of a statement whose field list is shared by all its recordsets.
+    Recordset(std::shared_ptr<const FieldList> fields, std::vector<QVariant> cells);
 
     int State() const { return open_ ? adStateOpen : adStateClosed; }
-    const FieldList &Fields() const { return fields_; }
+    const FieldList &Fields() const { return *fields_; }
     // "EOF" is the C library's macro, hence the spelling. True past the last
     // row, and always on an empty or closed recordset.
     bool Eof() const { return !open_ || row_ >= rows_; }
-    bool Bof() const { return !open_ || rows_ == 0 || row_ < 0; }
+    bool Bof() const { return !open_ || rows_ == 0; }
     long RecordCount() const { return open_ ? long(rows_) : 0; }
     void MoveFirst() { row_ = 0; }
     void MoveNext()
@@ -53,8 +58,9 @@ public:
     QVariant operator()(const QString &name) const { return Value(name); }
 
 private:
+    static std::shared_ptr<const FieldList> noFields();
     bool open_ = false;
-    FieldList fields_;
+    std::shared_ptr<const FieldList> fields_ = noFields();
     std::vector<QVariant> cells_; // row after row
     qsizetype rows_ = 0;
     qsizetype row_ = 0;

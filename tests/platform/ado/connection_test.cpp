@@ -274,6 +274,13 @@ TEST_F(AdoConnection, SavedQueriesRunByNameWithTheirValuesInOrder)
     EXPECT_EQ(rows->Value(0), QVariant(QStringLiteral("Name")));
     EXPECT_EQ(rows->Value(1), QVariant(QStringLiteral("/p.m3u")));
 
+    // A saved query changed through this layer is run as it now reads.
+    ASSERT_FALSE(conn.Execute(QStringLiteral("UPDATE SavedQueries SET SQL = 'DELETE FROM Lists WHERE List_Name = ?1' "
+                                             "WHERE Name = 'TwoLists'")));
+    ASSERT_FALSE(cmd.Execute(&rows));
+    ASSERT_FALSE(conn.Execute(QStringLiteral("SELECT count(*) FROM Lists"), {}, &rows));
+    EXPECT_EQ(rows->Value(0).toInt(), 0);
+
     cmd.CommandText = QStringLiteral("NoSuchQuery");
     EXPECT_EQ(cmd.Execute(&rows).Number, kNoSuchQuery);
     cmd.Parameters.clear();
