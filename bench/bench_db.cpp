@@ -1,0 +1,159 @@
+// The catalogue scan's two statements, one ExecuteSQL call each, outside any
+// transaction: the SEL_ByPath existence test with an exact path and AddMP3,
+// on catalogues of 1,000 to 100,000 rows. The cost per call must stay flat
+// as the catalogue grows (the lookup goes through the Path index).
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "db/adoclass.h"
+#include "db/likepattern.h"
+#include "platform/ado/connection.h"
+
+namespace {
+
+QString pathOf(int i)
+{
+    return QStringLiteral("/music/Artist %1/Album %2/%3 - Song %4.mp3").arg(i % 997).arg(i % 31).arg(i % 97).arg(i);
+}
+
+QVariantList rowOf(int i, const QString &path)
+{
+    return {QStringLiteral("Song %1").arg(i), QStringLiteral("Artist %1").arg(i % 997),
+            QStringLiteral("Album %1").arg(i % 31), QStringLiteral("1999"), QStringLiteral("comment"),
+            QStringLiteral("Rock"), QString(), path, QStringLiteral("<NULL>"), 0};
+}
+
+// One program folder per catalogue size, made once.
+class Catalogues {
+public:
+    QString folderFor(int rows)
+    {
+        if (auto it = folders_.find(rows); it != folders_.end())
+            return it->second;
+        const QString folder = root_.path() + QStringLiteral("/n%1").arg(rows);
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/MP3s.mdb");
+        QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/MP3s.mdb"), file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        ado::Connection c;
+        c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+        ado::Error error = c.Open();
+        if (!error)
+            error = c.BeginTrans();
+        for (int i = 0; i < rows && !error; ++i) {
+            QVariantList values = rowOf(i, pathOf(i));
+            values[8] = ado::Null();
+            values.removeLast();
+            error = c.Execute(QStringLiteral("INSERT INTO MP3s VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"), values);
+        }
+        if (!error)
+            error = c.CommitTrans();
+        if (error)
+            std::fprintf(stderr, "bench_db: %s\n", qPrintable(error.Description));
+        folders_[rows] = folder;
+        return folder;
+    }
+
+private:
+    QTemporaryDir root_;
+    std::map<int, QString> folders_;
+};
+
+Catalogues *catalogues = nullptr;
+
+void useCatalogue(ADOclass &ADO, int rows)
+{
+    qputenv("TUNEKIT_HOME", QFile::encodeName(catalogues->folderFor(rows)));
+    SetADOFields(ADO);
+}
+
+void BM_SelByPath(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    ADOclass ADO;
+    useCatalogue(ADO, rows);
+    // The patterns are made before the clock runs: only the call is measured.
+    const int distinct = std::min(rows, 20000);
+    std::vector<Parametros> lookups;
+    lookups.reserve(size_t(distinct));
+    for (int i = 0; i < distinct; ++i)
+        lookups.emplace_back(QVariantList{EscapeLike(pathOf(int((i * 7919LL) % rows))), QStringLiteral("·")});
+    size_t i = 0;
+    for (auto _ : state) {
+        const SQLResult r = ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
+                                           lookups[i++ % lookups.size()], QStringLiteral("?"));
+        if (!ADO.SQLSucceded || !r.recordset() || r.recordset()->RecordCount() != 1) {
+            state.SkipWithError(qPrintable(QStringLiteral("lookup failed: ") + ADO.Reason));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_AddMP3(benchmark::State &state)
+{
+    const int rows = int(state.range(0));
+    ADOclass ADO;
+    useCatalogue(ADO, rows);
+    static int added = 0;
+    std::vector<Parametros> files;
+    files.reserve(20000);
+    for (int i = 0; i < 20000; ++i) {
+        const int n = 1000000 + added++;
+        files.emplace_back(rowOf(n, pathOf(n)));
+    }
+    size_t i = 0;
+    for (auto _ : state) {
+        ADO.ExecuteSQL(QStringLiteral("AddMP3"), SQLStored | SQLInsert, files[i++ % files.size()],
+                       QStringLiteral("?"));
+        if (!ADO.SQLSucceded) {
+            state.SkipWithError(qPrintable(QStringLiteral("insert failed: ") + ADO.Reason));
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_SelByPath)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_AddMP3)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void printPlan()
+{
+    ADOclass ADO;
+    useCatalogue(ADO, 100000);
+    const ado::RecordsetPtr sql =
+        ADO.ExecuteSQL(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = 'SEL_ByPath'"), SQLSelect).recordset();
+    ado::Connection c;
+    c.ConnectionString = ADO.GetStringConnection();
+    ado::RecordsetPtr plan;
+    if (c.Open() || !sql || c.Execute(QStringLiteral("EXPLAIN QUERY PLAN ") + sql->Value(0).toString(),
+                                      {EscapeLike(pathOf(12345)), QStringLiteral("·")}, &plan)) {
+        std::printf("query plan of SEL_ByPath: not available\n");
+        return;
+    }
+    std::printf("query plan of SEL_ByPath with an exact path:\n");
+    for (; !plan->Eof(); plan->MoveNext())
+        std::printf("  %s\n", qPrintable(plan->Value(QStringLiteral("detail")).toString()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // ExecuteSQL yields to the event loop, as in the programs
+    benchmark::Initialize(&argc, argv);
+    Catalogues made;
+    catalogues = &made;
+    printPlan();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ado::closeIdleDatabases();
+    return 0;
+}

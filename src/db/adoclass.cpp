@@ -1,0 +1,798 @@
+#include "db/adoclass.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/ado/sqltext.h"
+#include "platform/appfolder.h"
+#include "platform/dialogs.h"
+#include "platform/eventloop.h"
+#include "platform/ini.h"
+
+using namespace ado;
+
+namespace {
+
+const QString kCR = QStringLiteral("\r");
+
+QString doubled(QString text)
+{
+    return text.replace(QLatin1Char('\''), QLatin1String("''"));
+}
+
+// VB's CStr, with "." as the decimal separator whatever the locale.
+QString textOf(const QVariant &v)
+{
+    switch (VarType(v)) {
+    case vbEmpty:
+    case vbNull: return {};
+    case vbBoolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case vbSingle:
+    case vbDouble: return QString::number(v.toDouble(), 'g', 15);
+    case vbDate: return DateText(v);
+    default: return v.toString();
+    }
+}
+
+// A number's literal: its text with "." and no leading blank; 0 for Empty.
+QString numberText(const QVariant &v)
+{
+    switch (VarType(v)) {
+    case vbEmpty: return QStringLiteral("0");
+    case vbBoolean: return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case vbString: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? QString::number(d, 'g', 15) : v.toString();
+    }
+    default: return textOf(v);
+    }
+}
+
+QVariant numberValue(const QVariant &v)
+{
+    switch (VarType(v)) {
+    case vbEmpty: return 0;
+    case vbBoolean: return v.toBool() ? -1 : 0;
+    case vbString: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok ? QVariant(d) : v;
+    }
+    default: return v;
+    }
+}
+
+// A value is set unless it is Empty or equals Empty (0, "", False, the zero
+// date) or is Null.
+bool isSet(const QVariant &v)
+{
+    switch (VarType(v)) {
+    case vbEmpty:
+    case vbNull: return false;
+    case vbString: return !v.toString().isEmpty();
+    case vbBoolean: return v.toBool();
+    case vbDate: return v.toDateTime() != QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    default: return IsNumeric(v) ? v.toDouble() != 0 : true;
+    }
+}
+
+struct Literal {
+    QString text;  // as it reads in the statement
+    QVariant bind; // what is bound in its place
+};
+
+// The literal of one value of a statement: "<NULL>" is NULL, other text is
+// quoted with its apostrophes doubled, Booleans are -1 and 0, dates go
+// between "#", numbers (and Empty) are numbers.
+Literal literalOf(const QVariant &v)
+{
+    switch (VarType(v)) {
+    case vbNull: return {QStringLiteral("NULL"), Null()};
+    case vbString: {
+        const QString s = v.toString();
+        if (s == QLatin1String("<NULL>"))
+            return {QStringLiteral("NULL"), Null()};
+        return {QLatin1Char('\'') + doubled(s) + QLatin1Char('\''), s};
+    }
+    case vbBoolean: return {v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"), v.toBool() ? -1 : 0};
+    case vbDate: return {QLatin1Char('#') + DateText(v) + QLatin1Char('#'), DateText(v)};
+    default: return {numberText(v), numberValue(v)};
+    }
+}
+
+// The literal of a field-list value taken as a value of type code `tipo`.
+Literal campoLiteral(const QVariant &v, int tipo)
+{
+    switch (tipo) {
+    case vbString: {
+        const QString s = textOf(v);
+        return {QLatin1Char('\'') + doubled(s) + QLatin1Char('\''), s};
+    }
+    case vbBoolean: return {v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"), v.toBool() ? -1 : 0};
+    case vbDate: return {QLatin1Char('#') + DateText(v) + QLatin1Char('#'), DateText(v)};
+    default: return {numberText(v), numberValue(v)};
+    }
+}
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+Campo *findCampo(std::vector<Campo> &list, const QString &name)
+{
+    for (Campo &c : list) {
+        if (sameName(c.Name, name))
+            return &c;
+    }
+    return nullptr;
+}
+
+void addCampo(std::vector<Campo> &list, const QString &name, int varType, int tamano)
+{
+    if (findCampo(list, name))
+        return;
+    list.push_back({name, varType, QVariant(), tamano > 0 ? tamano : 0});
+}
+
+} // namespace
+
+Parametros::Parametros(const QStringList &values) : given_(true), array_(true)
+{
+    for (const QString &v : values)
+        values_.append(v);
+}
+
+Parametros::Parametros(const QVariant &value) : given_(true)
+{
+    if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
+        array_ = true;
+        values_ = value.toList();
+    } else {
+        values_.append(value);
+    }
+}
+
+ADOclass::ADOclass() = default;
+ADOclass::~ADOclass() = default;
+
+// ---- ini files -------------------------------------------------------------
+
+QVariant ADOclass::GetIniStr(const QString &lpFileName, const QString &lpAppName,
+                             const QString &lpKeyName, const QString &lpDefault, int *Length)
+{
+    const bool tiny = Length && *Length == 1;
+    if (Length && !tiny)
+        *Length = 5000;
+    const int buffer = tiny ? 1 : 5000;
+    const QString value = platform::ini::read(lpFileName, lpAppName, lpKeyName).value_or(lpDefault);
+    // The buffer keeps its last place for the closing NUL.
+    const QString copied = value.left(buffer - 1);
+    if (copied.isEmpty())
+        return {};
+    return Trim0(copied);
+}
+
+QVariant ADOclass::PutIniStr(const QString &lpFileName, const QString &lpAppName,
+                             const QString &lpKeyName, const QString &lpString)
+{
+    platform::ini::write(lpFileName, lpAppName, lpKeyName, lpString);
+    return {};
+}
+
+QVariant ADOclass::Trim0(const QString &e0)
+{
+    qsizetype end = e0.size();
+    while (end > 0 && e0.at(end - 1) == QChar(u'\0'))
+        --end;
+    return e0.left(end);
+}
+
+// ---- configuration and connection --------------------------------------------
+
+QVariant ADOclass::Initialize()
+{
+    GetStringConnection();
+    return {};
+}
+
+QString ADOclass::GetAppDir()
+{
+    QString folder = platform::appFolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+QString ADOclass::GetStringConnection(const QString &)
+{
+    switch (tLectura) {
+    case LecturaJet351:
+        if (dirBase_.isEmpty())
+            dirBase_ = GetAppDir();
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;Data Source=")
+            + dirBase_ + dataBaseName_ + QStringLiteral(".mdb;Jet OLEDB");
+    case LecturaJet40:
+        if (dirBase_.isEmpty())
+            dirBase_ = GetAppDir();
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dirBase_ + dataBaseName_
+            + QStringLiteral(".mdb;Persist Security Info=False;Jet OLEDB");
+    case LecturaSQLServer:
+        if (sqlIntegratedSecurity_)
+            return QStringLiteral("Provider=SQLOLEDB;Integrated Security=SSPI;Initial Catalog=")
+                + dataBaseName_ + QStringLiteral(";Data Source=") + sqlServerName_;
+        return QStringLiteral("driver={SQL Server};uid=") + sqlUserID_ + QStringLiteral(";pwd=") + sqlPass_
+            + QStringLiteral(";server=") + sqlServerName_ + QStringLiteral(";dataBase=") + dataBaseName_;
+    case LecturaDBase:
+        return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=dBASE Files;"
+                              "Initial Catalog=")
+            + dirBase_;
+    default: return {};
+    }
+}
+
+QString ADOclass::GetProviderAndDataSource()
+{
+    const QString text = GetStringConnection();
+    const QString first = text.left(text.indexOf(u';') + 1);
+    const qsizetype at = text.indexOf(QLatin1String("DATA SOURCE"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return first;
+    const qsizetype end = text.indexOf(u';', at);
+    return first + text.mid(at, end < 0 ? -1 : end - at);
+}
+
+QString ADOclass::GetBaseName(const QString &SQLStatement)
+{
+    // The table of other applications' databases that this mode was made for
+    // is empty here: no program of the suite uses the mode.
+    if (sameName(dataBaseName_, SQLStatement))
+        return dirBase_ + dataBaseName_ + (tLectura != LecturaSQLServer ? QStringLiteral(".mdb;") : QString());
+    return {};
+}
+
+QVariant ADOclass::ExpandConnectionTags(const QString &text)
+{
+    QString out = text;
+    const QString dirTag = QStringLiteral("[DIRBASE]");
+    if (const qsizetype at = out.indexOf(dirTag, 0, Qt::CaseInsensitive); at >= 0) {
+        QString folder = dirBase_.isEmpty() ? GetAppDir() : dirBase_;
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        out.replace(at, dirTag.size(), folder);
+    }
+    const QString nameTag = QStringLiteral("[NOMBREBASE]");
+    if (const qsizetype at = out.indexOf(nameTag, 0, Qt::CaseInsensitive); at >= 0) {
+        if (dataBaseName_.isEmpty()) {
+            platform::MsgBox(QStringLiteral("No se determinó el nombre de la base de datos"), platform::vbOKOnly);
+            return QString();
+        }
+        out.replace(at, nameTag.size(), dataBaseName_);
+    }
+    return out;
+}
+
+bool ADOclass::connectionOpen() const
+{
+    return connection_ && connection_->State() == adStateOpen;
+}
+
+bool ADOclass::InTransaction() const
+{
+    return connection_ && connection_->InTransaction();
+}
+
+void ADOclass::OpenConnection(const QString &SQLStatement)
+{
+    bool allowMessage = true;
+    if (connection_ && !keepConnection_)
+        connection_.reset();
+    if (!keepConnection_) {
+        connection_ = std::make_unique<Connection>();
+        connection_->Mode = adModeShareDenyNone;
+        QString text = GetStringConnection(SQLStatement);
+        if (dataBaseName_ == QLatin1String("[GetDatabase]"))
+            text.replace(QLatin1String("[GetDatabase]"), GetBaseName(SQLStatement));
+        const QString source = QStringLiteral("Data Source=");
+        if (const qsizetype at = text.indexOf(source); at >= 0 && text.mid(at + source.size(), 1) == u'\\')
+            text.remove(at + source.size(), 1);
+        connection_->ConnectionString = text;
+        if (text.isEmpty()) {
+            // No data source (kind 3): nothing to open and nothing to tell the
+            // user, but the statement that wanted it has not run.
+            SQLSucceded = false;
+            Reason = QStringLiteral("No data source.");
+            return;
+        }
+        connection_->CursorLocation = adUseClient;
+        const Error error = connection_->Open();
+        if (error) {
+            connection_->Close();
+            SQLSucceded = false;
+            if (error.Number == kGeneralFailure) {
+                // A missing or damaged file: callers tell it by this exact text.
+                allowMessage = false;
+                Reason = QStringLiteral("Not ValidDataBase");
+            } else {
+                Reason = QStringLiteral("Error: ") + error.Description;
+            }
+        }
+    }
+    if (connectionOpen())
+        return;
+    if (allowMessage) {
+        if (SQLSucceded) {
+            SQLSucceded = false;
+            Reason = QStringLiteral("Couldn't connect.");
+        }
+        platform::MsgBox(QStringLiteral("Couldn't connect."), platform::vbOKOnly);
+    }
+}
+
+// ---- statements ---------------------------------------------------------------
+
+int ADOclass::TipoConsulta(const QString &Sel)
+{
+    const QString upper = Sel.toUpper();
+    if (upper.contains(QLatin1String("SELECT")))
+        return SQLSelect;
+    if (upper.contains(QLatin1String("INSERT")))
+        return SQLInsert;
+    if (upper.contains(QLatin1String("DELETE")))
+        return SQLDelete;
+    if (upper.contains(QLatin1String("UPDATE")))
+        return SQLUpdate;
+    return SQLOther;
+}
+
+QVariant ADOclass::AddDato(const QVariant &Dato, int Tipo, int Tamaño)
+{
+    switch (Tipo) {
+    case vbString: {
+        const QString s = textOf(Dato);
+        return QString(QLatin1Char('\'') + (Tamaño > 0 ? s.left(Tamaño) : s) + QLatin1Char('\''));
+    }
+    case vbBoolean: return Dato.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    case vbDate: return QString(QLatin1Char('#') + textOf(Dato) + QLatin1Char('#'));
+    default: return numberText(Dato);
+    }
+}
+
+QVariant ADOclass::FormatParam(const QVariant &Dato)
+{
+    return literalOf(Dato).text;
+}
+
+ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const Parametros &values,
+                                            const QString &ParStr)
+{
+    QVariantList list = values.values();
+    if (!values.isArray() && !list.isEmpty() && !IsNull(list.first()))
+        list.first() = textOf(list.first()); // one value is taken as its text
+    Statement out;
+    if (ParStr.isEmpty()) {
+        out.shown = out.bound = SQLStatement;
+        return out;
+    }
+    qsizetype next = 0;
+    // Markers count only in the code between literals, so a marker character
+    // inside a quoted text, a [name] or a #date# stays what it is.
+    auto code = [&](QStringView segment) {
+        qsizetype from = 0;
+        while (next < list.size()) {
+            const qsizetype at = segment.indexOf(ParStr, from);
+            if (at < 0)
+                break;
+            const Literal literal = literalOf(list[next++]);
+            out.shown += segment.mid(from, at - from);
+            out.bound += segment.mid(from, at - from);
+            out.shown += literal.text;
+            out.bound += u'?';
+            out.values.append(literal.bind);
+            from = at + ParStr.size();
+        }
+        out.shown += segment.mid(from);
+        out.bound += segment.mid(from);
+    };
+    qsizetype codeStart = 0;
+    for (const SqlToken &t : tokenize(SQLStatement)) {
+        if (t.kind != SqlToken::Text && t.kind != SqlToken::Name && t.kind != SqlToken::Date)
+            continue;
+        code(QStringView(SQLStatement).mid(codeStart, t.start - codeStart));
+        const QStringView quoted = QStringView(SQLStatement).mid(t.start, t.length);
+        out.shown += quoted;
+        out.bound += quoted;
+        codeStart = t.start + t.length;
+    }
+    code(QStringView(SQLStatement).mid(codeStart));
+    return out;
+}
+
+SQLResult ADOclass::ExecuteSQL(const QString &SQLStatement, int TipoSQL, const Parametros &values,
+                               const QString &ParStr)
+{
+    return ExecuteSQL(SQLStatement, &TipoSQL, values, ParStr);
+}
+
+SQLResult ADOclass::ExecuteSQL(const QString &SQLStatement, int *TipoSQL, const Parametros &values,
+                               const QString &ParStr)
+{
+    int kind = TipoSQL ? *TipoSQL : 0;
+    Reason.clear();
+    SQLSucceded = true;
+    if (kind == SQLDetect) {
+        kind = TipoConsulta(SQLStatement);
+        if (TipoSQL)
+            *TipoSQL = kind;
+    }
+    if (kind & SQLStored) {
+        thisSQL_ = SQLStatement;
+        SQLResult result = ExecuteStoredProc(SQLStatement, kind, values);
+        platform::yieldEvents();
+        return result;
+    }
+    const Statement statement = values.given() ? ReplaceParams(SQLStatement, values, ParStr)
+                                               : Statement{SQLStatement, SQLStatement, {}};
+    thisSQL_ = statement.shown;
+    return run(statement, kind);
+}
+
+void ADOclass::statementFailed(const QString &description, const QString &shown)
+{
+    SQLSucceded = false;
+    Reason = QStringLiteral("Error: ") + description + QStringLiteral("\r\t") + shown;
+}
+
+SQLResult ADOclass::run(const Statement &statement, int kind)
+{
+    RecordsetPtr rows = std::make_shared<Recordset>();
+    SQLResult result;
+    {
+        platform::BusyCursor busy;
+        platform::yieldEvents();
+        SQLSucceded = true;
+        OpenConnection(statement.shown);
+        if (connectionOpen()) {
+            const Error error = connection_->Execute(statement.bound, statement.values, &rows);
+            if (error)
+                statementFailed(error.Description, statement.shown);
+        }
+        if (kind & SQLSelect)
+            result = SQLResult(rows);
+        else if (kind & (SQLDelete | SQLUpdate))
+            result = SQLResult(QVariant(SQLSucceded));
+        else if (kind & SQLOther)
+            result = rows->Fields().Count() > 0 ? SQLResult(rows) : SQLResult(QVariant(0));
+        if (!keepConnection_ && connectionOpen())
+            connection_->Close();
+    }
+    platform::yieldEvents();
+    return result;
+}
+
+SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Parametros &values)
+{
+    const QVariantList &list = values.values();
+    auto call = [&] {
+        QStringList shown;
+        for (const QVariant &v : list)
+            shown.append(textOf(v));
+        return name + u'(' + shown.join(QLatin1String(", ")) + u')';
+    };
+
+    // The pooled handle is the one plain statements use: a saved query inside
+    // a transaction takes part in it.
+    Connection connection;
+    connection.ConnectionString = GetStringConnection();
+    Error error = connection.Open();
+    Command command;
+    command.ActiveConnection = &connection;
+    command.CommandType = adCmdStoredProc;
+    command.CommandText = name;
+    if (values.isArray() && list.size() >= 2) {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            command.Parameters.push_back(Command::CreateParameter(
+                QStringLiteral("Nombre") + QString::number(i), adVariant, adParamInput, 0, list[i]));
+    } else if (values.given()) {
+        // One value is one parameter; a one-element array is not a way to pass it.
+        const QVariant value = values.isArray() ? QVariant(list) : list.value(0);
+        command.Parameters.push_back(Command::CreateParameter(QStringLiteral("Nombre"), adVariant,
+                                                              adParamInput, long(textOf(value).size()), value));
+    }
+    if (error) {
+        statementFailed(error.Description, call());
+        return SQLResult::Nothing();
+    }
+    RecordsetPtr rows;
+    error = command.Execute(&rows);
+    if (error) {
+        statementFailed(error.Description, call());
+        return SQLResult::Nothing();
+    }
+    if (TipoSQL & SQLSelect)
+        return SQLResult(rows);
+    return SQLResult::Nothing();
+}
+
+SQLResult ADOclass::ADOExecuteQuery(const QString &Query)
+{
+    if (!connectionOpen())
+        return SQLResult(QVariant(0));
+    RecordsetPtr rows;
+    connection_->Execute(QStringLiteral("SELECT * FROM [") + Query + u']', {}, &rows);
+    if (rows && rows->Fields().Count() > 0)
+        return SQLResult(rows);
+    return SQLResult(QVariant(0));
+}
+
+// ---- transactions ---------------------------------------------------------------
+
+bool ADOclass::BeginTrans()
+{
+    if (InTransaction()) {
+        ++transactionLevel_;
+        return true;
+    }
+    OpenConnection(QStringLiteral("FROM ") + dataBaseName_);
+    if (!connectionOpen())
+        return false;
+    if (const Error error = connection_->BeginTrans()) {
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: ") + error.Description;
+        return false;
+    }
+    keepConnection_ = true;
+    transactionLevel_ = 1;
+    return true;
+}
+
+bool ADOclass::CommitTrans()
+{
+    if (transactionLevel_ > 0)
+        --transactionLevel_;
+    if (transactionLevel_ > 0)
+        return true;
+    keepConnection_ = false;
+    if (!InTransaction()) {
+        // Rolled back meanwhile (or never begun): nothing of it was stored.
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: No transaction is active.");
+        return false;
+    }
+    if (const Error error = connection_->CommitTrans()) {
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: ") + error.Description;
+        return false;
+    }
+    return true;
+}
+
+bool ADOclass::RollBackTrans()
+{
+    if (!connection_) {
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: Operation is not allowed when the object is closed.");
+        return false;
+    }
+    if (const Error error = connection_->RollbackTrans()) {
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: ") + error.Description;
+        return false;
+    }
+    return true;
+}
+
+bool ADOclass::RollBack()
+{
+    if (keepConnection_)
+        return RollBackTrans();
+    platform::MsgBox(QStringLiteral("No hay una Transacción abierta"), platform::vbOKOnly);
+    return false;
+}
+
+// ---- field lists and statement builders ------------------------------------------
+
+void ADOclass::Reset()
+{
+    campos_.clear();
+    camposClave_.clear();
+    tableName_.clear();
+}
+
+void ADOclass::Clear()
+{
+    for (Campo &c : campos_)
+        c.Valor = QVariant();
+    for (Campo &c : camposClave_)
+        c.Valor = QVariant();
+}
+
+void ADOclass::AddCampo(const QString &Name, int VarType, int Tamaño)
+{
+    addCampo(campos_, Name, VarType, Tamaño);
+}
+
+void ADOclass::AddCampoClave(const QString &Name, int VarType, int Tamaño)
+{
+    addCampo(camposClave_, Name, VarType, Tamaño);
+}
+
+void ADOclass::SetCampo(const QString &Name, const QVariant &Valor)
+{
+    if (Campo *c = findCampo(campos_, Name))
+        c->Valor = Valor;
+    else
+        platform::MsgBox(QStringLiteral("Campo no encontrado."), platform::vbOKOnly);
+}
+
+void ADOclass::SetCampoClave(const QString &Name, const QVariant &Valor)
+{
+    if (Campo *c = findCampo(camposClave_, Name))
+        c->Valor = Valor;
+    else
+        platform::MsgBox(QStringLiteral("Campo clave no encontrado."), platform::vbOKOnly);
+}
+
+bool ADOclass::hasKeyValue() const
+{
+    for (const Campo &c : camposClave_) {
+        if (isSet(c.Valor))
+            return true;
+    }
+    return false;
+}
+
+ADOclass::Statement ADOclass::build(Build what)
+{
+    Statement s;
+    auto add = [&s](const QString &shown, const QString &bound) {
+        s.shown += shown;
+        s.bound += bound;
+    };
+    // "name = literal" joined by `glue`, for the set values of a list.
+    auto conditions = [&](const std::vector<Campo> &list, const QString &glue) {
+        bool first = true;
+        for (const Campo &c : list) {
+            if (!isSet(c.Valor))
+                continue;
+            const Literal literal = campoLiteral(c.Valor, c.VarType);
+            const QString lead = (first ? QString() : glue) + c.Name + QStringLiteral(" = ");
+            add(lead + literal.text, lead + u'?');
+            s.values.append(literal.bind);
+            first = false;
+        }
+    };
+    const QString where = kCR + QStringLiteral("WHERE ");
+    switch (what) {
+    case Build::Select: {
+        QStringList names;
+        for (const Campo &c : camposClave_)
+            names.append(c.Name);
+        for (const Campo &c : campos_)
+            names.append(c.Name);
+        const QString head = QStringLiteral("SELECT ") + names.join(QLatin1String(", ")) + kCR
+            + QStringLiteral("FROM ") + tableName_;
+        add(head, head);
+        if (hasKeyValue()) {
+            add(where, where);
+            conditions(camposClave_, QStringLiteral(" AND "));
+        }
+        break;
+    }
+    case Build::Insert: {
+        QStringList names, shown, bound;
+        for (const auto *list : {&camposClave_, &campos_}) {
+            for (const Campo &c : *list) {
+                if (!isSet(c.Valor))
+                    continue;
+                const Literal literal = campoLiteral(c.Valor, c.VarType);
+                names.append(c.Name);
+                shown.append(literal.text);
+                bound.append(QStringLiteral("?"));
+                s.values.append(literal.bind);
+            }
+        }
+        const QString head = QStringLiteral("INSERT INTO ") + tableName_ + kCR + u'('
+            + names.join(QLatin1String(", ")) + u')' + kCR + QStringLiteral("VALUES (");
+        add(head + shown.join(QLatin1String(", ")) + u')', head + bound.join(QLatin1String(", ")) + u')');
+        break;
+    }
+    case Build::Delete: {
+        if (!hasKeyValue())
+            return {};
+        const QString head = QStringLiteral("DELETE * FROM ") + tableName_ + where;
+        add(head, head);
+        conditions(camposClave_, QStringLiteral(" AND "));
+        break;
+    }
+    case Build::Update: {
+        const bool anyValue = std::any_of(campos_.begin(), campos_.end(),
+                                          [](const Campo &c) { return isSet(c.Valor); });
+        if (!hasKeyValue() || !anyValue)
+            return {};
+        const QString head = QStringLiteral("UPDATE ") + tableName_ + kCR + QStringLiteral("SET ");
+        add(head, head);
+        conditions(campos_, QStringLiteral(", "));
+        add(where, where);
+        conditions(camposClave_, QStringLiteral(" AND "));
+        break;
+    }
+    }
+    return s;
+}
+
+QString ADOclass::GetSelectString()
+{
+    return build(Build::Select).shown;
+}
+
+QString ADOclass::GetInsertString()
+{
+    return build(Build::Insert).shown;
+}
+
+QString ADOclass::GetDeleteString()
+{
+    return build(Build::Delete).shown;
+}
+
+QString ADOclass::GetUpdateString()
+{
+    return build(Build::Update).shown;
+}
+
+RecordsetPtr ADOclass::ExeSelect()
+{
+    Reason.clear();
+    const Statement s = build(Build::Select);
+    thisSQL_ = s.shown;
+    SQLResult result = run(s, SQLSelect);
+    return SQLSucceded ? result.recordset() : nullptr;
+}
+
+bool ADOclass::ExeInsert()
+{
+    Reason.clear();
+    const Statement s = build(Build::Insert);
+    thisSQL_ = s.shown;
+    run(s, SQLInsert);
+    return SQLSucceded;
+}
+
+int ADOclass::ExeDelete()
+{
+    const Statement s = build(Build::Delete);
+    if (s.shown.isEmpty()) {
+        // Without a key this would empty the whole table.
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: A DELETE needs a key value.");
+        return 0;
+    }
+    const RecordsetPtr found = ExeSelect();
+    if (!found)
+        return 0;
+    const int count = int(found->RecordCount());
+    thisSQL_ = s.shown;
+    run(s, SQLDelete);
+    return SQLSucceded ? count : 0;
+}
+
+int ADOclass::ExeUpdate()
+{
+    const Statement s = build(Build::Update);
+    if (s.shown.isEmpty()) {
+        SQLSucceded = false;
+        Reason = QStringLiteral("Error: An UPDATE needs a key value and a value to set.");
+        return 0;
+    }
+    const RecordsetPtr found = ExeSelect();
+    if (!found)
+        return 0;
+    const int count = int(found->RecordCount());
+    thisSQL_ = s.shown;
+    run(s, SQLUpdate);
+    return SQLSucceded ? count : 0;
+}

@@ -1,0 +1,135 @@
+#include "platform/ado/connection.h"
+
+#include "platform/ado/connectionstring.h"
+#include "platform/ado/database.h"
+
+namespace ado {
+namespace {
+
+bool isJetProvider(const QString &provider)
+{
+    return provider.compare(QLatin1StringView("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0
+        || provider.compare(QLatin1StringView("Microsoft.Jet.OLEDB.3.51"), Qt::CaseInsensitive) == 0;
+}
+
+Error closedError()
+{
+    return {kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed.")};
+}
+
+} // namespace
+
+Connection::~Connection()
+{
+    Close();
+}
+
+Error Connection::Open()
+{
+    if (db_)
+        return {kObjectOpen, QStringLiteral("Operation is not allowed when the object is open.")};
+    // Without a Provider item ADO takes the ODBC provider, which is not here either.
+    const QString provider = connectionItem(ConnectionString, QStringLiteral("Provider"));
+    if (!isJetProvider(provider))
+        return {kProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed.")};
+    Error error;
+    db_ = Database::acquire(connectionItem(ConnectionString, QStringLiteral("Data Source")), &error);
+    return error;
+}
+
+void Connection::Close()
+{
+    if (db_ && ownsTransaction_ && db_->inTransaction())
+        db_->exec("ROLLBACK");
+    ownsTransaction_ = false;
+    db_.reset();
+}
+
+int Connection::State() const
+{
+    return db_ ? adStateOpen : adStateClosed;
+}
+
+Error Connection::BeginTrans()
+{
+    if (!db_)
+        return closedError();
+    const Error error = db_->exec("BEGIN IMMEDIATE");
+    if (!error)
+        ownsTransaction_ = true;
+    return error;
+}
+
+Error Connection::CommitTrans()
+{
+    if (!db_)
+        return closedError();
+    const Error error = db_->exec("COMMIT");
+    if (!error)
+        ownsTransaction_ = false;
+    return error;
+}
+
+Error Connection::RollbackTrans()
+{
+    if (!db_)
+        return closedError();
+    ownsTransaction_ = false;
+    // A statement that failed badly may have ended the transaction already.
+    if (!db_->inTransaction())
+        return {};
+    return db_->exec("ROLLBACK");
+}
+
+bool Connection::InTransaction() const
+{
+    return db_ && db_->inTransaction();
+}
+
+Error Connection::Execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
+{
+    if (!db_) {
+        if (rows)
+            *rows = std::make_shared<Recordset>();
+        return closedError();
+    }
+    return db_->execute(sql, values, rows);
+}
+
+QString Connection::DataSource() const
+{
+    return db_ ? db_->path() : QString();
+}
+
+Parameter Command::CreateParameter(const QString &name, int type, int direction, long size,
+                                   const QVariant &value)
+{
+    return {name, type, direction, size, value};
+}
+
+Error Command::Execute(RecordsetPtr *rows)
+{
+    if (rows)
+        *rows = std::make_shared<Recordset>();
+    if (!ActiveConnection || !ActiveConnection->db_)
+        return closedError();
+    Database &db = *ActiveConnection->db_;
+    QVariantList values;
+    values.reserve(qsizetype(Parameters.size()));
+    for (const Parameter &p : Parameters)
+        values.append(p.Value);
+    if (CommandType != adCmdStoredProc)
+        return db.execute(CommandText, values, rows);
+
+    QString sql;
+    if (const Error error = db.savedQuery(CommandText, &sql))
+        return error;
+    return db.execute(sql, values, rows);
+}
+
+void closeIdleDatabases()
+{
+    Database::closeIdle();
+}
+
+} // namespace ado

@@ -1,0 +1,310 @@
+#include "platform/ado/database.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <map>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include "platform/ado/sqltext.h"
+#include "platform/ado/textrules.h"
+#include "platform/ado/variant.h"
+
+namespace ado {
+namespace {
+
+// Other programs of the suite may hold the write lock for a moment.
+constexpr int kBusyTimeoutMs = 5000;
+// Texts with numbers written into them are each prepared once; keep the
+// cache from growing without end.
+constexpr qsizetype kMaxCachedStatements = 256;
+
+using Identity = std::pair<unsigned long long, unsigned long long>; // device, inode
+
+QMutex poolMutex;
+std::map<Identity, std::shared_ptr<Database>> &pool()
+{
+    static std::map<Identity, std::shared_ptr<Database>> entries;
+    return entries;
+}
+
+Error generalFailure(const QString &description)
+{
+    return {kGeneralFailure, description};
+}
+
+bool hasSqliteHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+bool bind(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
+    case QMetaType::Bool: return sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0) == SQLITE_OK;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Float:
+    case QMetaType::Double: return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime: {
+        const QByteArray text = DateText(v).toUtf8();
+        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: return false;
+    default: {
+        if (!v.canConvert<QString>())
+            return false;
+        const QByteArray text = v.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT)
+            == SQLITE_OK;
+    }
+    }
+}
+
+QVariant column(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default: return Null();
+    }
+}
+
+bool onlyBlanks(const char *tail)
+{
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
+{
+    *error = {};
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (path.isEmpty() || ::stat(native.constData(), &info) != 0) {
+        *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
+        return nullptr;
+    }
+    const Identity id{info.st_dev, info.st_ino};
+    QMutexLocker lock(&poolMutex);
+    auto &entries = pool();
+    if (auto it = entries.find(id); it != entries.end())
+        return it->second;
+
+    if (!S_ISREG(info.st_mode) || !hasSqliteHeader(path)) {
+        *error = generalFailure(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        return nullptr;
+    }
+    std::shared_ptr<Database> db(new Database);
+    db->path_ = path;
+    db->device_ = id.first;
+    db->inode_ = id.second;
+    // Read-write, never created: a missing catalogue must not turn into an
+    // empty one. The programs use a handle from one thread only.
+    int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
+    if (rc == SQLITE_OK)
+        rc = installTextRules(db->db_);
+    // WAL lets the programs read and write the file at once; NORMAL syncing is
+    // safe with WAL (a crash can lose the last commits, never the file). The
+    // page cache holds the Path index of a large catalogue.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                                   "PRAGMA cache_size=-16384; SELECT count(*) FROM sqlite_master;",
+                          nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = db->db_ ? QString::fromUtf8(sqlite3_errmsg(db->db_)) : QString();
+        *error = generalFailure(QStringLiteral("Unrecognized database format '%1'. (%2)").arg(path, why));
+        return nullptr; // the destructor closes the handle
+    }
+
+    // Handles of files that were replaced or removed meanwhile are of no use.
+    for (auto it = entries.begin(); it != entries.end();) {
+        struct stat now {};
+        const bool same = ::stat(QFile::encodeName(it->second->path_).constData(), &now) == 0
+            && Identity(now.st_dev, now.st_ino) == it->first;
+        if (!same && it->second.use_count() == 1)
+            it = entries.erase(it);
+        else
+            ++it;
+    }
+    entries[id] = db;
+    return db;
+}
+
+void Database::closeIdle()
+{
+    QMutexLocker lock(&poolMutex);
+    auto &entries = pool();
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (it->second.use_count() == 1)
+            it = entries.erase(it);
+        else
+            ++it;
+    }
+}
+
+Database::~Database()
+{
+    dropStatements();
+    if (db_)
+        sqlite3_close_v2(db_);
+}
+
+void Database::dropStatements()
+{
+    for (const Prepared &p : std::as_const(statements_))
+        sqlite3_finalize(p.stmt);
+    statements_.clear();
+}
+
+void Database::tableChanged(void *self, int, const char *, const char *table, long long)
+{
+    if (sqlite3_stricmp(table, "SavedQueries") == 0)
+        static_cast<Database *>(self)->savedQueries_.clear();
+}
+
+Error Database::failure(long number) const
+{
+    return {number, QString::fromUtf8(sqlite3_errmsg(db_))};
+}
+
+bool Database::inTransaction() const
+{
+    return db_ && !sqlite3_get_autocommit(db_);
+}
+
+Error Database::exec(const char *sql)
+{
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failure(kErrorsInCommand);
+    return {};
+}
+
+Database::Prepared *Database::statement(const QString &sql, Error *error)
+{
+    if (auto it = statements_.find(sql); it != statements_.end())
+        return &it.value();
+    const QByteArray text = translateJet(sql).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           &tail)
+        != SQLITE_OK) {
+        *error = failure(kErrorsInCommand);
+        return nullptr;
+    }
+    if (!stmt) {
+        *error = {kErrorsInCommand, QStringLiteral("Invalid SQL statement.")};
+        return nullptr;
+    }
+    if (!onlyBlanks(tail)) {
+        sqlite3_finalize(stmt);
+        *error = {kErrorsInCommand, QStringLiteral("Characters found after end of SQL statement.")};
+        return nullptr;
+    }
+    if (statements_.size() >= kMaxCachedStatements)
+        dropStatements();
+    return &statements_.insert(sql, Prepared{stmt, nullptr}).value();
+}
+
+Error Database::savedQuery(const QString &name, QString *sql)
+{
+    const QString key = name.toCaseFolded();
+    if (auto it = savedQueries_.constFind(key); it != savedQueries_.constEnd()) {
+        *sql = it.value();
+        return {};
+    }
+    RecordsetPtr found;
+    if (const Error error = execute(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = ?"), {name}, &found))
+        return error;
+    if (found->Eof())
+        return {kNoSuchQuery, QStringLiteral("Cannot find the input table or query '%1'.").arg(name)};
+    *sql = found->Value(0).toString();
+    savedQueries_.insert(key, *sql);
+    return {};
+}
+
+Error Database::execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
+{
+    if (rows)
+        *rows = std::make_shared<Recordset>();
+    Error error;
+    Prepared *prepared = statement(sql, &error);
+    if (!prepared)
+        return error;
+    sqlite3_stmt *stmt = prepared->stmt;
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    if (values.size() < wanted)
+        return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
+    for (int i = 0; i < wanted; ++i) {
+        if (!bind(stmt, i + 1, values[i])) {
+            sqlite3_clear_bindings(stmt);
+            return {kErrorsInCommand, QStringLiteral("Parameter %1 has a value of a type that cannot be "
+                                                     "stored.").arg(i + 1)};
+        }
+    }
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<QVariant> cells;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(column(stmt, c));
+    }
+    if (rc != SQLITE_DONE)
+        error = failure(kErrorsInCommand);
+    if (!error && rows && columns > 0 && (!prepared->fields || prepared->fields->Count() != columns)) {
+        QStringList names;
+        names.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+        prepared->fields = makeFieldList(names);
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (error)
+        return error;
+    if (rows && columns > 0)
+        *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
+    return {};
+}
+
+} // namespace ado

@@ -1,0 +1,65 @@
+#pragma once
+// One open SQLite file, shared by every Connection of the process that names
+// it (OLE DB's connection pooling): opening a connection again costs a lookup,
+// and each statement text is prepared once and kept.
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "platform/ado/error.h"
+#include "platform/ado/recordset.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ado {
+
+class Database {
+public:
+    // The pooled handle of the SQLite file at `path`, opened read-write when
+    // it is not open yet. A file that is missing or is no SQLite database is
+    // the provider's general failure; nothing is ever created.
+    static std::shared_ptr<Database> acquire(const QString &path, Error *error);
+    // Closes the pooled handles no connection holds (before a file is
+    // replaced, or at the end of the process).
+    static void closeIdle();
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Runs one statement in Jet's dialect with `values` bound in order to its
+    // parameters (values beyond them are dropped; too few is an error). When
+    // the statement yields columns, `rows` gets them all in an open recordset,
+    // else an unopened one.
+    Error execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
+    Error exec(const char *sql);
+    // The SQL of a saved query, from the SavedQueries table.
+    Error savedQuery(const QString &name, QString *sql);
+    bool inTransaction() const;
+    sqlite3 *handle() const { return db_; }
+    const QString &path() const { return path_; }
+
+private:
+    Database() = default;
+    struct Prepared {
+        sqlite3_stmt *stmt = nullptr;
+        std::shared_ptr<const FieldList> fields; // made on first use
+    };
+    Prepared *statement(const QString &sql, Error *error);
+    void dropStatements();
+    static void tableChanged(void *self, int, const char *, const char *table, long long);
+    Error failure(long number) const;
+
+    sqlite3 *db_ = nullptr;
+    QString path_;
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
+    QHash<QString, Prepared> statements_;
+    // Saved queries by folded name: nothing but this layer writes the table,
+    // and a write through this handle empties the cache.
+    QHash<QString, QString> savedQueries_;
+};
+
+} // namespace ado

@@ -1,0 +1,25 @@
+#pragma once
+// What a failed operation of the database layer reports: ADO's error number
+// and the provider's description. A default Error is no error.
+#include <QString>
+
+namespace ado {
+
+// The numbers the callers tell apart. The provider's general failure is the
+// one a missing or damaged database file gives.
+inline constexpr long kGeneralFailure = long(int(0x80004005));       // E_FAIL
+inline constexpr long kProviderNotFound = long(int(0x800A0E7A));     // 3706
+inline constexpr long kObjectOpen = long(int(0x800A0E79));           // 3705
+inline constexpr long kObjectClosed = long(int(0x800A0E78));         // 3704
+inline constexpr long kErrorsInCommand = long(int(0x80040E14));      // DB_E_ERRORSINCOMMAND
+inline constexpr long kParameterMissing = long(int(0x80040E10));     // DB_E_PARAMNOTOPTIONAL
+inline constexpr long kNoSuchQuery = long(int(0x80040E37));          // DB_E_NOTABLE
+
+struct Error {
+    long Number = 0;
+    QString Description;
+
+    explicit operator bool() const { return Number != 0; }
+};
+
+} // namespace ado

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "platform/ado/sqltext.h"
+#include "support/printers.h"
+
+TEST(JetDialect, TranslatesWhatSqliteLacks)
+{
+    struct Case { const char *jet, *sqlite; };
+    const Case cases[] = {
+        {"DELETE * FROM Lists", "DELETE  FROM Lists"},
+        {"delete *\rfrom [Lists To Print] WHERE x = 1", "delete \rfrom [Lists To Print] WHERE x = 1"},
+        {"DELETE FROM Lists", "DELETE FROM Lists"},
+        {"SELECT TOP 1 *\rFROM MP3s", "SELECT *\rFROM MP3s LIMIT 1"},
+        {"SELECT DISTINCT TOP 5 Artist FROM MP3s ORDER BY Artist;",
+         "SELECT DISTINCT Artist FROM MP3s ORDER BY Artist LIMIT 5;"},
+        {"SELECT * FROM MP3s WHERE Path IN (SELECT TOP 2 Path FROM MP3s) ORDER BY Title",
+         "SELECT * FROM MP3s WHERE Path IN (SELECT Path FROM MP3s LIMIT 2) ORDER BY Title"},
+        {"SELECT * FROM t WHERE d = #1/15/2003#", "SELECT * FROM t WHERE d = '2003-01-15'"},
+        {"SELECT * FROM t WHERE d > #2003-01-15 13:45:00#",
+         "SELECT * FROM t WHERE d > '2003-01-15 13:45:00'"},
+        {"UPDATE t SET a = True, b = false", "UPDATE t SET a = -1, b = 0"},
+        {"SELECT t.True, [False], 'True', \"False\" FROM t", "SELECT t.True, [False], 'True', \"False\" FROM t"},
+        {"SELECT 'DELETE * FROM x', 'SELECT TOP 1', '#1/1/2000#'",
+         "SELECT 'DELETE * FROM x', 'SELECT TOP 1', '#1/1/2000#'"},
+        {"SELECT 'it''s TRUE' FROM t WHERE a = TRUE", "SELECT 'it''s TRUE' FROM t WHERE a = -1"},
+        {"INSERT INTO MP3s\rVALUES ('a', 'unterminated", "INSERT INTO MP3s\rVALUES ('a', 'unterminated"},
+        {"SELECT Trueness, IsFalse FROM t", "SELECT Trueness, IsFalse FROM t"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ado::translateJet(QString::fromUtf8(c.jet)), QString::fromUtf8(c.sqlite)) << c.jet;
+}
+
+TEST(JetDialect, TokensKeepQuotedPartsWhole)
+{
+    const QString sql = QStringLiteral("SELECT 'it''s ? here', [a ? b], #1/2/2003#, x?y FROM t");
+    QStringList quoted;
+    for (const ado::SqlToken &t : ado::tokenize(sql)) {
+        if (t.kind == ado::SqlToken::Text || t.kind == ado::SqlToken::Name || t.kind == ado::SqlToken::Date)
+            quoted.append(sql.mid(t.start, t.length));
+    }
+    EXPECT_EQ(quoted, (QStringList{QStringLiteral("'it''s ? here'"), QStringLiteral("[a ? b]"),
+                                   QStringLiteral("#1/2/2003#")}));
+}
