@@ -49,9 +49,8 @@ QString GenreName(const QString &genre)
 
 int GenreIndex(const QString &name)
 {
-    const QString wanted = name.toUpper();
     for (int i = 0; i < kGenreCount; ++i) {
-        if (QString::fromLatin1(kGenres[i]).toUpper() == wanted)
+        if (name.compare(QLatin1StringView(kGenres[i]), Qt::CaseInsensitive) == 0)
             return i;
     }
     return kNoGenre;
