@@ -17,7 +17,7 @@
 
 #include "tags/mp3info.h"
 
-struct Mp3CollectionSpec {
+struct Mp3CollectionShape {
     int files = 10000;
     qsizetype minTagBytes = 1024;
     qsizetype maxTagBytes = 4096;
@@ -28,16 +28,16 @@ struct Mp3CollectionSpec {
 
 class Mp3Collection {
 public:
-    explicit Mp3Collection(const Mp3CollectionSpec &spec = {})
+    explicit Mp3Collection(const Mp3CollectionShape &shape = {})
     {
-        QRandomGenerator random(spec.seed);
+        QRandomGenerator random(shape.seed);
         const QString folder = dir_.path() + QStringLiteral("/Music");
         QDir().mkpath(folder);
-        for (int i = 0; i < spec.files && ok_; ++i) {
-            const qsizetype tagBytes = spec.minTagBytes
-                                     + random.bounded(static_cast<int>(spec.maxTagBytes - spec.minTagBytes + 1));
-            const qint64 audioBytes = spec.minAudioBytes
-                                    + random.bounded(static_cast<int>(spec.maxAudioBytes - spec.minAudioBytes + 1));
+        for (int i = 0; i < shape.files && ok_; ++i) {
+            const qsizetype tagBytes = shape.minTagBytes
+                                     + random.bounded(static_cast<int>(shape.maxTagBytes - shape.minTagBytes + 1));
+            const qint64 audioBytes = shape.minAudioBytes
+                                    + random.bounded(static_cast<int>(shape.maxAudioBytes - shape.minAudioBytes + 1));
             const QString path = folder + QStringLiteral("/Artist %1 - Song %2.mp3").arg(i % 97).arg(i);
             ok_ = writeFile(path, i, tagBytes, audioBytes);
             paths_ << path;

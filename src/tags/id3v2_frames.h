@@ -76,10 +76,6 @@ struct EncodedText {
 EncodedText encodeText(const QString &text);
 QByteArray terminatorBytes(quint8 encoding);
 
-} // namespace tags
-
-namespace tags {
-
 // The track number a track frame's text gives: "3", " 3 ", "03" and "3/12"
 // are 3, a fraction rounds to the nearest whole number (halves to even);
 // nullopt for a text that is no number or beyond 16 bits.
