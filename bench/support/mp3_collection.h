@@ -1,0 +1,89 @@
+#pragma once
+// A generated collection of MP3 files in a temporary folder that removes
+// itself, for benchmarks of the scan path. Each file has an ID3v2.3 tag of
+// the chosen size (the fields as the tag writer writes them, a user text
+// frame and padding), MPEG frames, and an ID3v1 block at its end. Past its
+// first frames the audio is left as a hole in the file: a scan never reads
+// it, and a collection of gigabytes then costs no disk writes.
+//
+// Header-only, because every bench/support/*.cpp goes into every benchmark
+// and only the benchmarks that include this link the tag codec.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "tags/mp3info.h"
+
+struct Mp3CollectionShape {
+    int files = 10000;
+    qsizetype minTagBytes = 1024;
+    qsizetype maxTagBytes = 4096;
+    qint64 minAudioBytes = 512 * 1024;
+    qint64 maxAudioBytes = 1024 * 1024;
+    quint32 seed = 1;
+};
+
+class Mp3Collection {
+public:
+    explicit Mp3Collection(const Mp3CollectionShape &shape = {})
+    {
+        QRandomGenerator random(shape.seed);
+        const QString folder = dir_.path() + QStringLiteral("/Music");
+        QDir().mkpath(folder);
+        for (int i = 0; i < shape.files && ok_; ++i) {
+            const qsizetype tagBytes = shape.minTagBytes
+                                     + random.bounded(static_cast<int>(shape.maxTagBytes - shape.minTagBytes + 1));
+            const qint64 audioBytes = shape.minAudioBytes
+                                    + random.bounded(static_cast<int>(shape.maxAudioBytes - shape.minAudioBytes + 1));
+            const QString path = folder + QStringLiteral("/Artist %1 - Song %2.mp3").arg(i % 97).arg(i);
+            ok_ = writeFile(path, i, tagBytes, audioBytes);
+            paths_ << path;
+        }
+    }
+
+    bool isValid() const { return ok_ && dir_.isValid(); }
+    const QStringList &paths() const { return paths_; }
+
+private:
+    static QByteArray id3v2Tag(int n, qsizetype bytes)
+    {
+        ID3v2Info v2;
+        v2.Title = QStringLiteral("Song number %1").arg(n);
+        v2.Artist = QStringLiteral("Artist %1").arg(n % 97);
+        v2.Album = QStringLiteral("Album %1").arg(n % 1000);
+        v2.Year = QString::number(1960 + n % 60);
+        v2.Comment = QStringLiteral("Ripped for the collection");
+        v2.Genre = QString::number(n % 126);
+        v2.Track = static_cast<qint16>(1 + n % 20);
+        QByteArray filler;
+        MakeID3v2Frame(filler, "TXXX", QStringLiteral("Source") + QChar(u'\0') + QString(400, u'x'));
+        const qsizetype used = BuildID3v2Tag(filler, v2).value_or(QByteArray()).size();
+        filler.append(std::max<qsizetype>(0, bytes - used), '\0'); // padding
+        return BuildID3v2Tag(filler, v2).value_or(QByteArray());
+    }
+
+    static bool writeFile(const QString &path, int n, qsizetype tagBytes, qint64 audioBytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray tag = id3v2Tag(n, tagBytes);
+        QByteArray frames;
+        for (int f = 0; f < 16; ++f) // 16 frames of 128 kbit/s at 44100 Hz
+            frames += QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, static_cast<char>(f));
+        ID3v1Info v1;
+        v1.Title = QStringLiteral("Song number %1").arg(n);
+        v1.Track = static_cast<quint8>(1 + n % 20);
+        v1.Genre = static_cast<qint16>(n % 126);
+        const QByteArray block = BuildID3v1Tag(v1).value_or(QByteArray());
+        return file.write(tag) == tag.size() && file.write(frames.left(audioBytes)) >= 0
+            && file.seek(tag.size() + audioBytes) && file.write(block) == block.size();
+    }
+
+    QTemporaryDir dir_;
+    QStringList paths_;
+    bool ok_ = true;
+};

@@ -1,0 +1,160 @@
+#include "tags/id3v2.h"
+
+#include "tags/genres.h"
+#include "tags/id3v2_frames.h"
+#include "tags/number_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace tags;
+
+qint16 DoubleMod(double a, qint16 b)
+{
+    if (b == 0)
+        return 0;
+    return static_cast<qint16>(a - std::floor(a / b) * b);
+}
+
+std::optional<QByteArray> EncodeSize(qint64 number, int base)
+{
+    if (base < 2 || base > 256 || number < 0)
+        return std::nullopt;
+    const qint64 limit = qint64(base) * base * base * base;
+    if (number >= limit)
+        return std::nullopt;
+    QByteArray digits(4, '\0');
+    double n = static_cast<double>(number);
+    for (int i = 3; i >= 1; --i) {
+        digits[i] = static_cast<char>(DoubleMod(n, static_cast<qint16>(base)));
+        n = std::floor(n / base);
+    }
+    digits[0] = static_cast<char>(static_cast<int>(n));
+    return digits;
+}
+
+bool MakeID3v2Frame(QByteArray &frameText, QByteArrayView id, const QString &content,
+                    QByteArrayView language)
+{
+    if (id.size() != 4)
+        return false;
+    const EncodedText text = encodeText(content);
+    const std::optional<QByteArray> size = EncodeSize(1 + language.size() + text.bytes.size(), 256);
+    if (!size)
+        return false;
+    frameText.append(id);
+    frameText.append(*size);
+    frameText.append("\0\0", 2);
+    frameText.append(static_cast<char>(text.encoding));
+    frameText.append(language);
+    frameText.append(text.bytes);
+    return true;
+}
+
+QByteArray &RemoveID3v2Frame(QByteArray &body, QByteArrayView id, quint8 major)
+{
+    FrameBody list;
+    list.list = body;
+    list.major = major;
+    const FrameList walked = walkFrames(body, major);
+    const bool comment = id == QByteArrayView("COMM") || id == QByteArrayView("COM");
+    QList<const ID3v2Frame *> cut;
+    for (const ID3v2Frame &frame : walked.frames) {
+        if (frame.id != id)
+            continue;
+        if (!comment) {
+            cut.append(&frame);
+            break;
+        }
+        // Only the comment the suite writes goes: one with a descriptor
+        // belongs to another program.
+        const std::optional<DescribedText> text = describedText(list, frame);
+        if (text && text->emptyDescriptor)
+            cut.append(&frame);
+    }
+    for (auto it = cut.crbegin(); it != cut.crend(); ++it)
+        body.remove((*it)->pos, (*it)->headerSize + (*it)->dataSize);
+    return body;
+}
+
+std::optional<QByteArray> BuildID3v2Tag(const QByteArray &oldBody, ID3v2Info &v2, QString *reason)
+{
+    // A body that is not a clean frame list would make the new tag invalid.
+    QByteArray body = ConvertToID3v23(oldBody, 3);
+
+    if (!v2.Title.isEmpty())
+        RemoveID3v2Frame(body, "TIT2");
+    if (!v2.Artist.isEmpty())
+        RemoveID3v2Frame(body, "TPE1");
+    if (!v2.Album.isEmpty())
+        RemoveID3v2Frame(body, "TALB");
+    if (!v2.Year.isEmpty())
+        RemoveID3v2Frame(body, "TYER");
+    if (leadingNumber(v2.Genre) == -1)
+        v2.Genre = QStringLiteral("255");
+    RemoveID3v2Frame(body, "TCON");
+    if (!v2.Lyrics.isEmpty())
+        RemoveID3v2Frame(body, "USLT");
+
+    // A track the user did not change keeps its frame as it was ("3/12"
+    // stays "3/12", not "3").
+    bool writeTrack = v2.Track > -1;
+    if (writeTrack) {
+        FrameBody list;
+        list.list = body;
+        list.major = 3;
+        for (const ID3v2Frame &frame : walkFrames(body, 3).frames) {
+            if (frame.id != QByteArrayView("TRCK"))
+                continue;
+            qint16 oldTrack = 0;
+            if (std::optional<QString> text = frameText(list, frame)) {
+                if (std::optional<qint16> number = trackNumber(*text))
+                    oldTrack = *number;
+            }
+            writeTrack = oldTrack != v2.Track;
+            break;
+        }
+        if (writeTrack)
+            RemoveID3v2Frame(body, "TRCK");
+    }
+    if (!v2.Comment.isEmpty())
+        RemoveID3v2Frame(body, "COMM");
+
+    QByteArray frames;
+    bool made = true;
+    if (!v2.Comment.isEmpty())
+        made = made && MakeID3v2Frame(frames, "COMM", QChar(u'\0') + v2.Comment, "eng");
+    if (!v2.Title.isEmpty())
+        made = made && MakeID3v2Frame(frames, "TIT2", v2.Title);
+    if (!v2.Artist.isEmpty())
+        made = made && MakeID3v2Frame(frames, "TPE1", v2.Artist);
+    if (!v2.Album.isEmpty())
+        made = made && MakeID3v2Frame(frames, "TALB", v2.Album);
+    if (!v2.Year.isEmpty())
+        made = made && MakeID3v2Frame(frames, "TYER", v2.Year);
+    const QString name = GenreName(v2.Genre);
+    made = made && MakeID3v2Frame(frames, "TCON",
+                                  QChar(u'(') + QString::number(GenreIndex(name)) + QChar(u')') + name);
+    if (!v2.Lyrics.isEmpty())
+        made = made && MakeID3v2Frame(frames, "USLT", QChar(u'\0') + v2.Lyrics,
+                                      QByteArrayView("\0\0\0", 3));
+    if (writeTrack)
+        made = made && MakeID3v2Frame(frames, "TRCK", QString::number(v2.Track));
+
+    const qint64 size = qint64(frames.size()) + body.size();
+    const std::optional<QByteArray> sizeField = made ? EncodeSize(size, 128) : std::nullopt;
+    if (!sizeField) {
+        if (reason)
+            *reason = QStringLiteral("The ID3v2 tag would be %1 bytes long; a tag holds less than %2 bytes.")
+                          .arg(size)
+                          .arg(kID3v2SizeLimit);
+        return std::nullopt;
+    }
+    QByteArray tag;
+    tag.reserve(kID3v2HeaderSize + size);
+    tag.append("ID3\x03\x00\x00", 6);
+    tag.append(*sizeField);
+    tag.append(frames);
+    tag.append(body);
+    return tag;
+}

@@ -1,0 +1,94 @@
+#include "tags/mp3info.h"
+
+#include "tags/byte_source.h"
+
+#include <algorithm>
+
+namespace {
+
+// The first read takes this much: the ID3v2 header, a usual tag body and the
+// whole frame-header search window, so a file costs two reads (this one and
+// its last 128 bytes) unless its tag is larger.
+constexpr qint64 kHeadBlock = 8192;
+
+QByteArray bytesAt(tags::ByteSource &source, const QByteArray &head, qint64 offset, qint64 count)
+{
+    if (count <= 0 || offset < 0)
+        return {};
+    if (offset + count <= head.size())
+        return head.mid(offset, count);
+    return source.read(offset, count);
+}
+
+} // namespace
+
+TagRead ReadMP3Info(const QString &path, bool preferV2)
+{
+    tags::FileSource file(path);
+    TagRead read = ReadMP3Info(file, preferV2);
+    read.Path = path;
+    return read;
+}
+
+TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
+{
+    TagRead read;
+    const qint64 length = source.size();
+    if (length < 0) {
+        read.Header = DecodeMPEGHeader({}, 0, -1);
+        return read;
+    }
+    const QByteArray head = source.read(0, std::min(length, kHeadBlock));
+
+    const bool hasTag = head.startsWith("ID3");
+    QByteArray body;
+    if (hasTag) {
+        const qint64 size = DecodeSize(head.mid(6, 4), 128);
+        // A tag that claims more bytes than the file has is no tag to read,
+        // nor is the file behind it.
+        if (size < 0 || kID3v2HeaderSize + size > length)
+            return read;
+        body = bytesAt(source, head, kID3v2HeaderSize, size);
+        if (body.size() != size)
+            return read;
+        read.OldID3v2Body = body;
+        read.ID3v2Major = static_cast<quint8>(head[3]);
+        read.ID3v2Flags = static_cast<quint8>(head[5]);
+        read.AudioStart = kID3v2HeaderSize + size;
+        const bool footer = read.ID3v2Major == 4 && (read.ID3v2Flags & 0x10);
+        if (footer && read.AudioStart + kID3v2HeaderSize <= length)
+            read.AudioStart += kID3v2HeaderSize;
+    }
+
+    if (length >= kID3v1Size) {
+        const QByteArray tail = bytesAt(source, head, length - kID3v1Size, kID3v1Size);
+        if (IsID3v1Block(tail)) {
+            read.HasV1 = true;
+            if (body.isEmpty() || !preferV2) {
+                read.V1 = ParseID3v1Block(tail);
+                read.OldID3v1Tag = tail;
+            }
+        }
+    }
+
+    if (!body.isEmpty()) {
+        read.HasV2 = true;
+        ParseID3v2(body, read.V2, read.ID3v2Major, read.ID3v2Flags);
+    }
+
+    qint64 headerPos = -1;
+    if (read.AudioStart < kMPEGSearchLimit) {
+        const qint64 windowEnd = std::min(length, kMPEGSearchLimit + 1);
+        headerPos = FindMPEGHeader(bytesAt(source, head, read.AudioStart, windowEnd - read.AudioStart),
+                                   read.AudioStart);
+    }
+    if (headerPos < 0 && hasTag)
+        headerPos = read.AudioStart;
+    std::array<quint8, 4> header{};
+    if (headerPos >= 0) {
+        const QByteArray bytes = bytesAt(source, head, headerPos, 4);
+        std::copy(bytes.cbegin(), bytes.cend(), header.begin());
+    }
+    read.Header = DecodeMPEGHeader(header, length, headerPos);
+    return read;
+}
