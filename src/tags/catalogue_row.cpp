@@ -1,0 +1,249 @@
+#include "tags/catalogue_row.h"
+
+#include <QFileInfo>
+#include <QVariantList>
+
+#include "db/adoclass.h"
+#include "db/likepattern.h"
+#include "platform/progress.h"
+#include "shell/paths.h"
+#include "shell/sysinfo.h"
+#include "shell/translation.h"
+#include "tags/mp3info.h"
+
+namespace {
+
+const QString kNothingExcluded = QStringLiteral("\u00B7"); // "·": no path equals it
+const QString kNull = QStringLiteral("<NULL>");
+const QString kFixed = QStringLiteral("Fixed");
+
+bool unwanted(char16_t c)
+{
+    return c <= 9 || c == 11 || c == 12 || (c >= 14 && c <= 27);
+}
+
+void showStep(platform::ProgressSink *progress, const char *key, const char *english)
+{
+    if (progress)
+        progress->setProgressText(GetTranslation(QStringLiteral("Progress"), QLatin1String(key),
+                                                 QLatin1String(english)));
+}
+
+// The tag values that reach the database: the ID3v2 record, filled from the
+// ID3v1 block when the file has no ID3v2 tag. Sets the result and reason that
+// the tags alone decide.
+ID3v2Info catalogueValues(const TagRead &read, const QString &path, int &result, QString &reason)
+{
+    ID3v2Info v2 = read.V2;
+    if (read.HasV1 && !read.HasV2) {
+        v2.Title = StripNulls(read.V1.Title);
+        v2.Artist = StripNulls(read.V1.Artist);
+        v2.Album = StripNulls(read.V1.Album);
+        v2.Year = StripNulls(read.V1.Year);
+        v2.Comment = StripNulls(read.V1.Comment);
+        v2.Genre = QString::number(read.V1.Genre);
+        v2.Lyrics.clear();
+        reason = NoID3v2Reason();
+    } else if (!read.HasV1 && !read.HasV2) {
+        result = MP3AddedWithoutTags;
+        reason = NoTagsReason(path);
+        v2 = ID3v2Info();
+        v2.Genre.clear();
+    } else if (!read.HasV1) {
+        reason = NoID3v1Reason();
+    }
+    for (QString *text : {&v2.Title, &v2.Artist, &v2.Album, &v2.Year, &v2.Comment, &v2.Genre, &v2.Lyrics})
+        *text = CleanTagText(*text);
+    return v2;
+}
+
+QVariantList rowValues(const ID3v2Info &v2)
+{
+    return {v2.Title, v2.Artist, v2.Album, v2.Year, v2.Comment, GenreName(v2.Genre), v2.Lyrics};
+}
+
+// The ID of the CDs row whose CDLabel is `label`, added when there is none.
+std::optional<qint32> cdRowOf(ADOclass &ADO, const QString &label, QString &reason)
+{
+    auto lookUp = [&]() -> std::optional<qint32> {
+        const SQLResult found = ADO.ExecuteSQL(QStringLiteral("SELECT ID\rFROM CDs\rWHERE CDLabel = ?\rORDER BY ID"),
+                                               SQLSelect, QVariantList{label}, QStringLiteral("?"));
+        const ado::RecordsetPtr &rows = found.recordset();
+        if (!ADO.SQLSucceded || !rows || rows->Eof())
+            return std::nullopt;
+        bool ok = false;
+        const qint32 id = rows->Value(0).toInt(&ok);
+        return ok ? std::optional(id) : std::nullopt;
+    };
+    if (std::optional<qint32> id = lookUp())
+        return id;
+    if (ADO.SQLSucceded) {
+        ADO.ExecuteSQL(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES(\u00B9, \u00B9)"), SQLInsert,
+                       QVariantList{label, label}, QStringLiteral("\u00B9"));
+        if (ADO.SQLSucceded) {
+            if (std::optional<qint32> id = lookUp())
+                return id;
+        }
+    }
+    reason = ADO.SQLSucceded || ADO.Reason.isEmpty()
+                 ? QStringLiteral("The CD row of the volume '%1' could not be found or added.").arg(label)
+                 : ADO.Reason;
+    return std::nullopt;
+}
+
+// Disk_Label of a new row: NULL on a fixed disk or a volume without a label,
+// else the ID of the volume's CDs row; nullopt (with the reason) when that row
+// can be neither found nor added, since no other value would be true.
+std::optional<QVariant> diskValue(const CatalogueRowServices &services, const QString &path, QString &reason)
+{
+    if (services.Volumes.driveType(path) == kFixed)
+        return QVariant(kNull);
+    const QString label = services.Volumes.volumeLabel(path);
+    if (label.isEmpty())
+        return QVariant(kNull);
+    if (std::optional<qint32> id = services.CDs.find(label))
+        return QVariant(*id);
+    const std::optional<qint32> id = cdRowOf(services.ADO, label, reason);
+    if (!id)
+        return std::nullopt;
+    services.CDs.remember(label, *id);
+    return QVariant(*id);
+}
+
+} // namespace
+
+QString NoID3v2Reason()
+{
+    return QStringLiteral("Tunedeck could not get the ID3v2 information");
+}
+
+QString NoID3v1Reason()
+{
+    return QStringLiteral("Tunedeck could not get the ID3v1 information");
+}
+
+QString NoTagsReason(const QString &path)
+{
+    return QStringLiteral("No ID3's tags were found on '") + path + QStringLiteral("'\r");
+}
+
+QString CleanTagText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (unwanted(c.unicode()))
+            return {};
+    }
+    return text;
+}
+
+// ---- volumes -----------------------------------------------------------------
+
+SystemVolumes::SystemVolumes(platform::MonotonicClock &clock) : clock_(clock) {}
+
+SystemVolumes::Answers &SystemVolumes::answersFor(const QString &path)
+{
+    const qint64 now = clock_.nowMs();
+    const QString folder = GetFolder(path);
+    // A file that is a link may lie on another volume than its folder.
+    const bool link = QFileInfo(path).isSymLink();
+    if (link || folder.isEmpty() || folder != kept_.folder || now - kept_.usedAt > kFreshMs)
+        kept_ = Answers{link ? QString() : folder, std::nullopt, std::nullopt, now};
+    kept_.usedAt = now;
+    return kept_;
+}
+
+QString SystemVolumes::driveType(const QString &path)
+{
+    Answers &answers = answersFor(path);
+    if (!answers.type)
+        answers.type = DriveTypeName(path);
+    return *answers.type;
+}
+
+QString SystemVolumes::volumeLabel(const QString &path)
+{
+    Answers &answers = answersFor(path);
+    if (!answers.label) {
+        QString label;
+        VolumeSerial(path, label);
+        answers.label = label;
+    }
+    return *answers.label;
+}
+
+// ---- CD cache ------------------------------------------------------------------
+
+CDCache::CDCache(platform::MonotonicClock &clock) : clock_(clock) {}
+
+std::optional<qint32> CDCache::find(const QString &label)
+{
+    const qint64 now = clock_.nowMs();
+    if (!valid_ || label != label_)
+        return std::nullopt;
+    if (now - usedAt_ > kTrustMs) {
+        valid_ = false;
+        return std::nullopt;
+    }
+    usedAt_ = now;
+    return id_;
+}
+
+void CDCache::remember(const QString &label, qint32 id)
+{
+    label_ = label;
+    id_ = id;
+    usedAt_ = clock_.nowMs();
+    valid_ = true;
+}
+
+void CDCache::Invalidate()
+{
+    valid_ = false;
+    label_.clear();
+    id_ = 0;
+}
+
+// ---- the row -------------------------------------------------------------------
+
+int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QString &Reason)
+{
+    ADOclass &ADO = services.ADO;
+    int result = MP3NotAdded;
+    const TagRead read = ReadMP3Info(Path, false);
+    const ID3v2Info v2 = catalogueValues(read, Path, result, Reason);
+
+    // The path is matched as it is: its "%" and "_" are no wildcards.
+    const SQLResult existing = ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
+                                              QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
+    if (!ADO.SQLSucceded || !existing.recordset()) {
+        // Not knowing whether the file is catalogued, adding it could make a
+        // second row for it.
+        Reason = ADO.Reason.isEmpty() ? QStringLiteral("The catalogue could not be searched for '%1'.").arg(Path)
+                                      : ADO.Reason;
+        return MP3NotAdded;
+    }
+
+    QVariantList values = rowValues(v2);
+    if (existing.recordset()->Eof()) {
+        showStep(services.Progress, "AddingNewMP3", "Adding new MP3...");
+        if (result != MP3AddedWithoutTags)
+            result = MP3Added;
+        const std::optional<QVariant> disk = diskValue(services, Path, Reason);
+        if (!disk)
+            return MP3NotAdded;
+        values << Path << *disk;
+        ADO.ExecuteSQL(QStringLiteral("INSERT INTO MP3s\rVALUES (\u00B9, \u00B9, \u00B9, \u00B9, \u00B9, \u00B9, \u00B9, "
+                                      "\u00B9, \u00B9)"),
+                       SQLDetect, values, QStringLiteral("\u00B9"));
+    } else {
+        showStep(services.Progress, "UpdatingData", "Updating data...");
+        result = MP3Updated;
+        values << Path;
+        ADO.ExecuteSQL(QStringLiteral("EditMP3"), SQLStored | SQLUpdate, values, QStringLiteral("?"));
+    }
+    if (!ADO.SQLSucceded) {
+        Reason = ADO.Reason;
+        return MP3NotAdded;
+    }
+    return result;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The file operations of a tag rewrite, gathered behind one seam so that a
+// test can make any single step fail (an unreadable file, a temporary file
+// that cannot be created, a disk that fills up, a rename that is refused).
+// Each member does what the file system does; a test overrides the one it
+// breaks.
+#include <QFileDevice>
+#include <QIODevice>
+#include <QString>
+#include <memory>
+
+namespace tags {
+
+class RewriteFiles {
+public:
+    virtual ~RewriteFiles() = default;
+
+    // `path` opened for reading; null, with the reason in `error`, when it cannot be.
+    virtual std::unique_ptr<QIODevice> openForReading(const QString &path, QString &error);
+    // A new file at `path`, opened for writing. An older file of that name is
+    // removed first (a link is removed, not followed). Null, with the reason,
+    // when it cannot be made.
+    virtual std::unique_ptr<QFileDevice> createNew(const QString &path, QString &error);
+    // A complete copy of `from` at `to`: written beside `to`, then renamed
+    // over it, so an older `to` is replaced only by a whole copy.
+    virtual bool copy(const QString &from, const QString &to, QString &error);
+    // Makes `folder` and the folders above it that are missing.
+    virtual bool makeFolder(const QString &folder, QString &error);
+    // Renames `from` over `to` in one step; `from` first takes `to`'s permissions.
+    virtual bool replace(const QString &from, const QString &to, QString &error);
+    virtual bool remove(const QString &path);
+    virtual bool exists(const QString &path);
+};
+
+// The file system itself.
+RewriteFiles &systemFiles();
+
+} // namespace tags

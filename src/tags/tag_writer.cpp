@@ -1,0 +1,323 @@
+#include "tags/tag_writer.h"
+
+#include <QFileInfo>
+#include <QVariantList>
+#include <cmath>
+
+#include "db/adoclass.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/eventloop.h"
+#include "platform/progress.h"
+#include "shell/app_settings.h"
+#include "shell/paths.h"
+#include "shell/winamp.h"
+#include "tags/rewrite_files.h"
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr qint64 kCopyBlock = 1024 * 1024;
+
+// True while a rewrite runs: the writer yields to the event loop, and a timer
+// or click must not start a second rewrite in the middle of the first.
+bool g_rewriting = false;
+
+class RewriteGuard {
+public:
+    RewriteGuard() : entered_(!g_rewriting) { g_rewriting = true; }
+    ~RewriteGuard()
+    {
+        if (entered_)
+            g_rewriting = false;
+    }
+    RewriteGuard(const RewriteGuard &) = delete;
+    RewriteGuard &operator=(const RewriteGuard &) = delete;
+    bool entered() const { return entered_; }
+
+private:
+    bool entered_;
+};
+
+WriteResult failed(const QString &reason)
+{
+    platform::MsgBox(reason, platform::vbOKOnly);
+    return {WriteOutcome::Failed, reason};
+}
+
+// Cuts the frames of the fields that the change emptied out of `body`.
+bool removeEmptiedFrames(QByteArray &body, const ID3v2Info &OldV2, const ID3v2Info &V2)
+{
+    const struct {
+        const QString ID3v2Info::*field;
+        const char *frame;
+    } fields[] = {{&ID3v2Info::Album, "TALB"}, {&ID3v2Info::Artist, "TPE1"}, {&ID3v2Info::Comment, "COMM"},
+                  {&ID3v2Info::Genre, "TCON"}, {&ID3v2Info::Lyrics, "USLT"}, {&ID3v2Info::Title, "TIT2"},
+                  {&ID3v2Info::Year, "TYER"}};
+    bool removed = false;
+    for (const auto &f : fields) {
+        if (OldV2.*f.field == V2.*f.field || !(V2.*f.field).isEmpty())
+            continue;
+        const qsizetype before = body.size();
+        RemoveID3v2Frame(body, f.frame);
+        removed = removed || body.size() != before;
+    }
+    return removed;
+}
+
+// Reads exactly `count` bytes at `offset`; false when the file gives fewer.
+bool readExactly(QIODevice &source, qint64 offset, qint64 count, QByteArray &bytes)
+{
+    bytes.clear();
+    if (count == 0)
+        return true;
+    if (!source.seek(offset))
+        return false;
+    bytes = source.read(count);
+    return bytes.size() == count;
+}
+
+// Writes the new file: `head`, the source's bytes from `from` to `to`, `tail`.
+bool writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
+                  const QByteArray &tail, QString &error)
+{
+    auto put = [&](const QByteArray &bytes) {
+        if (out.write(bytes) == bytes.size())
+            return true;
+        error = out.errorString();
+        return false;
+    };
+    if (!put(head))
+        return false;
+    if (!source.seek(from)) {
+        error = source.errorString();
+        return false;
+    }
+    for (qint64 at = from; at < to;) {
+        const QByteArray block = source.read(std::min(kCopyBlock, to - at));
+        if (block.isEmpty()) {
+            error = source.errorString().isEmpty() ? QStringLiteral("The file ended before its audio did.")
+                                                   : source.errorString();
+            return false;
+        }
+        if (!put(block))
+            return false;
+        at += block.size();
+        platform::yieldEvents();
+    }
+    if (!put(tail))
+        return false;
+    // Buffered bytes reach the disk here: a full disk shows now at the latest.
+    if (!out.flush() || out.error() != QFileDevice::NoError) {
+        error = out.errorString();
+        return false;
+    }
+    out.close();
+    if (out.error() != QFileDevice::NoError) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool readOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
+} // namespace
+
+TagWriterSetup TagWriterSetupFrom(const AppSettings &settings)
+{
+    TagWriterSetup setup;
+    setup.BackUpFiles = settings.BackUpFiles;
+    setup.UpdateDBAfterEditing = settings.UpdateDBAfterEditing;
+    return setup;
+}
+
+void SetProgressText(platform::ProgressSink *progress, const QString &text)
+{
+    if (!progress)
+        return;
+    progress->setProgressText(text);
+    platform::yieldEvents();
+}
+
+WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &update, ID3v1Info &V1, ID3v2Info &V2,
+                        const ID3v2Info &OldV2, const TagRead &Read, const QString &Target, bool WriteV1,
+                        bool WriteV2)
+{
+    RewriteGuard guard;
+    if (!guard.entered())
+        return failed(QStringLiteral("The tags of another file are being written; '%1' was left as it was.")
+                          .arg(Target));
+    platform::BusyCursor busy;
+    platform::yieldEvents();
+    platform::MonotonicClock &clock = setup.Clock ? *setup.Clock : platform::steadyClock();
+    tags::RewriteFiles &files = setup.Files ? *setup.Files : tags::systemFiles();
+    auto step = [&](const char *text) { SetProgressText(setup.Progress, QLatin1String(text)); };
+
+    if (Read.Path != Target)
+        return failed(QStringLiteral("The tags to write to '%1' were read from '%2'; the file was left as it was.")
+                          .arg(Target, Read.Path));
+    if (Read.HasV1 && Read.OldID3v1Tag.isEmpty())
+        return failed(QStringLiteral("'%1' was read without its ID3v1 tag; the file was left as it was.").arg(Target));
+
+    QString reason;
+    step("Creating the ID3v1 Tag");
+    QByteArray newV1;
+    if (WriteV1) {
+        const std::optional<QByteArray> block = BuildID3v1Tag(V1, &reason);
+        if (!block)
+            return failed(reason);
+        newV1 = *block;
+    }
+
+    step("Creating the ID3v2 Tag");
+    QByteArray newV2;
+    bool frameRemoved = false;
+    if (WriteV2) {
+        QByteArray body = Read.ID3v23Body();
+        frameRemoved = removeEmptiedFrames(body, OldV2, V2);
+        const std::optional<QByteArray> tag = BuildID3v2Tag(body, V2, &reason);
+        if (!tag)
+            return failed(reason);
+        newV2 = *tag;
+    }
+    const bool v2Changed = Read.OldID3v2Body != newV2.mid(kID3v2HeaderSize);
+    if (Read.OldID3v1Tag == newV1 && !v2Changed && !frameRemoved)
+        return {WriteOutcome::NothingToDo, {}};
+
+    // A link is rewritten where it points, so the link stays a link.
+    const QFileInfo targetInfo(Target);
+    const QString file = targetInfo.isSymLink() ? targetInfo.canonicalFilePath() : Target;
+    if (file.isEmpty() || !files.exists(file))
+        return failed(QStringLiteral("'%1' could not be found; nothing was written.").arg(Target));
+    if (readOnly(file))
+        return failed(QStringLiteral("'%1' is read-only; its tags were not written.").arg(Target));
+
+    if (setup.BackUpFiles) {
+        step("Backing-Up the MP3");
+        const QString folder = AppFolder() + QStringLiteral("/Backup");
+        const QString backup = folder + u'/' + GetFileName(Target);
+        if (!files.makeFolder(folder, reason) || !files.copy(file, backup, reason))
+            return failed(QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
+                              .arg(Target, reason));
+        if (!platform::waitUntil(clock, kBackupWaitMs, kPollMs, [&] { return files.exists(backup); }))
+            return failed(QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
+                              .arg(Target));
+    }
+
+    step("Processing the MP3");
+    // Only the ID3v1 block changes: the ID3v2 tag is kept byte for byte.
+    const bool onlyV1 = !v2Changed && !newV1.isEmpty();
+    const QString temporary = file + QStringLiteral(".bck");
+    std::unique_ptr<QIODevice> source = files.openForReading(file, reason);
+    if (!source)
+        return failed(QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
+    const qint64 length = source->size();
+    const qint64 audioEnd = length - Read.OldID3v1Tag.size();
+    QByteArray head;
+    QByteArray tail;
+    // The read must still describe the file: otherwise the rebuilt file
+    // would mix two versions of it.
+    const bool asRead = audioEnd >= Read.AudioStart && readExactly(*source, 0, Read.AudioStart, head)
+                        && readExactly(*source, audioEnd, Read.OldID3v1Tag.size(), tail)
+                        && head.mid(kID3v2HeaderSize, Read.OldID3v2Body.size()) == Read.OldID3v2Body
+                        && tail == Read.OldID3v1Tag;
+    if (!asRead)
+        return failed(QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
+                          .arg(Target));
+    if (!onlyV1) {
+        step("Reading the whole MP3 file");
+        head = newV2;
+        step("Writing the new MP3 file");
+    }
+    std::unique_ptr<QFileDevice> out = files.createNew(temporary, reason);
+    if (!out)
+        return failed(QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
+                                     "was.")
+                          .arg(Target, reason));
+    if (!writeNewFile(*source, *out, head, Read.AudioStart, audioEnd, newV1, reason)) {
+        out.reset();
+        files.remove(temporary);
+        return failed(QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
+                                     "was.")
+                          .arg(Target, reason));
+    }
+    out.reset();
+    source.reset();
+
+    int state = 0;
+    qint32 position = 0;
+    const QString playing = ReleaseFromPlayer(Target, state, position);
+    if (!playing.isEmpty() && playing == Target)
+        platform::waitUntil(clock, kPlayerLetGoMs, kPollMs, [] { return false; });
+    const bool replaced =
+        platform::waitUntil(clock, kReplaceWaitMs, kPollMs, [&] { return files.replace(temporary, file, reason); });
+    ResumeInPlayer(playing, Target, state, position);
+    if (!replaced) {
+        files.remove(temporary);
+        return failed(QStringLiteral("'%1' could not be replaced (%2); the file was left as it was.")
+                          .arg(Target, reason));
+    }
+
+    WriteResult result{WriteOutcome::Written, {}};
+    if (setup.UpdateDBAfterEditing && update) {
+        step("Updating the Database information");
+        if (!update(V2, Target, reason))
+            result.Reason = reason;
+    }
+    platform::yieldEvents();
+    return result;
+}
+
+WriteResult WriteTags(ADOclass &ADO, const TagWriterSetup &setup, ID3v1Info &V1, ID3v2Info &V2,
+                      const ID3v2Info &OldV2, const TagRead &Read, const QString &Target, bool WriteV1, bool WriteV2)
+{
+    const CatalogueUpdate editMP3 = [&ADO](const ID3v2Info &v2, const QString &path, QString &reason) {
+        ADO.ExecuteSQL(QStringLiteral("EditMP3"), SQLStored | SQLUpdate,
+                       QVariantList{v2.Title, v2.Artist, v2.Album, v2.Year, v2.Comment, GenreName(v2.Genre),
+                                    v2.Lyrics, path},
+                       QStringLiteral("?"));
+        reason = ADO.Reason;
+        return ADO.SQLSucceded;
+    };
+    return RewriteTags(setup, editMP3, V1, V2, OldV2, Read, Target, WriteV1, WriteV2);
+}
+
+QString ReleaseFromPlayer(const QString &Target, int &State, qint32 &Position)
+{
+    if (!FindWinamp())
+        return {};
+    State = WinampPlayState();
+    if ((State & 1) == 0)
+        return {};
+    const QString current = WinampCurrentFile();
+    if (current == Target) {
+        Position = qint32(std::lround(WinampPosition()));
+        WinampStop();
+    }
+    return current;
+}
+
+void ResumeInPlayer(const QString &Playing, const QString &Target, int State, qint32 Position)
+{
+    if (Playing.isEmpty() || Playing != Target || !FindWinamp())
+        return;
+    int index = 0;
+    if (WinampHasFile(Target)) {
+        index = WinampIndexOf(Target);
+    } else {
+        WinampEnqueue(Target);
+        index = WinampListLength() - 1;
+    }
+    WinampSetListPos(index);
+    WinampPlay();
+    // Halves go to the even second, as the player's remote always rounded.
+    WinampJumpTo(int(std::nearbyint(Position / 1000.0)), 0);
+    if (State == 3)
+        WinampPause();
+}
