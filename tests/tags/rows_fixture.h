@@ -1,0 +1,125 @@
+#pragma once
+// What the catalogue-row, tag-writer and lyrics tests share: a fresh catalogue
+// in a temp program folder with the database object pointed at it, the
+// dialogs double, a fake clock, fake volumes, a progress recorder and a fake
+// player (installed, not running unless a test starts it).
+#include <QFile>
+#include <QMap>
+#include <gtest/gtest.h>
+
+#include "db/adoclass.h"
+#include "platform/ado/connection.h"
+#include "platform/clock.h"
+#include "platform/player/player.h"
+#include "platform/progress.h"
+#include "player/fake_player.h"
+#include "support/catalogue_fixture.h"
+#include "support/mp3_builder.h"
+#include "support/printers.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_home.h"
+#include "tags/catalogue_row.h"
+
+namespace testing_support {
+
+// Time that moves only when the code sleeps or the test says so.
+class FakeClock final : public platform::MonotonicClock {
+public:
+    qint64 now = 1000000;
+    int sleeps = 0;
+    qint64 nowMs() const override { return now; }
+    void sleepMs(int ms) override
+    {
+        ++sleeps;
+        now += ms;
+    }
+};
+
+class ProgressRecorder final : public platform::ProgressSink {
+public:
+    QStringList texts;
+    void setProgressText(const QString &text) override { texts << text; }
+};
+
+// Volumes by folder prefix; any other path is on a fixed disk without a label.
+// Counts what it is asked.
+class FakeVolumes final : public VolumeInfo {
+public:
+    struct Volume {
+        QString type;
+        QString label;
+    };
+    QMap<QString, Volume> byPrefix;
+    int asked = 0;
+
+    QString driveType(const QString &path) override { return find(path).type; }
+    QString volumeLabel(const QString &path) override { return find(path).label; }
+
+private:
+    Volume find(const QString &path)
+    {
+        ++asked;
+        Volume found{QStringLiteral("Fixed"), {}};
+        qsizetype longest = -1;
+        for (auto it = byPrefix.cbegin(); it != byPrefix.cend(); ++it) {
+            if (path.startsWith(it.key()) && it.key().size() > longest) {
+                found = it.value();
+                longest = it.key().size();
+            }
+        }
+        return found;
+    }
+};
+
+class RowsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        player.running = false;
+        catalogue = freshCatalogue(home);
+        ASSERT_FALSE(catalogue.isEmpty());
+        SetADOFields(ADO);
+    }
+    void TearDown() override { ado::closeIdleDatabases(); }
+
+    // A file in the temp folder's music folder.
+    QString music(const QString &relative, const QByteArray &bytes) const
+    {
+        return home.write(QStringLiteral("music/") + relative, bytes);
+    }
+    QByteArray bytesOf(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Runs `sql` (DDL, a trigger, a change) on the catalogue as another program would.
+    void outside(const QString &sql) const { valueFromOutside(catalogue, sql); }
+    long long count(const QString &sql) const { return valueFromOutside(catalogue, sql); }
+    // Rows of a plain SELECT as one text: fields joined by ",", rows by "|", NULL as "NULL".
+    QString rowsOf(const QString &sql)
+    {
+        const ado::RecordsetPtr rows = ADO.ExecuteSQL(sql, SQLSelect).recordset();
+        QStringList out;
+        for (; rows && !rows->Eof(); rows->MoveNext()) {
+            QStringList fields;
+            for (int i = 0; i < rows->Fields().Count(); ++i) {
+                const QVariant v = rows->Value(i);
+                fields.append(ado::IsNull(v) ? QStringLiteral("NULL") : v.toString());
+            }
+            out.append(fields.join(u','));
+        }
+        return out.join(u'|');
+    }
+
+    TempHome home;
+    ScriptedDialogs dialogs;
+    QString catalogue;
+    ADOclass ADO;
+    FakeClock clock;
+    FakeVolumes volumes;
+    ProgressRecorder progress;
+    FakePlayer player;
+    platform::player::PlayerScope playerScope{player};
+};
+
+} // namespace testing_support
