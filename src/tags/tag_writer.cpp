@@ -81,11 +81,17 @@ bool readExactly(QIODevice &source, qint64 offset, qint64 count, QByteArray &byt
 bool writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
                   const QByteArray &tail, QString &error)
 {
+    // A write may take part of the bytes; the next one then tells why it stopped.
     auto put = [&](const QByteArray &bytes) {
-        if (out.write(bytes) == bytes.size())
-            return true;
-        error = out.errorString();
-        return false;
+        for (qint64 done = 0; done < bytes.size();) {
+            const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+            if (written <= 0) {
+                error = out.errorString();
+                return false;
+            }
+            done += written;
+        }
+        return true;
     };
     if (!put(head))
         return false;
