@@ -1,0 +1,125 @@
+// AddLyricsFromTxt: the catalogued file of the text file's name gets the text
+// as its lyrics, and the user is told the truth.
+#include <QFile>
+
+#include "rows_fixture.h"
+#include "tags/lyrics_import.h"
+#include "tags/tag_writer.h"
+
+using namespace Qt::StringLiterals;
+using testing_support::audioBytes;
+using testing_support::ID3v2TagBuilder;
+using testing_support::id3v1Block;
+
+namespace {
+
+const QString kAdded = u"The lyrics were added correctly."_s;
+const QString kNotAdded = u"The lyrics couldn't be added."_s;
+const QString kNotFound = u"The MP3 with similar name could not be found on the database.\r"
+                          "Check the name of the TXT and be sure that the name of \r"
+                          "the file that exist on the database are the same and retry"_s;
+
+class LyricsImportTest : public testing_support::RowsTest {
+protected:
+    void SetUp() override
+    {
+        RowsTest::SetUp();
+        dialogs.allowUnscriptedMessages();
+        setup.BackUpFiles = false;
+        setup.Progress = &progress;
+        setup.Clock = &clock;
+    }
+    // An MP3 file in the catalogue.
+    QString catalogued(const QString &relative, const QByteArray &bytes)
+    {
+        const QString path = music(relative, bytes);
+        EXPECT_TRUE(testing_support::addRows(catalogue, {{.Title = u"Catalogued"_s, .Path = path}}));
+        return path;
+    }
+    QString text(const QString &relative, const QByteArray &bytes) { return home.write(relative, bytes); }
+    void import(const QString &path) { AddLyricsFromTxt(ADO, setup, path); }
+    QString lyricsOf(const QString &mp3) { return ReadMP3Info(mp3, false).V2.Lyrics; }
+
+    TagWriterSetup setup;
+};
+
+const QByteArray kTagged = ID3v2TagBuilder(3).text("TIT2", u"Song"_s).text("TCON", u"(17)"_s).bytes();
+
+} // namespace
+
+TEST_F(LyricsImportTest, TheTextBecomesTheLyricsOfTheFileOfThatNameWhereverItLies)
+{
+    const QString mp3 = catalogued(u"Rock/Song.mp3"_s, kTagged + audioBytes(4000));
+    const QString txt = text(u"elsewhere/Song.txt"_s, "First line\r\nSecond line\r\n");
+    import(txt);
+
+    EXPECT_EQ(dialogs.messages(), QStringList({kAdded}));
+    EXPECT_EQ(lyricsOf(mp3), u"First line\r\nSecond line\r\n"_s);
+    EXPECT_EQ(progress.texts.mid(0, 3), QStringList({u"Analizing file"_s, u"Reading the MP3 Information"_s,
+                                                     u"Reading the lyrics from the TXT"_s}));
+    const TagRead after = ReadMP3Info(mp3, false);
+    EXPECT_TRUE(after.HasV1); // both tags are asked for: the file gains an ID3v1 block
+    EXPECT_EQ(after.V1.Genre, 255);
+    EXPECT_TRUE(after.OldID3v2Body.contains("(17)Rock"));
+    EXPECT_EQ(rowsOf(u"SELECT Lyrics FROM MP3s"_s), u"First line\r\nSecond line\r\n"_s);
+
+    // The same text again changes nothing, and says so.
+    import(txt);
+    EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+}
+
+TEST_F(LyricsImportTest, UTF8TextIsTakenAsUTF8AndOtherTextAsWindows1252)
+{
+    const QString utf8 = catalogued(u"utf8.mp3"_s, kTagged + audioBytes(100));
+    const QString ansi = catalogued(u"ansi.mp3"_s, kTagged + audioBytes(100));
+    import(text(u"utf8.txt"_s, u"\uFEFFÇa été \u201Cdit\u201D \u4E16\u754C"_s.toUtf8()));
+    import(text(u"ansi.txt"_s, QByteArray("\x93\xC7" "a \xE9t\xE9\x94 \x80")));
+    EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded}));
+    EXPECT_EQ(lyricsOf(utf8), u"Ça été \u201Cdit\u201D \u4E16\u754C"_s);
+    EXPECT_EQ(lyricsOf(ansi), u"\u201CÇa été\u201D \u20AC"_s);
+}
+
+TEST_F(LyricsImportTest, TheNameIsMatchedAtThePathsEndLiterally)
+{
+    const QString mySong = catalogued(u"a/My Song.mp3"_s, kTagged + audioBytes(100));
+    const QString odd = catalogued(u"b/Song..mp3"_s, kTagged + audioBytes(100));
+    const QString decoy = catalogued(u"c/aXb.mp3"_s, kTagged + audioBytes(100));
+
+    import(text(u"t/Song.txt"_s, "ends with the name"));
+    EXPECT_EQ(lyricsOf(mySong), u"ends with the name"_s);
+    import(text(u"t/Song.text"_s, "last four characters go"));
+    EXPECT_EQ(lyricsOf(odd), u"last four characters go"_s);
+    import(text(u"t/a_b.txt"_s, "no wildcard"));
+    EXPECT_EQ(lyricsOf(decoy), QString());
+    EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound}));
+}
+
+TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
+{
+    const QByteArray original = kTagged + audioBytes(100);
+    const QString mp3 = catalogued(u"locked.mp3"_s, original);
+    QFile::setPermissions(mp3, QFile::ReadOwner);
+    import(text(u"locked.txt"_s, "words"));
+    QFile::setPermissions(mp3, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().first().contains(u"read-only"_s));
+    EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+    EXPECT_EQ(bytesOf(mp3), original);
+
+    // A text file that cannot be read.
+    const QString gone = text(u"locked.txt"_s, "words");
+    QFile::remove(gone);
+    import(gone);
+    EXPECT_EQ(dialogs.messages().size(), 4);
+    EXPECT_TRUE(dialogs.messages().at(2).contains(gone));
+    EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+
+    // A catalogue that cannot be searched (its saved queries read anew).
+    ado::closeIdleDatabases();
+    outside(u"DELETE FROM SavedQueries WHERE Name = 'SEL_ByPath'"_s);
+    import(text(u"locked.txt"_s, "words"));
+    EXPECT_EQ(dialogs.messages().size(), 6);
+    EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+    EXPECT_EQ(bytesOf(mp3), original);
+    EXPECT_FALSE(dialogs.messages().contains(kAdded));
+}
