@@ -9,6 +9,8 @@
 namespace tags {
 namespace {
 
+constexpr qint64 kCopyBlock = 1024 * 1024;
+
 std::filesystem::path nativePath(const QString &path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -51,15 +53,31 @@ std::unique_ptr<QFileDevice> RewriteFiles::createNew(const QString &path, QStrin
 
 bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
 {
+    // Not forced to the disk: a copy that a crash spoils costs only itself,
+    // and the rewrite that follows makes its own file durable.
     const QString part = to + QStringLiteral(".part");
-    QFile::remove(part);
     QFile source(from);
-    if (!source.copy(part)) {
+    std::unique_ptr<QFileDevice> out = source.open(QIODevice::ReadOnly) ? createNew(part, error) : nullptr;
+    if (!source.isOpen())
         error = source.errorString();
-        QFile::remove(part);
-        return false;
+    bool copied = out != nullptr;
+    while (copied && !source.atEnd()) {
+        const QByteArray block = source.read(kCopyBlock);
+        if (block.isEmpty())
+            error = source.errorString();
+        copied = !block.isEmpty() && writeAll(*out, block, error);
     }
-    if (!renameOver(part, to, error)) {
+    if (copied && !out->flush()) {
+        error = out->errorString();
+        copied = false;
+    }
+    out.reset();
+    // The older copy goes first: renamed over an existing file, the new copy
+    // would be forced to the disk at once by file systems that guard
+    // replacements that way, which a backup need not be.
+    if (copied)
+        QFile::remove(to);
+    if (!copied || !renameOver(part, to, error)) {
         QFile::remove(part);
         return false;
     }
@@ -89,6 +107,19 @@ bool RewriteFiles::remove(const QString &path)
 bool RewriteFiles::exists(const QString &path)
 {
     return QFileInfo::exists(path);
+}
+
+bool writeAll(QIODevice &out, const QByteArray &bytes, QString &error)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            error = out.errorString();
+            return false;
+        }
+        done += written;
+    }
+    return true;
 }
 
 RewriteFiles &systemFiles()

@@ -21,8 +21,9 @@ public:
     // removed first (a link is removed, not followed). Null, with the reason,
     // when it cannot be made.
     virtual std::unique_ptr<QFileDevice> createNew(const QString &path, QString &error);
-    // A complete copy of `from` at `to`: written beside `to`, then renamed
-    // over it, so an older `to` is replaced only by a whole copy.
+    // A complete copy of `from` at `to`: written beside `to`, which then
+    // takes its place, so `to` never names a partial copy. Not forced to the
+    // disk.
     virtual bool copy(const QString &from, const QString &to, QString &error);
     // Makes `folder` and the folders above it that are missing.
     virtual bool makeFolder(const QString &folder, QString &error);
@@ -34,5 +35,9 @@ public:
 
 // The file system itself.
 RewriteFiles &systemFiles();
+
+// Writes all of `bytes`, going on after a write that took only part of them;
+// false, with the device's reason, when a write takes none.
+bool writeAll(QIODevice &out, const QByteArray &bytes, QString &error);
 
 } // namespace tags

@@ -7,6 +7,7 @@
 #include "db/adoclass.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
+#include "platform/disk_sync.h"
 #include "platform/eventloop.h"
 #include "platform/progress.h"
 #include "shell/app_settings.h"
@@ -81,18 +82,7 @@ bool readExactly(QIODevice &source, qint64 offset, qint64 count, QByteArray &byt
 bool writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
                   const QByteArray &tail, QString &error)
 {
-    // A write may take part of the bytes; the next one then tells why it stopped.
-    auto put = [&](const QByteArray &bytes) {
-        for (qint64 done = 0; done < bytes.size();) {
-            const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
-            if (written <= 0) {
-                error = out.errorString();
-                return false;
-            }
-            done += written;
-        }
-        return true;
-    };
+    auto put = [&](const QByteArray &bytes) { return tags::writeAll(out, bytes, error); };
     if (!put(head))
         return false;
     if (!source.seek(from)) {
@@ -113,11 +103,10 @@ bool writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, q
     }
     if (!put(tail))
         return false;
-    // Buffered bytes reach the disk here: a full disk shows now at the latest.
-    if (!out.flush() || out.error() != QFileDevice::NoError) {
-        error = out.errorString();
+    // Buffered bytes reach the disk here (a full disk shows now at the
+    // latest), before the file may take the target's name.
+    if (!platform::syncToDisk(out, error))
         return false;
-    }
     out.close();
     if (out.error() != QFileDevice::NoError) {
         error = out.errorString();

@@ -59,7 +59,7 @@ protected:
     {
         const QString path = music(u"song.mp3"_s, v2Tag() + kAudio + kV1);
         if (catalogued)
-            ASSERT_TRUE(testing_support::addRows(catalogue, {testing_support::Mp3Row{.Path = path}}));
+            catalogueRow(path);
         outside(sql);
         QString reason = u"kept"_s;
         EXPECT_EQ(add(path, reason), MP3NotAdded);

@@ -33,7 +33,7 @@ protected:
     QString catalogued(const QString &relative, const QByteArray &bytes)
     {
         const QString path = music(relative, bytes);
-        EXPECT_TRUE(testing_support::addRows(catalogue, {{.Title = u"Catalogued"_s, .Path = path}}));
+        catalogueRow(path, u"Catalogued"_s);
         return path;
     }
     QString text(const QString &relative, const QByteArray &bytes) { return home.write(relative, bytes); }

@@ -92,6 +92,16 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Puts a row for `path` into the catalogue, the other columns as the row builder fills them.
+    void catalogueRow(const QString &path, const QString &title = QStringLiteral("Title"),
+                      const QString &artist = QStringLiteral("Artist"))
+    {
+        Mp3Row row;
+        row.Path = path;
+        row.Title = title;
+        row.Artist = artist;
+        ASSERT_TRUE(addRows(catalogue, {row}));
+    }
     // Runs `sql` (DDL, a trigger, a change) on the catalogue as another program would.
     void outside(const QString &sql) const { valueFromOutside(catalogue, sql); }
     long long count(const QString &sql) const { return valueFromOutside(catalogue, sql); }

@@ -52,7 +52,18 @@ struct Edit {
 // Makes one step of the rewrite fail, as a disk, a lock or a vanished file would.
 class FaultyFiles final : public tags::RewriteFiles {
 public:
-    enum Fault { None, OpenSource, ReadFails, CreateTemp, DiskFull, MakeFolder, Backup, BackupVanishes, Replace };
+    enum Fault {
+        None,
+        OpenSource,
+        ReadFails,
+        CreateTemp,
+        DiskFull,
+        MakeFolder,
+        Backup,
+        BackupFillsDisk,
+        BackupVanishes,
+        Replace
+    };
     Fault fault = None;
     int replaceTries = 0;
 
@@ -74,7 +85,9 @@ public:
             error = u"Read-only file system"_s;
             return nullptr;
         }
-        if (fault != DiskFull)
+        const bool fills = (fault == DiskFull && path.endsWith(u".bck"_s))
+                           || (fault == BackupFillsDisk && path.endsWith(u".part"_s));
+        if (!fills)
             return RewriteFiles::createNew(path, error);
         auto file = std::make_unique<FillingFile>(path);
         file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
@@ -189,7 +202,7 @@ TEST_F(TagWriterTest, SavingWithoutAChangeTouchesNothing)
     v2.Artist = u"Artist"_s;
     v2.Genre = u"17"_s;
     const QString path = music(u"same.mp3"_s, writersTag(v2) + kAudio + kV1);
-    ASSERT_TRUE(testing_support::addRows(catalogue, {{.Title = u"As catalogued"_s, .Path = path}}));
+    catalogueRow(path, u"As catalogued"_s);
     setup.BackUpFiles = true;
 
     Edit e = load(path);
@@ -312,8 +325,8 @@ TEST_F(TagWriterTest, TheFirstBackupMakesTheFolderAndALaterOneReplacesIt)
 TEST_F(TagWriterTest, TheCatalogueRowsOfThePathGetTheNewValuesWhenAskedFor)
 {
     const QString path = music(u"cat.mp3"_s, rawTag() + kAudio + kV1);
-    testing_support::Mp3Row own{.Path = path}, duplicate{.Artist = u"Guest"_s, .Path = path};
-    ASSERT_TRUE(testing_support::addRows(catalogue, {own, duplicate}));
+    catalogueRow(path);
+    catalogueRow(path, u"Title"_s, u"Guest"_s);
 
     Edit e = load(path);
     e.V2.Title = u"Retitled"_s;
@@ -322,7 +335,7 @@ TEST_F(TagWriterTest, TheCatalogueRowsOfThePathGetTheNewValuesWhenAskedFor)
 
     // A file without genre frame: the genre column becomes empty.
     const QString plain = music(u"plain.mp3"_s, ID3v2TagBuilder(3).text("TIT2", u"Plain"_s).bytes() + kAudio);
-    ASSERT_TRUE(testing_support::addRows(catalogue, {{.Path = plain}}));
+    catalogueRow(plain);
     e = load(plain);
     ASSERT_EQ(e.V2.Genre, u"-1"_s);
     e.V2.Title = u"Plainer"_s;
@@ -358,9 +371,10 @@ TEST_F(TagWriterTest, AFailureAtAnyStepLeavesTheFileAndTheCatalogueAsTheyWere)
         {"source cannot be opened", FaultyFiles::OpenSource, "Permission denied"},
         {"audio cannot be read", FaultyFiles::ReadFails, "Input/output error"},
         {"temporary file cannot be made", FaultyFiles::CreateTemp, "Read-only file system"},
-        {"disk fills up", FaultyFiles::DiskFull, "No space left on device"},
+        {"disk fills up with the new file", FaultyFiles::DiskFull, "No space left on device"},
         {"backup folder cannot be made", FaultyFiles::MakeFolder, "Permission denied"},
         {"backup copy fails", FaultyFiles::Backup, "No space left on device"},
+        {"disk fills up with the backup", FaultyFiles::BackupFillsDisk, "No space left on device"},
         {"backup copy never appears", FaultyFiles::BackupVanishes, "did not appear"},
         {"file cannot be replaced", FaultyFiles::Replace, "Device or resource busy"},
     };
@@ -369,7 +383,7 @@ TEST_F(TagWriterTest, AFailureAtAnyStepLeavesTheFileAndTheCatalogueAsTheyWere)
         SCOPED_TRACE(c.name);
         const QString path = music(u"fail.mp3"_s, original);
         outside(u"DELETE FROM MP3s"_s);
-        ASSERT_TRUE(testing_support::addRows(catalogue, {{.Title = u"As catalogued"_s, .Path = path}}));
+        catalogueRow(path, u"As catalogued"_s);
         QFile::remove(backupOf(path));
         files.fault = c.fault;
         const int shown = int(dialogs.messages().size());
@@ -383,6 +397,7 @@ TEST_F(TagWriterTest, AFailureAtAnyStepLeavesTheFileAndTheCatalogueAsTheyWere)
         EXPECT_TRUE(result.Reason.contains(path));
         EXPECT_EQ(bytesOf(path), original);
         EXPECT_FALSE(QFileInfo::exists(path + u".bck"_s));
+        EXPECT_FALSE(QFileInfo::exists(backupOf(path) + u".part"_s));
         EXPECT_EQ(catalogued(path).section(u',', 0, 0), u"As catalogued"_s);
         ASSERT_EQ(dialogs.messages().size(), shown + 1);
         EXPECT_EQ(dialogs.messages().last(), result.Reason);

@@ -1,0 +1,127 @@
+// AddOrUpdateMP3 as the catalogue scan calls it: one file after another,
+// outside any transaction, warm cache, one thread. Each pass adds every file
+// of a generated collection to an empty catalogue, then updates them all
+// again. Prints files per second for both and how the time grows from
+// 10,000 to 100,000 files.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+#include "db/adoclass.h"
+#include "platform/ado/connection.h"
+#include "platform/progress.h"
+#include "support/mp3_collection.h"
+#include "tags/catalogue_row.h"
+
+namespace {
+
+struct PassTimes {
+    double addSeconds = 0;
+    double updateSeconds = 0;
+};
+std::map<int, PassTimes> g_times;
+
+class QuietProgress final : public platform::ProgressSink {
+public:
+    void setProgressText(const QString &) override {}
+};
+
+const Mp3Collection &collection(int files)
+{
+    static std::map<int, std::unique_ptr<Mp3Collection>> made;
+    auto &c = made[files];
+    if (!c) {
+        Mp3CollectionShape shape;
+        shape.files = files;
+        shape.maxTagBytes = 2048;
+        shape.minAudioBytes = 64 * 1024;
+        shape.maxAudioBytes = 128 * 1024;
+        c = std::make_unique<Mp3Collection>(shape);
+    }
+    return *c;
+}
+
+// One pass: a fresh catalogue, every file added, then every file updated.
+bool runPass(const QStringList &paths, PassTimes &times, QString &error)
+{
+    QTemporaryDir home;
+    const QString file = home.path() + QStringLiteral("/MP3s.mdb");
+    if (!QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/MP3s.mdb"), file)) {
+        error = QStringLiteral("no catalogue to copy");
+        return false;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    qputenv("TUNEKIT_HOME", QFile::encodeName(home.path()));
+    ADOclass ADO;
+    SetADOFields(ADO);
+    CDCache cds;
+    SystemVolumes volumes;
+    QuietProgress progress;
+    const CatalogueRowServices services{ADO, cds, volumes, &progress};
+
+    for (const QString &path : paths) // warm the file cache
+        benchmark::DoNotOptimize(ReadMP3Info(path, false));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const int expected = pass == 0 ? MP3Added : MP3Updated;
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &path : paths) {
+            QString reason;
+            if (AddOrUpdateMP3(services, path, reason) != expected) {
+                error = path + QStringLiteral(": ") + reason;
+                return false;
+            }
+        }
+        (pass == 0 ? times.addSeconds : times.updateSeconds) = timer.nsecsElapsed() / 1e9;
+    }
+    ado::closeIdleDatabases();
+    return true;
+}
+
+void BM_AddOrUpdateMP3(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const Mp3Collection &c = collection(files);
+    if (!c.isValid()) {
+        state.SkipWithError("the collection could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        PassTimes times;
+        QString error;
+        if (!runPass(c.paths(), times, error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        state.SetIterationTime(times.addSeconds + times.updateSeconds);
+        g_times[files] = times;
+        state.counters["add files/s"] = files / times.addSeconds;
+        state.counters["update files/s"] = files / times.updateSeconds;
+    }
+}
+BENCHMARK(BM_AddOrUpdateMP3)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // ExecuteSQL yields to the event loop, as in the programs
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto &[files, t] : g_times)
+        std::printf("AddOrUpdateMP3, %d files: add %.0f files/s (%.2f s), update %.0f files/s (%.2f s)\n", files,
+                    files / t.addSeconds, t.addSeconds, files / t.updateSeconds, t.updateSeconds);
+    if (g_times.count(10000) && g_times.count(100000)) {
+        const PassTimes &small = g_times[10000], &large = g_times[100000];
+        std::printf("100,000 files against 10,000: add %.1f times as long, update %.1f times as long\n",
+                    large.addSeconds / small.addSeconds, large.updateSeconds / small.updateSeconds);
+    }
+    return 0;
+}
