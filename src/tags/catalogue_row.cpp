@@ -231,10 +231,10 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QS
         const std::optional<QVariant> disk = diskValue(services, Path, Reason);
         if (!disk)
             return MP3NotAdded;
-        values << Path << *disk;
-        ADO.ExecuteSQL(QStringLiteral("INSERT INTO MP3s\rVALUES (\u00B9, \u00B9, \u00B9, \u00B9, \u00B9, \u00B9, \u00B9, "
-                                      "\u00B9, \u00B9)"),
-                       SQLDetect, values, QStringLiteral("\u00B9"));
+        // The catalogue's own insert, every value bound; 0: the file's own
+        // row, not a duplicated entry.
+        values << Path << *disk << 0;
+        ADO.ExecuteSQL(QStringLiteral("AddMP3"), SQLStored | SQLInsert, values, QStringLiteral("?"));
     } else {
         showStep(services.Progress, "UpdatingData", "Updating data...");
         result = MP3Updated;

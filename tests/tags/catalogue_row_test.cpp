@@ -65,6 +65,7 @@ protected:
         EXPECT_EQ(add(path, reason), MP3NotAdded);
         EXPECT_TRUE(reason.contains(because)) << reason.toStdString();
         EXPECT_EQ(rowsOf(u"SELECT Title FROM MP3s"_s), catalogued ? u"Title"_s : QString());
+        EXPECT_TRUE(dialogs.messages().isEmpty()); // the caller tells the user, not the row
     }
 
     CDCache cds{clock};
@@ -104,7 +105,7 @@ TEST_F(CatalogueRowTest, ResultCodeReasonAndColumnsByTagsPresent)
         reason = u"kept"_s;
         EXPECT_EQ(add(path, reason), MP3Updated);
         EXPECT_EQ(reason, expectedReason);
-        EXPECT_EQ(count(u"SELECT COUNT(*) FROM MP3s WHERE Path = '"_s + path + u"'"_s), 1);
+        EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s WHERE Path = '"_s + path + u"'"_s), 1);
         EXPECT_EQ(row(path), QString::fromLatin1(c.row));
     }
     EXPECT_EQ(NoTagsReason(u"/m/a.mp3"_s), u"No ID3's tags were found on '/m/a.mp3'\r"_s);
@@ -157,7 +158,7 @@ TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterallyWithoutRegardToCase)
         EXPECT_EQ(add(path), MP3Added);
         EXPECT_EQ(add(path), MP3Updated);
     }
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM MP3s"_s), names.size() + 2);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), names.size() + 2);
     EXPECT_EQ(rowsOf(u"SELECT Path FROM MP3s WHERE Path LIKE '%it''s.mp3'"_s), home.file(u"music/it's.mp3"_s));
 
     // A row whose path differs only in letter case is the file's row.
@@ -165,7 +166,7 @@ TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterallyWithoutRegardToCase)
     testing_support::Mp3Row old;
     old.Path = song.toUpper();
     old.Disk_Label = 7;
-    ASSERT_TRUE(testing_support::addRows(catalogue, {old}));
+    ASSERT_TRUE(testing_support::addRows(file, {old}));
     EXPECT_EQ(add(song), MP3Updated);
     EXPECT_EQ(rowsOf(u"SELECT Title, Disk_Label FROM MP3s WHERE Path = '"_s + song + u"'"_s), u"New title,7"_s);
 }
@@ -177,14 +178,14 @@ TEST_F(CatalogueRowTest, UpdateReachesDuplicatedEntriesAndKeepsTheirDisk)
     own.Path = duplicate.Path = path;
     duplicate.Artist = u"Other artist"_s;
     duplicate.Disk_Label = 3;
-    ASSERT_TRUE(testing_support::addRows(catalogue, {own, duplicate}));
+    ASSERT_TRUE(testing_support::addRows(file, {own, duplicate}));
     volumes.byPrefix[home.file(u"music"_s)] = {u"CD-ROM"_s, u"DISC"_s};
 
     EXPECT_EQ(add(path), MP3Updated);
     EXPECT_EQ(rowsOf(u"SELECT Title, Artist, Disk_Label FROM MP3s ORDER BY Disk_Label"_s),
               u"Fresh,V2 artist,NULL|Fresh,V2 artist,3"_s);
     EXPECT_EQ(volumes.asked, 0); // an update asks for no disk
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CDs"_s), 0);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM CDs"_s), 0);
 }
 
 TEST_F(CatalogueRowTest, ARefusedInsertAnswersZeroWithTheDatabasesReason)
@@ -283,7 +284,7 @@ TEST_F(CDRowTest, OneCDsRowPerLabelAndOneLookupPerRunOfFiles)
     showCDs();
     EXPECT_EQ(add(b1), MP3Added);
     EXPECT_EQ(disk(b1).toInt(), 7); // the existing row, found without regard to case
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CDs"_s), 2);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM CDs"_s), 2);
 }
 
 TEST_F(CDRowTest, CachedRowIsAskedForAgainAfterAPauseOrAnInvalidation)
@@ -299,7 +300,7 @@ TEST_F(CDRowTest, CachedRowIsAskedForAgainAfterAPauseOrAnInvalidation)
     EXPECT_EQ(add(a2), MP3Added);
     const int second = disk(a2).toInt();
     EXPECT_NE(second, first);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CDs WHERE ID = "_s + QString::number(second)), 1);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM CDs WHERE ID = "_s + QString::number(second)), 1);
 
     // Renamed by the CD command: the same row, found again.
     outside(u"UPDATE CDs SET CDDescription = 'Holiday'"_s);
@@ -312,7 +313,7 @@ TEST_F(CDRowTest, CachedRowIsAskedForAgainAfterAPauseOrAnInvalidation)
     outside(u"DELETE FROM CDs"_s);
     clock.now += CDCache::kTrustMs + 1;
     EXPECT_EQ(add(a4), MP3Added);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM CDs WHERE ID = "_s + disk(a4).toString()), 1);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM CDs WHERE ID = "_s + disk(a4).toString()), 1);
 }
 
 TEST_F(CDRowTest, CacheKeepsOneLabelExactly)
@@ -339,7 +340,7 @@ TEST_F(CDRowTest, ACDRowThatCanBeNeitherFoundNorAddedFailsTheFile)
     QString reason;
     EXPECT_EQ(add(path, reason), MP3NotAdded);
     EXPECT_TRUE(reason.contains(u"no more disks"_s)) << reason.toStdString();
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM MP3s"_s), 0);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 0);
 }
 
 // ---- the system's answers -----------------------------------------------------------

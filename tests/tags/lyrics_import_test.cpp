@@ -21,14 +21,6 @@ const QString kNotFound = u"The MP3 with similar name could not be found on the 
 
 class LyricsImportTest : public testing_support::RowsTest {
 protected:
-    void SetUp() override
-    {
-        RowsTest::SetUp();
-        dialogs.allowUnscriptedMessages();
-        setup.BackUpFiles = false;
-        setup.Progress = &progress;
-        setup.Clock = &clock;
-    }
     // An MP3 file in the catalogue.
     QString catalogued(const QString &relative, const QByteArray &bytes)
     {
@@ -39,8 +31,6 @@ protected:
     QString text(const QString &relative, const QByteArray &bytes) { return home.write(relative, bytes); }
     void import(const QString &path) { AddLyricsFromTxt(ADO, setup, path); }
     QString lyricsOf(const QString &mp3) { return ReadMP3Info(mp3, false).V2.Lyrics; }
-
-    TagWriterSetup setup;
 };
 
 const QByteArray kTagged = ID3v2TagBuilder(3).text("TIT2", u"Song"_s).text("TCON", u"(17)"_s).bytes();

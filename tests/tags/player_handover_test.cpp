@@ -30,8 +30,6 @@ protected:
         other = music(u"other.mp3"_s, audioBytes(1000));
         player.running = true;
         player.setPaths({other, song});
-        setup.BackUpFiles = false;
-        setup.Clock = &clock;
     }
 
     WriteOutcome retitle()
@@ -52,7 +50,6 @@ protected:
     }
 
     QString song, other;
-    TagWriterSetup setup;
     int edits = 0;
 };
 
@@ -115,7 +112,6 @@ TEST_F(PlayerHandoverTest, AFailedReplacementGivesTheFileBackToo)
         }
     } refusing;
     setup.Files = &refusing;
-    dialogs.allowUnscriptedMessages();
     playing(1, PlayState::Playing, 2000);
     EXPECT_EQ(retitle(), WriteOutcome::Failed);
     EXPECT_EQ(player.commands, QStringList({u"stop"_s, u"play"_s}));

@@ -1,14 +1,14 @@
 #pragma once
-// What the catalogue-row, tag-writer and lyrics tests share: a fresh catalogue
-// in a temp program folder with the database object pointed at it, the
-// dialogs double, a fake clock, fake volumes, a progress recorder and a fake
-// player (installed, not running unless a test starts it).
+// What the catalogue-row, tag-writer and lyrics tests share: the database
+// tests' fresh catalogue with the dialogs double (every message box allowed
+// and recorded), a fake clock, fake volumes, a progress recorder, a fake
+// player (installed, not running unless a test starts it) and the writer's
+// setup.
 #include <QFile>
 #include <QMap>
 #include <gtest/gtest.h>
 
-#include "db/adoclass.h"
-#include "platform/ado/connection.h"
+#include "db/db_fixture.h"
 #include "platform/clock.h"
 #include "platform/player/player.h"
 #include "platform/progress.h"
@@ -19,6 +19,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 #include "tags/catalogue_row.h"
+#include "tags/tag_writer.h"
 
 namespace testing_support {
 
@@ -71,16 +72,17 @@ private:
     }
 };
 
-class RowsTest : public testing::Test {
+class RowsTest : public Catalogue {
 protected:
     void SetUp() override
     {
         player.running = false;
-        catalogue = freshCatalogue(home);
-        ASSERT_FALSE(catalogue.isEmpty());
-        SetADOFields(ADO);
+        Catalogue::SetUp();
+        dialogs.allowUnscriptedMessages();
+        setup.BackUpFiles = false;
+        setup.Progress = &progress;
+        setup.Clock = &clock;
     }
-    void TearDown() override { ado::closeIdleDatabases(); }
 
     // A file in the temp folder's music folder.
     QString music(const QString &relative, const QByteArray &bytes) const
@@ -100,36 +102,16 @@ protected:
         row.Path = path;
         row.Title = title;
         row.Artist = artist;
-        ASSERT_TRUE(addRows(catalogue, {row}));
-    }
-    // Runs `sql` (DDL, a trigger, a change) on the catalogue as another program would.
-    void outside(const QString &sql) const { valueFromOutside(catalogue, sql); }
-    long long count(const QString &sql) const { return valueFromOutside(catalogue, sql); }
-    // Rows of a plain SELECT as one text: fields joined by ",", rows by "|", NULL as "NULL".
-    QString rowsOf(const QString &sql)
-    {
-        const ado::RecordsetPtr rows = ADO.ExecuteSQL(sql, SQLSelect).recordset();
-        QStringList out;
-        for (; rows && !rows->Eof(); rows->MoveNext()) {
-            QStringList fields;
-            for (int i = 0; i < rows->Fields().Count(); ++i) {
-                const QVariant v = rows->Value(i);
-                fields.append(ado::IsNull(v) ? QStringLiteral("NULL") : v.toString());
-            }
-            out.append(fields.join(u','));
-        }
-        return out.join(u'|');
+        ASSERT_TRUE(addRows(file, {row}));
     }
 
-    TempHome home;
-    ScriptedDialogs dialogs;
-    QString catalogue;
-    ADOclass ADO;
     FakeClock clock;
     FakeVolumes volumes;
     ProgressRecorder progress;
     FakePlayer player;
     platform::player::PlayerScope playerScope{player};
+    // The writer's setup: no backup, the catalogue updated, steps recorded, the fake clock.
+    TagWriterSetup setup;
 };
 
 } // namespace testing_support

@@ -164,10 +164,6 @@ protected:
     void SetUp() override
     {
         RowsTest::SetUp();
-        dialogs.allowUnscriptedMessages();
-        setup.BackUpFiles = false;
-        setup.Progress = &progress;
-        setup.Clock = &clock;
         setup.Files = &files;
     }
 
@@ -189,7 +185,6 @@ protected:
         return rowsOf(u"SELECT Title, Artist, Album, Genre, Lyrics FROM MP3s WHERE Path = '"_s + path + u"'"_s);
     }
 
-    TagWriterSetup setup;
     FaultyFiles files;
 };
 
