@@ -210,6 +210,11 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QS
     ADOclass &ADO = services.ADO;
     int result = MP3NotAdded;
     const TagRead read = ReadMP3Info(Path, false);
+    // A file that is not there reads as one without tags; it gets no row.
+    if (!read.HasV1 && !read.HasV2 && !FileExists(Path)) {
+        Reason = QStringLiteral("The file '%1' could not be found.").arg(Path);
+        return MP3NotAdded;
+    }
     const ID3v2Info v2 = catalogueValues(read, Path, result, Reason);
 
     // The path is matched as it is: its "%" and "_" are no wildcards.

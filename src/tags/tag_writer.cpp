@@ -78,41 +78,40 @@ bool readExactly(QIODevice &source, qint64 offset, qint64 count, QByteArray &byt
     return bytes.size() == count;
 }
 
-// Writes the new file: `head`, the source's bytes from `from` to `to`, `tail`.
-bool writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
-                  const QByteArray &tail, QString &error)
+enum class Beside { Written, Unreadable, Changed, Unwritable };
+
+// Writes the new file: `head`, the source's bytes from `from` to `to`, `tail`;
+// made durable before it may take the target's name. A full disk shows at the
+// latest when the buffered bytes go out.
+Beside writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
+                    const QByteArray &tail, QString &error)
 {
-    auto put = [&](const QByteArray &bytes) { return tags::writeAll(out, bytes, error); };
-    if (!put(head))
-        return false;
+    if (!tags::writeAll(out, head, error))
+        return Beside::Unwritable;
     if (!source.seek(from)) {
         error = source.errorString();
-        return false;
+        return Beside::Unreadable;
     }
     for (qint64 at = from; at < to;) {
         const QByteArray block = source.read(std::min(kCopyBlock, to - at));
         if (block.isEmpty()) {
             error = source.errorString().isEmpty() ? QStringLiteral("The file ended before its audio did.")
                                                    : source.errorString();
-            return false;
+            return Beside::Unreadable;
         }
-        if (!put(block))
-            return false;
+        if (!tags::writeAll(out, block, error))
+            return Beside::Unwritable;
         at += block.size();
         platform::yieldEvents();
     }
-    if (!put(tail))
-        return false;
-    // Buffered bytes reach the disk here (a full disk shows now at the
-    // latest), before the file may take the target's name.
-    if (!platform::syncToDisk(out, error))
-        return false;
+    if (!tags::writeAll(out, tail, error) || !platform::syncToDisk(out, error))
+        return Beside::Unwritable;
     out.close();
     if (out.error() != QFileDevice::NoError) {
         error = out.errorString();
-        return false;
+        return Beside::Unwritable;
     }
-    return true;
+    return Beside::Written;
 }
 
 bool readOnly(const QString &path)
@@ -120,6 +119,36 @@ bool readOnly(const QString &path)
     const QFileInfo info(path);
     constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !info.isWritable() || !(info.permissions() & anyWrite);
+}
+
+// Writes the new version of `file` into `temporary`: `newV2` (the file's own
+// ID3v2 part when none is given), its audio, `newV1`. The file must still be
+// as `read` found it, or the new one would mix two versions of it. A
+// temporary file that could not be written whole is removed.
+Beside writeBeside(tags::RewriteFiles &files, const TagRead &read, const QString &file, const QString &temporary,
+                   const std::optional<QByteArray> &newV2, const QByteArray &newV1, QString &reason)
+{
+    std::unique_ptr<QIODevice> source = files.openForReading(file, reason);
+    if (!source)
+        return Beside::Unreadable;
+    const qint64 audioEnd = source->size() - read.OldID3v1Tag.size();
+    QByteArray head;
+    QByteArray tail;
+    const bool asRead = audioEnd >= read.AudioStart && readExactly(*source, 0, read.AudioStart, head)
+                        && readExactly(*source, audioEnd, read.OldID3v1Tag.size(), tail)
+                        && head.mid(kID3v2HeaderSize, read.OldID3v2Body.size()) == read.OldID3v2Body
+                        && tail == read.OldID3v1Tag;
+    if (!asRead)
+        return Beside::Changed;
+    std::unique_ptr<QFileDevice> out = files.createNew(temporary, reason);
+    if (!out)
+        return Beside::Unwritable;
+    const Beside written = writeNewFile(*source, *out, newV2.value_or(head), read.AudioStart, audioEnd, newV1, reason);
+    if (written != Beside::Written) {
+        out.reset();
+        files.remove(temporary);
+    }
+    return written;
 }
 
 } // namespace
@@ -206,44 +235,25 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     }
 
     step("Processing the MP3");
+    const QString temporary = file + QStringLiteral(".bck");
     // Only the ID3v1 block changes: the ID3v2 tag is kept byte for byte.
     const bool onlyV1 = !v2Changed && !newV1.isEmpty();
-    const QString temporary = file + QStringLiteral(".bck");
-    std::unique_ptr<QIODevice> source = files.openForReading(file, reason);
-    if (!source)
-        return failed(QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
-    const qint64 length = source->size();
-    const qint64 audioEnd = length - Read.OldID3v1Tag.size();
-    QByteArray head;
-    QByteArray tail;
-    // The read must still describe the file: otherwise the rebuilt file
-    // would mix two versions of it.
-    const bool asRead = audioEnd >= Read.AudioStart && readExactly(*source, 0, Read.AudioStart, head)
-                        && readExactly(*source, audioEnd, Read.OldID3v1Tag.size(), tail)
-                        && head.mid(kID3v2HeaderSize, Read.OldID3v2Body.size()) == Read.OldID3v2Body
-                        && tail == Read.OldID3v1Tag;
-    if (!asRead)
-        return failed(QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
-                          .arg(Target));
     if (!onlyV1) {
         step("Reading the whole MP3 file");
-        head = newV2;
         step("Writing the new MP3 file");
     }
-    std::unique_ptr<QFileDevice> out = files.createNew(temporary, reason);
-    if (!out)
-        return failed(QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
-                                     "was.")
-                          .arg(Target, reason));
-    if (!writeNewFile(*source, *out, head, Read.AudioStart, audioEnd, newV1, reason)) {
-        out.reset();
-        files.remove(temporary);
+    switch (writeBeside(files, Read, file, temporary, onlyV1 ? std::nullopt : std::optional(newV2), newV1, reason)) {
+    case Beside::Written: break;
+    case Beside::Unreadable:
+        return failed(QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
+    case Beside::Changed:
+        return failed(QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
+                          .arg(Target));
+    case Beside::Unwritable:
         return failed(QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
                                      "was.")
                           .arg(Target, reason));
     }
-    out.reset();
-    source.reset();
 
     int state = 0;
     qint32 position = 0;

@@ -111,6 +111,15 @@ TEST_F(CatalogueRowTest, ResultCodeReasonAndColumnsByTagsPresent)
     EXPECT_EQ(NoTagsReason(u"/m/a.mp3"_s), u"No ID3's tags were found on '/m/a.mp3'\r"_s);
 }
 
+TEST_F(CatalogueRowTest, AFileThatIsNotThereGetsNoRow)
+{
+    const QString missing = home.file(u"music/gone.mp3"_s);
+    QString reason;
+    EXPECT_EQ(add(missing, reason), MP3NotAdded);
+    EXPECT_TRUE(reason.contains(missing));
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 0);
+}
+
 TEST_F(CatalogueRowTest, ID3v1TextsLoseTrailingNulsOnly)
 {
     const QString blanks = music(u"blanks.mp3"_s, kAudio + id3v1Block({.title = "Padded", .genre = 255, .fill = ' '}));
