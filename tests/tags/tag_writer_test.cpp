@@ -493,3 +493,30 @@ TEST_F(TagWriterTest, ALinkedFileIsRewrittenWhereItLies)
     EXPECT_EQ(ReadMP3Info(real, false).V2.Title, u"Through the link"_s);
     EXPECT_FALSE(QFileInfo::exists(real + u".bck"_s));
 }
+
+TEST_F(TagWriterTest, TheCoreServesAWriterWithItsOwnCatalogueUpdateAndNoSteps)
+{
+    // Reportscope's shape: Edit1 then Edit2, no progress line.
+    const QString path = music(u"mask.mp3"_s, rawTag() + kAudio + kV1);
+    catalogueRow(path);
+    QStringList ran;
+    const CatalogueUpdate edit1And2 = [&](const ID3v2Info &v2, const QString &target, QString &reason) {
+        const QString genre = GenreName(v2.Genre);
+        ADO.ExecuteSQL(u"Edit1"_s, SQLStored | SQLUpdate,
+                       QVariantList{v2.Title, v2.Artist, v2.Album, v2.Year, v2.Comment, genre, v2.Lyrics, target}, u"?"_s);
+        ran << u"Edit1"_s;
+        ADO.ExecuteSQL(u"Edit2"_s, SQLStored | SQLUpdate,
+                       QVariantList{v2.Title, v2.Album, v2.Year, v2.Comment, genre, v2.Lyrics, target}, u"?"_s);
+        ran << u"Edit2"_s;
+        reason = ADO.Reason;
+        return ADO.SQLSucceded;
+    };
+    setup.Progress = nullptr;
+    Edit e = load(path);
+    e.V2.Title = u"From the mask"_s;
+    EXPECT_EQ(RewriteTags(setup, edit1And2, e.V1, e.V2, e.OldV2, e.read, path, true, true).Outcome,
+              WriteOutcome::Written);
+    EXPECT_EQ(ran, QStringList({u"Edit1"_s, u"Edit2"_s}));
+    EXPECT_EQ(catalogued(path), u"From the mask,Artist,Album,Rock,"_s);
+    EXPECT_TRUE(progress.texts.isEmpty());
+}
