@@ -16,17 +16,6 @@ void checkpoint(sqlite3 *db)
     sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
-// A checkpoint syncs the file only when it copied the whole log. The
-// helper's are outrun by the writer, and would leave their pages for the
-// writer's last one to sync while the writer waits.
-void syncFile(sqlite3 *db)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file
-        && file->pMethods)
-        file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-}
-
 } // namespace
 
 Checkpointer::Checkpointer(QByteArray path, CheckpointLimits limits) : path_(std::move(path)), limits_(limits) {}
@@ -67,7 +56,8 @@ void Checkpointer::committed(sqlite3 *db, int frames)
             return;
         }
     }
-    // The helper has just ended a round, so little is left to copy.
+    // At the limit the helper has just ended a round, so little is left to
+    // copy; without a helper this is SQLite's own checkpoint.
     lock.unlock();
     checkpoint(db);
 }
@@ -94,7 +84,6 @@ void Checkpointer::run()
         wanted_ = false;
         lock.unlock();
         checkpoint(db);
-        syncFile(db);
         lock.lock();
         busy_ = false;
         idle_.notify_all();

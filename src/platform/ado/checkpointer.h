@@ -5,11 +5,13 @@
 // hundred rows to wait for two syncs of several megabytes.
 //
 // Nothing about durability changes: each checkpoint is SQLite's own, which
-// syncs the log before it copies pages and the file before the log may start
-// over. Only the thread that waits for the disk changes. Since the writer
-// keeps adding frames, the helper never copies the whole log; once the log
-// reaches its limit the writer copies the few frames left itself, so that it
-// starts over, and past the cap it waits for the helper.
+// syncs the log before it copies pages, and syncs the file before the log may
+// start over. Only the thread that waits for the disk changes. Since the
+// writer keeps adding frames, the helper's rounds never copy the whole log;
+// once the log reaches its limit the writer copies the last round's frames
+// itself, so that the log starts over, and past the cap it waits for the
+// helper first. That last checkpoint also syncs the pages of all the
+// helper's rounds: a page that several rounds wrote goes to the disk once.
 #include <QByteArray>
 #include <condition_variable>
 #include <mutex>
@@ -23,8 +25,8 @@ namespace ado {
 // pages.
 struct CheckpointLimits {
     int start = 1000;  // where SQLite's own checkpoint would run (4 MB)
-    int limit = 16000; // 64 MB: a scan adds about 10 KB a file
-    int cap = 24000;   // 96 MB
+    int limit = 32000; // 128 MB, some 13,000 files of a scan (about 10 KB each)
+    int cap = 40000;   // 160 MB
 };
 
 class Checkpointer {
