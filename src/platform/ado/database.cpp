@@ -10,7 +10,6 @@
 #include "platform/ado/sqltext.h"
 #include "platform/ado/textrules.h"
 #include "platform/ado/variant.h"
-#include "platform/ado/walvfs.h"
 
 namespace ado {
 namespace {
@@ -136,10 +135,8 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
     db->device_ = id.first;
     db->inode_ = id.second;
     // Read-write, never created: a missing catalogue must not turn into an
-    // empty one. The programs use a handle from one thread only. Log frames
-    // go out in one system call each.
-    int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                             walVfs());
+    // empty one. The programs use a handle from one thread only.
+    int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
         // In place of SQLite's automatic checkpoint.
