@@ -57,6 +57,9 @@ public:
             error = c.CommitTrans();
         if (error)
             std::fprintf(stderr, "bench_db: %s\n", qPrintable(error.Description));
+        // Closed, as a catalogue is when a scan begins: its log copied back.
+        c.Close();
+        ado::closeIdleDatabases();
         folders_[rows] = folder;
         return folder;
     }

@@ -117,6 +117,19 @@ Literal campoLiteral(const QVariant &v, int tipo)
     }
 }
 
+// "Nombre0", "Nombre1"...: the scan names a saved query's values for every
+// file it meets, so the usual names are made once.
+QString parameterName(qsizetype i)
+{
+    static const QStringList usual = [] {
+        QStringList names;
+        for (int k = 0; k < 16; ++k)
+            names.append(QStringLiteral("Nombre") + QString::number(k));
+        return names;
+    }();
+    return i < usual.size() ? usual[i] : QStringLiteral("Nombre") + QString::number(i);
+}
+
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -493,9 +506,10 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
     command.CommandType = adCmdStoredProc;
     command.CommandText = name;
     if (values.isArray() && list.size() >= 2) {
+        command.Parameters.reserve(size_t(list.size()));
         for (qsizetype i = 0; i < list.size(); ++i)
-            command.Parameters.push_back(Command::CreateParameter(
-                QStringLiteral("Nombre") + QString::number(i), adVariant, adParamInput, 0, list[i]));
+            command.Parameters.push_back(
+                Command::CreateParameter(parameterName(i), adVariant, adParamInput, 0, list[i]));
     } else if (values.given()) {
         // One value is one parameter; a one-element array is not a way to pass it.
         const QVariant value = values.isArray() ? QVariant(list) : list.value(0);

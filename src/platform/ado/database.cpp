@@ -137,8 +137,12 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
     // Read-write, never created: a missing catalogue must not turn into an
     // empty one. The programs use a handle from one thread only.
     int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
+    if (rc == SQLITE_OK) {
         sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
+        // In place of SQLite's automatic checkpoint.
+        db->checkpointer_ = std::make_unique<Checkpointer>(native);
+        sqlite3_wal_hook(db->db_, &Database::logWritten, db.get());
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK)
@@ -184,6 +188,9 @@ void Database::closeIdle()
 
 Database::~Database()
 {
+    // The helper's handle goes first, so that closing the last one may
+    // checkpoint and remove the log.
+    checkpointer_.reset();
     dropStatements();
     if (db_)
         sqlite3_close_v2(db_);
@@ -200,6 +207,12 @@ void Database::tableChanged(void *self, int, const char *, const char *table, lo
 {
     if (sqlite3_stricmp(table, "SavedQueries") == 0)
         static_cast<Database *>(self)->savedQueries_.clear();
+}
+
+int Database::logWritten(void *self, sqlite3 *db, const char *, int frames)
+{
+    static_cast<Database *>(self)->checkpointer_->committed(db, frames);
+    return SQLITE_OK;
 }
 
 Error Database::failure(long number) const
@@ -248,8 +261,9 @@ Database::Prepared *Database::statement(const QString &sql, Error *error)
 
 Error Database::savedQuery(const QString &name, QString *sql)
 {
-    const QString key = name.toCaseFolded();
-    if (auto it = savedQueries_.constFind(key); it != savedQueries_.constEnd()) {
+    // Kept by the name as the caller spells it (the table's own lookup ignores
+    // case): the scan asks for the same names for every file it meets.
+    if (auto it = savedQueries_.constFind(name); it != savedQueries_.constEnd()) {
         *sql = it.value();
         return {};
     }
@@ -259,7 +273,9 @@ Error Database::savedQuery(const QString &name, QString *sql)
     if (found->Eof())
         return {kNoSuchQuery, QStringLiteral("Cannot find the input table or query '%1'.").arg(name)};
     *sql = found->Value(0).toString();
-    savedQueries_.insert(key, *sql);
+    if (savedQueries_.size() >= kMaxCachedStatements)
+        savedQueries_.clear();
+    savedQueries_.insert(name, *sql);
     return {};
 }
 

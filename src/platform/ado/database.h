@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <memory>
 
+#include "platform/ado/checkpointer.h"
 #include "platform/ado/error.h"
 #include "platform/ado/recordset.h"
 
@@ -50,15 +51,17 @@ private:
     Prepared *statement(const QString &sql, Error *error);
     void dropStatements();
     static void tableChanged(void *self, int, const char *, const char *table, long long);
+    static int logWritten(void *self, sqlite3 *db, const char *, int frames);
     Error failure(long number) const;
 
     sqlite3 *db_ = nullptr;
     QString path_;
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
+    std::unique_ptr<Checkpointer> checkpointer_;
     QHash<QString, Prepared> statements_;
-    // Saved queries by folded name: nothing but this layer writes the table,
-    // and a write through this handle empties the cache.
+    // Saved queries by name as asked for: nothing but this layer writes the
+    // table, and a write through this handle empties the cache.
     QHash<QString, QString> savedQueries_;
 };
 
