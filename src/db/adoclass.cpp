@@ -778,28 +778,24 @@ bool ADOclass::ExeInsert()
 
 int ADOclass::ExeDelete()
 {
-    const Statement s = build(Build::Delete);
-    if (s.shown.isEmpty()) {
-        // Without a key this would empty the whole table.
-        SQLSucceded = false;
-        Reason = QStringLiteral("Error: A DELETE needs a key value.");
-        return 0;
-    }
-    const RecordsetPtr found = ExeSelect();
-    if (!found)
-        return 0;
-    const int count = int(found->RecordCount());
-    thisSQL_ = s.shown;
-    run(s, SQLDelete);
-    return SQLSucceded ? count : 0;
+    // Without a key this would empty the whole table.
+    return exeChange(Build::Delete, SQLDelete, QStringLiteral("Error: A DELETE needs a key value."));
 }
 
 int ADOclass::ExeUpdate()
 {
-    const Statement s = build(Build::Update);
+    return exeChange(Build::Update, SQLUpdate,
+                     QStringLiteral("Error: An UPDATE needs a key value and a value to set."));
+}
+
+// The rows the statement will touch are counted first, as they were found by
+// ExeSelect; a statement the builder refused runs nothing.
+int ADOclass::exeChange(Build kind, int tipo, const QString &refusal)
+{
+    const Statement s = build(kind);
     if (s.shown.isEmpty()) {
         SQLSucceded = false;
-        Reason = QStringLiteral("Error: An UPDATE needs a key value and a value to set.");
+        Reason = refusal;
         return 0;
     }
     const RecordsetPtr found = ExeSelect();
@@ -807,6 +803,6 @@ int ADOclass::ExeUpdate()
         return 0;
     const int count = int(found->RecordCount());
     thisSQL_ = s.shown;
-    run(s, SQLUpdate);
+    run(s, tipo);
     return SQLSucceded ? count : 0;
 }

@@ -208,6 +208,7 @@ private:
 
     SQLResult run(const Statement &statement, int kind);
     Statement build(Build what);
+    int exeChange(Build kind, int tipo, const QString &refusal);
     bool hasKeyValue() const;
     bool connectionOpen() const;
     void statementFailed(const QString &description, const QString &shown);
