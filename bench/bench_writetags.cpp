@@ -14,7 +14,7 @@
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/player/player.h"
-#include "player/fake_player.h"
+#include "support/fake_player.h"
 #include "tags/tag_writer.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+
 namespace platform {
 
 // Message-box styles and answers keep the values the programs were written with.
@@ -53,6 +55,9 @@ public:
     virtual QString saveFile(const FileRequest &request) = 0;
     // The chosen folder; empty when cancelled.
     virtual QString chooseFolder(const QString &title, const QString &startDir) = 0;
+    // Shows a window of the program's own modally and returns its result
+    // (QDialog::Accepted or Rejected). Nobody to ask: Rejected, nothing shown.
+    virtual int showModal(QDialog &dialog) { (void)dialog; return 0; }
     virtual void setBusy(bool busy) { (void)busy; }
 };
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 
 #include "platform/appfolder.h"
 #include "platform/dialogs.h"
@@ -46,6 +48,35 @@ TEST(Dialogs, ScriptAnswersAndRecordsPrompts)
         EXPECT_EQ(script.busyDepth(), 1);
     }
     EXPECT_EQ(script.busyDepth(), 0);
+}
+
+TEST(Dialogs, ModalWindowsAreDrivenByTheScript)
+{
+    QDialog window;
+    window.setObjectName(QStringLiteral("frmSample"));
+    window.setWindowTitle(QStringLiteral("Sample"));
+    auto *box = new QLineEdit(&window);
+    {
+        testing_support::ScriptedDialogs script;
+        bool shownWhileDriven = false;
+        script.modal([&](QDialog &d) {
+            shownWhileDriven = d.isVisible();
+            box->setText(QStringLiteral("typed"));
+            return int(QDialog::Accepted);
+        });
+        EXPECT_EQ(dialogs().showModal(window), QDialog::Accepted);
+        EXPECT_TRUE(shownWhileDriven);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(box->text(), QStringLiteral("typed"));
+        ASSERT_EQ(script.prompts().size(), 1u);
+        EXPECT_EQ(script.prompts()[0].kind, testing_support::Prompt::Modal);
+        EXPECT_EQ(script.prompts()[0].text, QStringLiteral("frmSample"));
+        EXPECT_EQ(script.prompts()[0].title, QStringLiteral("Sample"));
+        EXPECT_TRUE(script.scriptUsedUp());
+    }
+    // With nobody to ask, a modal window is not shown and counts as cancelled.
+    EXPECT_EQ(dialogs().showModal(window), QDialog::Rejected);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(Dialogs, QtFilterListFromCommonDialogFilter)

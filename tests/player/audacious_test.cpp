@@ -13,113 +13,17 @@
 
 #include "platform/player/dbus_player.h"
 #include "platform/player/player_folder.h"
-#include "player/private_bus.h"
+#include "support/private_bus.h"
 #include "shell/winamp.h"
 #include "support/printers.h"
+#include "support/real_audacious.h"
 #include "support/temp_home.h"
 
 namespace {
 
-const QString kAudacious = QStringLiteral("org.atheme.audacious");
-
-// An MPEG-1 Layer III stream of silent frames: 128 kbit/s, 44.1 kHz, mono,
-// 417 bytes and 1152 samples (26.12 ms) a frame, side information all zero.
-QByteArray silentMp3(int frames)
-{
-    QByteArray frame(417, '\0');
-    frame[0] = char(0xFF);
-    frame[1] = char(0xFB);
-    frame[2] = char(0x90);
-    frame[3] = char(0xC0);
-    return frame.repeated(frames);
-}
-
-template <typename Condition>
-bool waitFor(Condition condition, int ms)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// Outputs other than SDL's are switched off, so the player plays through
-// SDL_AUDIODRIVER=dummy whatever sound system the machine has.
-bool enableSdlOutputOnly(const QString &registryFile)
-{
-    QFile file(registryFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QList<QByteArray> lines = file.readAll().split('\n');
-    file.close();
-    QByteArray plugin;
-    bool sdlSeen = false;
-    for (QByteArray &line : lines) {
-        if (line.indexOf(" /") > 0 && !line.startsWith("enabled"))
-            plugin = line;
-        if (line.startsWith("enabled ") && plugin.startsWith("output ")) {
-            const bool sdl = plugin.endsWith("/Output/sdlout.so");
-            sdlSeen = sdlSeen || sdl;
-            line = sdl ? "enabled 1" : "enabled 0";
-        }
-    }
-    return sdlSeen && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(lines.join('\n')) > 0;
-}
-
-class RealAudacious {
-public:
-    RealAudacious(testing_support::PrivateBus &bus, const testing_support::TempHome &home)
-        : bus_(bus.address())
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.home());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.configHome());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.dataHome());
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.home() + QStringLiteral("/.cache"));
-        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        process_.setProcessEnvironment(env);
-        process_.setProgram(QStandardPaths::findExecutable(QStringLiteral("audacious")));
-        process_.setArguments({QStringLiteral("--headless")});
-        process_.setStandardOutputFile(home.path() + QStringLiteral("/audacious.log"));
-        process_.setStandardErrorFile(home.path() + QStringLiteral("/audacious.log"), QIODevice::Append);
-    }
-
-    ~RealAudacious()
-    {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished(10000);
-        }
-    }
-
-    bool start(QDBusConnection &bus)
-    {
-        process_.start();
-        if (!process_.waitForStarted(10000))
-            return false;
-        process_.closeWriteChannel();
-        return waitFor([&] { return testing_support::PrivateBus::hasOwner(bus, kAudacious); }, 30000);
-    }
-
-    bool quit(QDBusConnection &bus)
-    {
-        const QDBusMessage quit = QDBusMessage::createMethodCall(
-            kAudacious, QStringLiteral("/org/atheme/audacious"), kAudacious, QStringLiteral("Quit"));
-        bus.call(quit, QDBus::Block, 5000);
-        return process_.waitForFinished(20000);
-    }
-
-private:
-    QString bus_;
-    QProcess process_;
-};
+using testing_support::RealAudacious;
+using testing_support::silentMp3;
+using testing_support::waitFor;
 
 TEST(RealAudaciousTest, PlaysEnqueuedSongsAndFollowsThem)
 {
@@ -132,12 +36,7 @@ TEST(RealAudaciousTest, PlaysEnqueuedSongsAndFollowsThem)
     ASSERT_TRUE(client.isConnected());
 
     // A first run writes the plugin registry; then only SDL's output plays.
-    {
-        RealAudacious first(bus, home);
-        ASSERT_TRUE(first.start(client));
-        ASSERT_TRUE(first.quit(client));
-    }
-    ASSERT_TRUE(enableSdlOutputOnly(home.configHome() + QStringLiteral("/audacious/plugin-registry")));
+    ASSERT_TRUE(RealAudacious::prepare(bus, home, client));
     RealAudacious audacious(bus, home);
     ASSERT_TRUE(audacious.start(client));
 

@@ -6,7 +6,7 @@
 
 #include "platform/player/player_folder.h"
 #include "platform/registry.h"
-#include "player/fake_player.h"
+#include "support/fake_player.h"
 #include "shell/winamp.h"
 #include "support/printers.h"
 #include "support/temp_home.h"

@@ -1,5 +1,6 @@
 #include "support/scripted_dialogs.h"
 
+#include <QDialog>
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
@@ -33,6 +34,12 @@ ScriptedDialogs &ScriptedDialogs::choose(const QStringList &files)
     return *this;
 }
 
+ScriptedDialogs &ScriptedDialogs::modal(std::function<int(QDialog &)> drive)
+{
+    modals_.push_back(std::move(drive));
+    return *this;
+}
+
 ScriptedDialogs &ScriptedDialogs::chooseFolder(const QString &dir)
 {
     folders_.push_back(dir);
@@ -56,7 +63,7 @@ QStringList ScriptedDialogs::messages() const
 
 bool ScriptedDialogs::scriptUsedUp() const
 {
-    return buttons_.empty() && inputs_.empty() && files_.empty() && folders_.empty();
+    return buttons_.empty() && inputs_.empty() && files_.empty() && folders_.empty() && modals_.empty();
 }
 
 int ScriptedDialogs::messageBox(const QString &prompt, int style, const QString &title)
@@ -122,6 +129,24 @@ QString ScriptedDialogs::chooseFolder(const QString &title, const QString &start
     QString f = folders_.front();
     folders_.pop_front();
     return f;
+}
+
+int ScriptedDialogs::showModal(QDialog &dialog)
+{
+    const QString name = dialog.objectName().isEmpty() ? QString::fromLatin1(dialog.metaObject()->className())
+                                                       : dialog.objectName();
+    prompts_.push_back({Prompt::Modal, name, dialog.windowTitle(), 0, {}, {}});
+    if (modals_.empty()) {
+        ADD_FAILURE() << "unscripted modal window: " << name.toStdString();
+        return QDialog::Rejected;
+    }
+    auto drive = std::move(modals_.front());
+    modals_.pop_front();
+    dialog.show();
+    const int result = drive(dialog);
+    dialog.hide();
+    dialog.setResult(result);
+    return result;
 }
 
 } // namespace testing_support

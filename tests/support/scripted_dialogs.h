@@ -2,6 +2,7 @@
 // The dialogs double: answers from a script, records every prompt. A prompt
 // with no scripted answer fails the test and gets the box's default answer.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -11,8 +12,8 @@
 namespace testing_support {
 
 struct Prompt {
-    enum Kind { Message, Input, OpenFiles, SaveFile, Folder } kind;
-    QString text;  // the prompt, or the chooser's title
+    enum Kind { Message, Input, OpenFiles, SaveFile, Folder, Modal } kind;
+    QString text;  // the prompt, the chooser's title, or a modal window's object name
     QString title;
     int style = 0; // message boxes only
     QString defaultText;
@@ -30,6 +31,9 @@ public:
     ScriptedDialogs &cancelInput();                    // next input box, Cancel
     ScriptedDialogs &choose(const QStringList &files); // next open/save chooser (empty = cancel)
     ScriptedDialogs &chooseFolder(const QString &dir); // next folder chooser (empty = cancel)
+    // Next modal window: `drive` gets the window, shown (not executed), and
+    // returns its result (QDialog::Accepted or Rejected); the window is hidden after.
+    ScriptedDialogs &modal(std::function<int(QDialog &)> drive);
     // Every unscripted message box gets its default answer without failing.
     ScriptedDialogs &allowUnscriptedMessages(bool allow = true);
 
@@ -44,6 +48,7 @@ public:
     QStringList openFiles(const platform::FileRequest &request) override;
     QString saveFile(const platform::FileRequest &request) override;
     QString chooseFolder(const QString &title, const QString &startDir) override;
+    int showModal(QDialog &dialog) override;
     void setBusy(bool busy) override { busy_ += busy ? 1 : -1; }
 
 private:
@@ -51,6 +56,7 @@ private:
     std::deque<std::optional<QString>> inputs_;
     std::deque<QStringList> files_;
     std::deque<QString> folders_;
+    std::deque<std::function<int(QDialog &)>> modals_;
     std::vector<Prompt> prompts_;
     bool allowUnscripted_ = false;
     int busy_ = 0;

@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/player/player.h"
 #include "platform/progress.h"
-#include "player/fake_player.h"
+#include "support/fake_player.h"
 #include "support/catalogue_fixture.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"

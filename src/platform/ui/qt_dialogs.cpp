@@ -1,6 +1,7 @@
 #include "platform/ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -125,6 +126,11 @@ QString QtDialogs::saveFile(const FileRequest &request)
 QString QtDialogs::chooseFolder(const QString &title, const QString &startDir)
 {
     return QFileDialog::getExistingDirectory(owner(), title, startDir);
+}
+
+int QtDialogs::showModal(QDialog &dialog)
+{
+    return dialog.exec();
 }
 
 void QtDialogs::setBusy(bool busy)

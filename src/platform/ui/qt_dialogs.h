@@ -5,7 +5,7 @@ namespace platform {
 
 // The real dialogs: Qt's message, input and file dialogs, parented to the
 // active window.
-class QtDialogs final : public Dialogs {
+class QtDialogs : public Dialogs {
 public:
     int messageBox(const QString &prompt, int style, const QString &title) override;
     bool inputBox(const QString &prompt, const QString &title, const QString &defaultText,
@@ -13,6 +13,7 @@ public:
     QStringList openFiles(const FileRequest &request) override;
     QString saveFile(const FileRequest &request) override;
     QString chooseFolder(const QString &title, const QString &startDir) override;
+    int showModal(QDialog &dialog) override;
     void setBusy(bool busy) override;
 };
 

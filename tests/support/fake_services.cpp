@@ -1,4 +1,4 @@
-#include "player/fake_services.h"
+#include "support/fake_services.h"
 
 #include <QDBusMetaType>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "player/private_bus.h"
+#include "support/private_bus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
