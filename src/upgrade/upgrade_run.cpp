@@ -84,7 +84,7 @@ QString UpgradeFailureText(int step, const QString &what, const QString &cause)
         .arg(QString::number(step), what, cause);
 }
 
-UpgradeRun::UpgradeRun(UpgradeView &view, QString programVersion, UpgradeSteps &steps)
+UpgradeRun::UpgradeRun(platform::ProgressWindow &view, QString programVersion, UpgradeSteps &steps)
     : view_(view), programVersion_(std::move(programVersion)), steps_(steps), files_(AppFolder())
 {
 }

@@ -14,25 +14,13 @@
 #include <optional>
 
 #include "db/adoclass.h"
+#include "platform/progress.h"
 #include "upgrade/ccd.h"
 #include "upgrade/upgrade_steps.h"
 
 namespace ado {
 class DatabaseGuard;
 }
-
-// What the run shows while it works: Form1 in the program, a recorder in tests.
-class UpgradeView {
-public:
-    virtual ~UpgradeView() = default;
-    // The window appears once the checks have passed.
-    virtual void showWindow() = 0;
-    virtual void setProgressText(const QString &text) = 0;
-    virtual void setProgressMaximum(int maximum) = 0;
-    virtual void setProgressValue(int value) = 0;
-    // Lets the window's pending events run.
-    virtual void yield() = 0;
-};
 
 class UpgradeRun {
 public:
@@ -47,8 +35,9 @@ public:
         Failed,       // a step failed; the message said which and why
     };
 
-    // `programVersion`: this program's version ("1.6.31").
-    UpgradeRun(UpgradeView &view, QString programVersion, UpgradeSteps &steps = systemUpgradeSteps());
+    // `programVersion`: this program's version ("1.6.31"). `view` (Form1 in
+    // the program) is shown once the checks have passed.
+    UpgradeRun(platform::ProgressWindow &view, QString programVersion, UpgradeSteps &steps = systemUpgradeSteps());
     ~UpgradeRun();
     UpgradeRun(const UpgradeRun &) = delete;
     UpgradeRun &operator=(const UpgradeRun &) = delete;
@@ -74,7 +63,7 @@ private:
     std::optional<bool> currentSchema();
     bool hasTable(const QString &name, bool *exists);
 
-    UpgradeView &view_;
+    platform::ProgressWindow &view_;
     const QString programVersion_;
     UpgradeSteps &steps_;
     UpgradeFiles files_;

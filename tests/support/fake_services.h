@@ -3,6 +3,7 @@
 // player, each with a scripted state the test sets and reads under a lock.
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,6 +25,9 @@ struct AudaciousState {
     qint64 seek = -1;
     // Audacious lists an added file a moment after it answers; -1 never.
     int addDelayMs = 0;
+    // The length Audacious finds for an added file, by the address it was
+    // given; 0 (not known yet) for others.
+    QHash<QString, int> lengthOf;
     QStringList calls;
 };
 

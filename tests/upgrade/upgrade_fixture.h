@@ -7,42 +7,16 @@
 #include <QProcess>
 #include <QStringList>
 #include <QVariantList>
-#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/clipboard.h"
 #include "support/printers.h"
+#include "support/recording_progress.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 #include "upgrade/upgrade_run.h"
 
 namespace upgrade_testing {
-
-class RecordingView final : public UpgradeView {
-public:
-    void showWindow() override
-    {
-        shown = true;
-        if (onShow)
-            onShow();
-    }
-    void setProgressText(const QString &text) override
-    {
-        texts << text;
-        if (onText)
-            onText(text);
-    }
-    void setProgressMaximum(int m) override { maxima << m; }
-    void setProgressValue(int v) override { value = v; }
-    void yield() override {}
-
-    bool shown = false;
-    QStringList texts;
-    QList<int> maxima;
-    int value = -1;
-    std::function<void()> onShow;
-    std::function<void(const QString &)> onText;
-};
 
 class RecordingClipboard final : public platform::Clipboard {
 public:
@@ -109,7 +83,7 @@ protected:
     testing_support::TempHome home;
     testing_support::ScriptedDialogs dialogs;
     RecordingClipboard clipboard;
-    RecordingView view;
+    testing_support::RecordingProgress view;
 };
 
 } // namespace upgrade_testing

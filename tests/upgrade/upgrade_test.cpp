@@ -55,7 +55,7 @@ TEST_F(UpgradeTest, ACurrentCatalogueKeepsEveryRowItsDisksAndItsLists)
                                        QStringLiteral("... MP3s (3/5"), QStringLiteral("... MP3s (4/5"),
                                        QStringLiteral("... MP3s (5/5"), QStringLiteral("... Lists")}));
     EXPECT_EQ(view.maxima, QList<int>({5, 2}));
-    EXPECT_EQ(view.value, 2);
+    EXPECT_EQ(view.values.last(), 2);
 }
 
 TEST_F(UpgradeTest, AnOldCatalogueGetsOneDiskPerLabelAndLosesItsDuplicates)

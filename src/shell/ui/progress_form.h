@@ -1,0 +1,29 @@
+#pragma once
+// The small progress window of the programs that do one job and end (Upgrade's
+// Form1, Shuttlebox's frmMain): the step in lblProgress, the progress in PB.
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "platform/progress.h"
+
+class QLabel;
+class QProgressBar;
+
+class ProgressForm : public QWidget, public platform::ProgressWindow {
+public:
+    ProgressForm(const QString &caption, const QString &firstStep, QWidget *parent = nullptr);
+
+    void showWindow() override;
+    void setProgressText(const QString &text) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(int value) override;
+    void yield() override;
+
+    QLabel *lblProgress;
+    QProgressBar *PB;
+
+private:
+    // A run may name a step for every file or row: the label follows a few
+    // times a second, as painting it each time would cost more than the step.
+    QElapsedTimer shown_;
+};
