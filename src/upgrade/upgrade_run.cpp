@@ -357,6 +357,15 @@ void UpgradeRun::carryRows(Transfer &t)
     view_.setProgressValue(0);
     view_.setProgressMaximum(CountRows(rs));
     rs.MoveFirst();
+    // The columns by place, found once: a catalogue has many rows.
+    enum { Title, Artist, Album, Year, Comment, Genre, Lyrics, Path, Disk_Label, Columns };
+    static const char *const names[Columns] = {"Title", "Artist", "Album", "Year", "Comment",
+                                               "Genre", "Lyrics", "Path", "Disk_Label"};
+    int column[Columns];
+    for (int c = 0; c < Columns; ++c)
+        column[c] = rs.Fields().IndexOf(QLatin1String(names[c]));
+    auto value = [&](int c) { return column[c] < 0 ? QVariant() : rs.Value(column[c]); };
+
     const QString total = QString::number(rs.RecordCount());
     int position = 0;
     while (!rs.Eof()) {
@@ -369,7 +378,7 @@ void UpgradeRun::carryRows(Transfer &t)
             QVariant disk;
             bool resolved = true;
             if (t.currentSchema) {
-                disk = orNull(rs.Value(QStringLiteral("Disk_Label")));
+                disk = orNull(value(Disk_Label));
             } else if (label.isEmpty()) {
                 disk = QStringLiteral("<NULL>");
             } else {
@@ -378,17 +387,18 @@ void UpgradeRun::carryRows(Transfer &t)
             }
             if (resolved) {
                 QVariantList values;
-                for (const char *field : {"Title", "Artist", "Album", "Year", "Comment", "Genre", "Lyrics"})
-                    values << TextOf(rs.Value(QLatin1String(field)));
-                values << orNull(rs.Value(QStringLiteral("Path"))) << disk;
+                values.reserve(Columns);
+                for (int c = Title; c <= Lyrics; ++c)
+                    values << TextOf(value(c));
+                values << orNull(value(Path)) << disk;
                 newADO_.ExecuteSQL(kRowInsert, SQLInsert, values, kRowMarker);
             }
             if (resolved && newADO_.SQLSucceded) {
                 ++t.rowsCopied;
             } else {
-                rejected(QStringLiteral("This MP3:"), {QStringLiteral("Artist:") + TextOf(rs.Value(QStringLiteral("Artist"))),
-                                                       QStringLiteral("Title:") + TextOf(rs.Value(QStringLiteral("Title"))),
-                                                       QStringLiteral("Path:") + TextOf(rs.Value(QStringLiteral("Path")))});
+                rejected(QStringLiteral("This MP3:"), {QStringLiteral("Artist:") + TextOf(value(Artist)),
+                                                       QStringLiteral("Title:") + TextOf(value(Title)),
+                                                       QStringLiteral("Path:") + TextOf(value(Path))});
                 t.allCopied = false;
             }
         }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kLabelIntervalMs = 50;
+constexpr int kPaintIntervalMs = 16;
 
 // The step a text names, without the count that follows it ("... MP3s (3/250").
 QStringView stepOf(const QString &text)
@@ -24,6 +24,7 @@ ProgressForm::ProgressForm(const QString &caption, const QString &firstStep, QWi
 {
     setWindowTitle(caption);
     setWindowIcon(BuiltInFileTypePicture(QStringLiteral(".mp3")));
+    pendingText_ = firstStep;
     lblProgress = new QLabel(firstStep, this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
     lblProgress->setTextFormat(Qt::PlainText);
@@ -46,11 +47,10 @@ void ProgressForm::showWindow()
 
 void ProgressForm::setProgressText(const QString &text)
 {
-    // A new step shows at once; a new count of the same step waits its turn.
-    if (shown_.isValid() && shown_.elapsed() < kLabelIntervalMs && stepOf(lblProgress->text()) == stepOf(text))
-        return;
-    lblProgress->setText(text);
-    shown_.start();
+    pendingText_ = text;
+    // A new step shows at once; a new count of the same step at the next yield.
+    if (stepOf(lblProgress->text()) != stepOf(text))
+        lblProgress->setText(text);
 }
 
 void ProgressForm::setProgressMaximum(int maximum)
@@ -60,10 +60,16 @@ void ProgressForm::setProgressMaximum(int maximum)
 
 void ProgressForm::setProgressValue(int value)
 {
-    PB->setValue(qBound(0, value, PB->maximum()));
+    pendingValue_ = value;
 }
 
 void ProgressForm::yield()
 {
+    if (painted_.isValid() && painted_.elapsed() < kPaintIntervalMs)
+        return;
+    if (lblProgress->text() != pendingText_)
+        lblProgress->setText(pendingText_);
+    PB->setValue(qBound(0, pendingValue_, PB->maximum()));
+    painted_.start();
     platform::yieldEvents();
 }

@@ -23,7 +23,10 @@ public:
     QProgressBar *PB;
 
 private:
-    // A run may name a step for every file or row: the label follows a few
-    // times a second, as painting it each time would cost more than the step.
-    QElapsedTimer shown_;
+    // A run may report every file or row; the window follows at the pace of
+    // a screen, as painting and looking for events each time would cost more
+    // than the work itself.
+    QElapsedTimer painted_;
+    QString pendingText_;
+    int pendingValue_ = 0;
 };
