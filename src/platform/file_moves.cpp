@@ -1,12 +1,14 @@
 #include "platform/file_moves.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +55,16 @@ public:
 private:
     int fd_;
 };
+
+// Blocks for copying and comparing, made once per thread: a fresh block of a
+// megabyte for every file would cost more than the file's own bytes.
+char *block(int which)
+{
+    thread_local std::unique_ptr<char[]> blocks[2];
+    if (!blocks[which])
+        blocks[which].reset(new char[kBlock]);
+    return blocks[which].get();
+}
 
 bool writeAll(int fd, const char *data, size_t size)
 {
@@ -111,14 +123,14 @@ bool copyBytes(int in, int out, off_t size)
     }
     if (left == 0)
         return true;
-    std::vector<char> buffer(kBlock);
+    char *buffer = block(0);
     for (;;) {
-        const ssize_t n = readSome(in, buffer.data(), buffer.size());
+        const ssize_t n = readSome(in, buffer, kBlock);
         if (n < 0)
             return false;
         if (n == 0)
             return true;
-        if (!writeAll(out, buffer.data(), size_t(n)))
+        if (!writeAll(out, buffer, size_t(n)))
             return false;
     }
 }
@@ -242,15 +254,15 @@ bool FileSteps::sameContent(const QString &a, const QString &b, QString &error)
         error = QStringLiteral("The copy has %1 bytes, the file %2.").arg(s2.st_size).arg(s1.st_size);
         return false;
     }
-    std::vector<char> x(kBlock), y(kBlock);
+    char *x = block(0), *y = block(1);
     for (;;) {
-        const ssize_t n = readFull(one.get(), x.data(), x.size());
-        const ssize_t m = readFull(two.get(), y.data(), y.size());
+        const ssize_t n = readFull(one.get(), x, kBlock);
+        const ssize_t m = readFull(two.get(), y, kBlock);
         if (n < 0 || m < 0) {
             error = systemError();
             return false;
         }
-        if (n != m || std::memcmp(x.data(), y.data(), size_t(n)) != 0) {
+        if (n != m || std::memcmp(x, y, size_t(n)) != 0) {
             error = QStringLiteral("The copy differs from the file.");
             return false;
         }
@@ -293,7 +305,10 @@ FileSteps &systemFileSteps()
 
 FileMover::FileMover(FileSteps &steps) : steps_(steps) {}
 
-FileMover::~FileMover() = default;
+FileMover::~FileMover()
+{
+    waitForDeletions();
+}
 
 FileMover::Result FileMover::move(const QString &from, const QString &to, bool replace)
 {
@@ -323,40 +338,58 @@ FileMover::Result FileMover::move(const QString &from, const QString &to, bool r
     }
     pending_.push_back({from, folderOf(to)});
     if (pending_.size() >= kRound)
-        failures_ += deleteRound();
+        startRound();
     return {true, {}};
 }
 
-QStringList FileMover::deleteRound()
+void FileMover::startRound()
 {
-    QStringList failures;
+    if (pending_.empty())
+        return;
+    // The new names first, made durable by one sync of each target folder; a
+    // source whose copy's folder cannot be synced stays.
     QSet<QString> synced;
     QHash<QString, QString> unsynced; // folder -> why
+    std::vector<QString> sources;
     for (const Pending &p : pending_) {
-        if (synced.contains(p.targetFolder) || unsynced.contains(p.targetFolder))
-            continue;
-        QString error;
-        if (steps_.syncFolder(p.targetFolder, error))
-            synced.insert(p.targetFolder);
-        else
-            unsynced.insert(p.targetFolder, error);
-    }
-    for (const Pending &p : pending_) {
-        QString error;
+        if (!synced.contains(p.targetFolder) && !unsynced.contains(p.targetFolder)) {
+            QString error;
+            if (steps_.syncFolder(p.targetFolder, error))
+                synced.insert(p.targetFolder);
+            else
+                unsynced.insert(p.targetFolder, error);
+        }
         if (const auto it = unsynced.constFind(p.targetFolder); it != unsynced.constEnd())
-            failures << p.source + QStringLiteral(": syncing the target folder: ") + *it
-                            + QStringLiteral(" (the file stays here too)");
-        else if (!steps_.remove(p.source, error))
-            failures << p.source + QStringLiteral(": deleting the source: ") + error
-                            + QStringLiteral(" (the file stays here too)");
+            failures_ << p.source + QStringLiteral(": syncing the target folder: ") + *it
+                             + QStringLiteral(" (the file stays here too)");
+        else
+            sources.push_back(p.source);
     }
     pending_.clear();
-    return failures;
+    // One round is deleted at a time, while the next one is copied.
+    waitForDeletions();
+    deleting_ = std::async(std::launch::async, [&steps = steps_, sources = std::move(sources)] {
+        QStringList failures;
+        for (const QString &source : sources) {
+            QString error;
+            if (!steps.remove(source, error))
+                failures << source + QStringLiteral(": deleting the source: ") + error
+                                + QStringLiteral(" (the file stays here too)");
+        }
+        return failures;
+    });
+}
+
+void FileMover::waitForDeletions()
+{
+    if (deleting_.valid())
+        failures_ += deleting_.get();
 }
 
 QStringList FileMover::finish()
 {
-    failures_ += deleteRound();
+    startRound();
+    waitForDeletions();
     QStringList out;
     out.swap(failures_);
     return out;

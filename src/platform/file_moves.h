@@ -6,6 +6,7 @@
 // test can make any one of them fail.
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -57,7 +58,9 @@ QString folderOf(const QString &path);
 // its target, synced, compared with the source and renamed into place; the
 // sources of such copies are deleted in rounds, once one sync of the target
 // folders has made the round's new names durable, so a crash leaves a file in
-// both places, never in neither.
+// both places, never in neither. A round's sources are deleted on a helper
+// thread while the next round is copied: a file system may take as long to
+// free a file as to copy it.
 class FileMover {
 public:
     explicit FileMover(FileSteps &steps = systemFileSteps());
@@ -73,13 +76,15 @@ public:
     // failure before the file is placed leaves `from` as it was and removes
     // every temporary copy.
     Result move(const QString &from, const QString &to, bool replace);
-    // Deletes the sources still waiting for their round; every failure of the
-    // rounds, one line each ("file: step: cause"). Sources still waiting when
-    // the mover ends without it stay where they are.
+    // Deletes the sources still waiting for their round and waits for every
+    // deletion; every failure of the rounds, one line each ("file: step:
+    // cause"). Sources still waiting for a round when the mover ends without
+    // it stay where they are.
     QStringList finish();
 
 private:
-    QStringList deleteRound();
+    void startRound();
+    void waitForDeletions();
 
     FileSteps &steps_;
     struct Pending {
@@ -87,6 +92,7 @@ private:
         QString targetFolder;
     };
     std::vector<Pending> pending_;
+    std::future<QStringList> deleting_; // the round being deleted
     QStringList failures_;
 };
 

@@ -320,6 +320,41 @@ TEST_F(AcrossFileSystems, AFailureAtAnyStepLeavesTheSourceAsItWas)
     }
 }
 
+// Sources go in rounds, each deleted while the next is copied; a source that
+// cannot be deleted is told, and every other one goes.
+TEST_F(AcrossFileSystems, ManySourcesAreDeletedRoundByRound)
+{
+    class OneUndeletable final : public platform::FileSteps {
+    public:
+        explicit OneUndeletable(QString path) : path_(std::move(path)) {}
+        bool remove(const QString &path, QString &error) override
+        {
+            if (path == path_) {
+                error = QStringLiteral("Device or resource busy");
+                return false;
+            }
+            return FileSteps::remove(path, error);
+        }
+
+    private:
+        const QString path_;
+    };
+    QStringList names;
+    for (int i = 0; i < 150; ++i)
+        names << QStringLiteral("song %1.mp3").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QString &name : names)
+        put(source, name);
+    OneUndeletable steps(source + QStringLiteral("song 100.mp3"));
+    const MoveRun::Outcome out = moveThem(false, steps);
+    EXPECT_EQ(out.failures, QStringList({source + QStringLiteral("song 100.mp3: deleting the source: Device or resource "
+                                                                 "busy (the file stays here too)")}));
+    EXPECT_EQ(out.moved.size(), 150);
+    EXPECT_EQ(namesIn(target), names);
+    EXPECT_EQ(namesIn(source), QStringList({QStringLiteral("song 100.mp3")}));
+    for (const QString &name : names)
+        EXPECT_EQ(bytesOf(target + name), songBytes(name));
+}
+
 TEST_F(MovesTest, AFailedRenameOrAnUnknownTargetLeavesTheSourceAsItWas)
 {
     // Within one file system.
