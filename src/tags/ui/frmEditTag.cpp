@@ -1,5 +1,6 @@
 #include "tags/ui/frmEditTag.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -260,8 +261,16 @@ void frmEditTag::cmdToID3_Click(int index)
 
 void frmEditTag::cmdCancel_Click()
 {
-    if (!busy_)
-        close();
+    close();
+}
+
+void frmEditTag::closeEvent(QCloseEvent *event)
+{
+    // The writer lets events run; the window it works for must outlive it.
+    if (busy_)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void frmEditTag::cmdOk_Click()

@@ -66,6 +66,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A window that is writing stays until the writer is done.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildPane(int index);

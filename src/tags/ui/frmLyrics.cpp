@@ -120,6 +120,11 @@ void frmLyrics::showEvent(QShowEvent *event)
 
 void frmLyrics::closeEvent(QCloseEvent *event)
 {
+    // The writer lets events run; the window it works for must outlive it.
+    if (saving_) {
+        event->ignore();
+        return;
+    }
     showTimes_->stop();
     if (lyricsWindow() == this)
         lyricsWindow().clear();
@@ -213,6 +218,7 @@ frmLyrics *frmLyrics::cmdSetTimes_Click()
 
 void frmLyrics::SetTimes()
 {
+    FindWinamp();
     const TagRead read = ReadMP3Info(Path, true);
     SettingTimes = true;
     Load();
@@ -303,8 +309,10 @@ WriteResult frmLyrics::cmdSave_Click()
     ID3v1Info v1 = read.V1;
     ID3v2Info v2 = read.V2;
     v2.Lyrics = WithLineEnds(stampedText(), lineEnds_);
+    saving_ = true;
     cmdSave_->setEnabled(false);
     const WriteResult result = writing_.Write(v1, v2, read.V2, read, Path, true, true);
     cmdSave_->setEnabled(true);
+    saving_ = false;
     return result;
 }

@@ -88,6 +88,7 @@ private:
     TagWriting writing_;
     bool loaded_ = false;
     bool parsing_ = false;
+    bool saving_ = false;
     TimesState state_ = TimesState::Editing;
     QMap<qint32, LyricsData> lines_;
     // The box's text, stamps included, as a test started.

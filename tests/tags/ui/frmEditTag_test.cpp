@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <map>
 
 #include "shell/translation.h"
@@ -515,4 +516,18 @@ TEST_F(EditTagTest, EscapeAndCancelCloseWithoutWriting)
     QTest::mouseClick(window->cmdCancel(), Qt::LeftButton);
     EXPECT_TRUE(unloaded());
     EXPECT_EQ(bytesOf(path), v2Tag() + kAudio);
+}
+
+TEST_F(EditTagTest, AWindowClosedWhileWritingStaysUntilTheWriterIsDone)
+{
+    const QString path = music(u"song.mp3"_s, v2Tag() + kAudio);
+    open(path);
+    v2(&frmEditTag::Pane::txtTitle)->setText(u"Written"_s);
+    // The writer lets events run: a close arriving then must not pull the window away under it.
+    bool tried = false;
+    QTimer::singleShot(0, window, [this, &tried] { tried = !window->close(); });
+    ok();
+    EXPECT_TRUE(tried);
+    EXPECT_TRUE(unloaded()) << "closed once the writer was done";
+    EXPECT_EQ(ReadMP3Info(path, false).V2.Title, u"Written"_s);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "shell/playing_time.h"
 #include "tags/rows_fixture.h"
@@ -131,6 +132,15 @@ TEST_F(LyricsTest, OnlyTheLyricsWindowCountsAsLoaded)
     close(w);
     EXPECT_FALSE(LyricsWindowLoaded());
     EXPECT_EQ(LoadedLyricsWindow(), nullptr);
+
+    // Filled but not shown yet, it is loaded all the same.
+    auto *hidden = new frmLyrics(time, writing);
+    windows.append(hidden);
+    hidden->SetLyrics(u"la"_s);
+    EXPECT_TRUE(LyricsWindowLoaded());
+    close(hidden);
+    EXPECT_FALSE(LyricsWindowLoaded());
+    EXPECT_TRUE(windows.last().isNull()) << "unloaded";
 }
 
 TEST_F(LyricsTest, SetStampsTheCaretsLineWithThePlayingTime)
@@ -261,4 +271,17 @@ TEST_F(LyricsTest, LyricsWithLFLineEndsAreSavedWithLF)
     setter->cmdSetIt_Click();
     EXPECT_EQ(setter->cmdSave_Click().Outcome, WriteOutcome::Written);
     EXPECT_EQ(ReadMP3Info(path, false).V2.Lyrics, u"[00:03]one\ntwo"_s);
+}
+
+TEST_F(LyricsTest, AWindowClosedWhileSavingStaysUntilTheWriterIsDone)
+{
+    const QString path = playing(u"song.mp3"_s, u"one"_s);
+    frmLyrics *setter = timeSetter(lyricsWindow(QString()));
+    setter->Lyrics()->SetText(u"[00:01]one"_s);
+    bool refused = false;
+    QTimer::singleShot(0, setter, [setter, &refused] { refused = !setter->close(); });
+    EXPECT_EQ(setter->cmdSave_Click().Outcome, WriteOutcome::Written);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(setter->isVisible());
+    EXPECT_EQ(ReadMP3Info(path, false).V2.Lyrics, u"[00:01]one"_s);
 }
