@@ -12,6 +12,7 @@
 //     layout sizes; the pane's own controls are its children;
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
+//   - Progress(): the splash's progress line during start-up and scans;
 //   - translated (after Translate: group nodes, pane texts), listScrolling
 //     (the list is about to scroll), transportStateChanged (player buttons).
 #include <QMainWindow>
@@ -35,6 +36,9 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class WindowHook;
+namespace platform {
+class ProgressSink;
+}
 
 class frmMain : public QMainWindow, public Translatable {
     Q_OBJECT
@@ -52,6 +56,10 @@ public:
     IconPopupMenu &cp() { return *cp_; }
     IconPopupMenu &mMenu() { return *mMenu_; }
     cLogo &SideBar() { return *sideBar_; }
+    // Where long operations show their step: the splash's progress line, set
+    // by the program; none when null.
+    platform::ProgressSink *Progress() const { return progress_; }
+    void setProgress(platform::ProgressSink *sink) { progress_ = sink; }
 
     // Controls.
     QToolBar *TB = nullptr;
@@ -133,6 +141,7 @@ private:
     IconPopupMenu *cp_ = nullptr;
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
+    platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
     QList<QLabel *> panels_;
     bool separatorDragging_ = false;

@@ -50,6 +50,7 @@ int TunedeckProgram::Main(const QStringList &arguments)
     setup.icon = main_->windowIcon();
     setup.afterSplash = [this] { finishStartup(); };
     splash_ = std::make_unique<frmSplash>(std::move(setup));
+    main_->setProgress(splash_.get());
     main_->Commands().setHandler(QStringLiteral("submnuAbout"),
                                  [this] { splash_->ShowSplash(frmSplash::Mode::About); });
     splash_->ShowSplash(frmSplash::Mode::Splash);

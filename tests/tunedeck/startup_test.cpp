@@ -244,6 +244,7 @@ TEST(Startup, SplashThenTheWindowPlacedWhereItWasClosed)
         EXPECT_TRUE(window->ImgDirTree().contains(QStringLiteral("M3U")));
         EXPECT_NE(window->Commands().action(QStringLiteral("submnuLng:Español.wlg")), nullptr);
         EXPECT_TRUE(window->Commands().enabled(QStringLiteral("submnuAbout")));
+        EXPECT_EQ(window->Progress(), static_cast<platform::ProgressSink *>(program.Splash()));
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 3000));
         EXPECT_FALSE(program.Splash()->isVisible());
