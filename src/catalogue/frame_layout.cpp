@@ -33,7 +33,8 @@ std::optional<Geometry> Layout(const Input &in)
         return std::nullopt;
     if (in.webStyle)
         g.web = QRect(0, 0, in.webWidth, height + 120);
-    g.list = QRect(listLeft, -45, listWidth, g.borders.height());
+    // Its bottom edge meets the frame's, level with the tree's.
+    g.list = QRect(listLeft, -45, listWidth, g.borders.height() + 45);
     return g;
 }
 

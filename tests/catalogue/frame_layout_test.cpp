@@ -45,7 +45,7 @@ TEST(FrameLayout, ControlsFollowTheSizeTheTreeWidthAndTheWebStyle)
             EXPECT_EQ(g->list.width(), g->borders.width() + 45);
         }
         EXPECT_EQ(g->list.top(), -45);
-        EXPECT_EQ(g->list.height(), g->borders.height());
+        EXPECT_EQ(g->list.top() + g->list.height(), g->borders.height());
     }
 }
 

@@ -21,6 +21,7 @@
 #include "shell/ui/icon_popup_menu.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
+#include "window_fixture.h"
 
 using platform::pixelsFromTwips;
 using testing_support::TempHome;
@@ -32,37 +33,7 @@ QString setting(const QString &section, const QString &key)
     return platform::settings::get(QStringLiteral("Tunedeck"), section, key);
 }
 
-class MainWindow : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        SetADOFields(ado);
-        settings = ReadAppSettings();
-        window = std::make_unique<frmMain>(ado, settings);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        SetLanguageFilePath(QString());
-    }
-    // Shown as start-up leaves it, at a size in pixels.
-    void showAt(int width, int height)
-    {
-        window->TV->show();
-        window->LV->show();
-        window->TBAddress->show();
-        window->resize(width, height);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->ReDrawForm();
-    }
-    QAction *command(const char *key) { return window->Commands().action(QString::fromLatin1(key)); }
-
-    TempHome home;
-    ADOclass ado;
-    AppSettings settings;
-    std::unique_ptr<frmMain> window;
-};
+using MainWindow = WindowFixture;
 
 } // namespace
 

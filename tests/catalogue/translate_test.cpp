@@ -17,6 +17,7 @@
 #include "shell/ui/icon_popup_menu.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
+#include "window_fixture.h"
 
 using testing_support::TempHome;
 
@@ -33,20 +34,8 @@ const QByteArray kSpanish =
     "[FolderGroups]\nByField=Por $Field$\n"
     "[Nodes]\nFirstLetter=Primera letra\n";
 
-class Translation : public testing::Test {
+class Translation : public WindowFixture {
 protected:
-    void SetUp() override
-    {
-        SetADOFields(ado);
-        settings = ReadAppSettings();
-        window = std::make_unique<frmMain>(ado, settings);
-    }
-    void TearDown() override
-    {
-        window.reset();
-        SetLanguageFilePath(QString());
-    }
-    QAction *command(const char *key) { return window->Commands().action(QString::fromLatin1(key)); }
     QAction *menu(const char *name)
     {
         return window->menuBar()->findChild<QMenu *>(QString::fromLatin1(name))->menuAction();
@@ -61,11 +50,6 @@ protected:
             out << cp.ItemKey(i) + u'=' + cp.ItemCaption(i);
         return out;
     }
-
-    TempHome home;
-    ADOclass ado;
-    AppSettings settings;
-    std::unique_ptr<frmMain> window;
 };
 
 } // namespace
