@@ -106,7 +106,7 @@ void WebVersionChecker::onFinished()
         return;
     }
     if (status >= 300 && status < 400) {
-        const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+        const QUrl target = reply->url().resolved(QUrl::fromEncoded(reply->rawHeader("Location").trimmed()));
         const bool hasTarget = reply->hasRawHeader("Location");
         dropReply();
         if (!hasTarget || ++redirects_ > kMaxRedirects || !isWebAddress(target)) {
