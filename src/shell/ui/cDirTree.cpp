@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QTreeWidget>
 
@@ -58,6 +56,7 @@ QString FirstSubfolderName(const QString &path)
 
 cDirTree::cDirTree(QObject *parent) : QObject(parent)
 {
+    qRegisterMetaType<QTreeWidgetItem *>();
     desktop_ = KeyOfPath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
 }
 
