@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -52,8 +52,14 @@ frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmExportFile"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     Drives = new QComboBox(this);
-    Dirs = new QListWidget(this);
+    Dirs = new QTreeWidget(this);
     Dirs->setObjectName(QStringLiteral("Dirs"));
+    Dirs->setHeaderHidden(true);
+    Dirs->setRootIsDecorated(false);
+    Dirs->setItemsExpandable(false);
+    Dirs->setIndentation(12);
+    // Every level is always open: no expand buttons.
+    Dirs->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
     cmdCreate = new QPushButton(this);
     cmdDelete = new QPushButton(this);
     cmdOk = new QPushButton(this);
@@ -81,7 +87,7 @@ frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
     connect(cmdOk, &QPushButton::clicked, this, &frmExportFile::cmdOk_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmExportFile::cmdCancel_Click);
     connect(Drives, &QComboBox::activated, this, &frmExportFile::Drives_Change);
-    connect(Dirs, &QListWidget::itemActivated, this, &frmExportFile::openItem);
+    connect(Dirs, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { openItem(item); });
 
     if (parent)
         setWindowIcon(parent->window()->windowIcon());
@@ -162,34 +168,34 @@ void frmExportFile::refreshDirs()
 {
     const ImageList images = FolderTreeImages();
     Dirs->clear();
-    // The folders from the top down to the open one, then its subfolders.
+    // The folders from the top down to the open one, each inside the one
+    // before, then its subfolders inside it.
     QStringList chain;
     for (QString f = path_; !f.isEmpty(); f = parentOf(f))
         chain.prepend(f);
-    int depth = 0;
-    QListWidgetItem *current = nullptr;
-    for (const QString &f : std::as_const(chain)) {
-        const QString name = f == QLatin1String("/") ? f : QFileInfo(f).fileName();
-        auto *item = new QListWidgetItem(images.value(QStringLiteral("open")), QString(depth * 2, u' ') + name, Dirs);
-        item->setData(PathRole, f);
-        item->setToolTip(f);
-        current = item;
-        ++depth;
-    }
+    QTreeWidgetItem *current = nullptr;
+    const auto add = [&](const QString &folder, const QString &name, const char *image) {
+        auto *item = current ? new QTreeWidgetItem(current, {name}) : new QTreeWidgetItem(Dirs, {name});
+        item->setIcon(0, images.value(QString::fromLatin1(image)));
+        item->setData(0, PathRole, folder);
+        item->setToolTip(0, folder);
+        return item;
+    };
+    for (const QString &f : std::as_const(chain))
+        current = add(f, f == QLatin1String("/") ? f : QFileInfo(f).fileName(), "open");
     const QStringList subfolders = QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : subfolders) {
-        auto *item = new QListWidgetItem(images.value(QStringLiteral("closed")), QString(depth * 2, u' ') + name, Dirs);
-        const QString f = path_ == QLatin1String("/") ? path_ + name : path_ + u'/' + name;
-        item->setData(PathRole, f);
-        item->setToolTip(f);
-    }
+    for (const QString &name : subfolders)
+        add(path_ == QLatin1String("/") ? path_ + name : path_ + u'/' + name, name, "closed");
+    Dirs->expandAll();
     Dirs->setCurrentItem(current);
+    if (current)
+        Dirs->scrollToItem(current);
 }
 
-void frmExportFile::openItem(QListWidgetItem *item)
+void frmExportFile::openItem(QTreeWidgetItem *item)
 {
     if (item)
-        setPath(item->data(PathRole).toString());
+        setPath(item->data(0, PathRole).toString());
 }
 
 void frmExportFile::message(const char *key, const char *english)

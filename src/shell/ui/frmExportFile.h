@@ -10,8 +10,8 @@
 #include "shell/ui/translatable.h"
 
 class QComboBox;
-class QListWidget;
-class QListWidgetItem;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QPushButton;
 
 class frmExportFile : public QDialog, public Translatable {
@@ -33,7 +33,7 @@ public:
     void setPath(const QString &folder);
 
     QComboBox *Drives = nullptr;
-    QListWidget *Dirs = nullptr;
+    QTreeWidget *Dirs = nullptr;
     QPushButton *cmdCreate = nullptr;
     QPushButton *cmdDelete = nullptr;
     QPushButton *cmdOk = nullptr;
@@ -49,7 +49,7 @@ private:
     void fillDrives();
     void Drives_Change(int index);
     void refreshDirs();
-    void openItem(QListWidgetItem *item);
+    void openItem(QTreeWidgetItem *item);
     void message(const char *key, const char *english);
 
     QString result_;

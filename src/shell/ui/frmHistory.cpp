@@ -211,7 +211,7 @@ frmHistory::frmHistory(const QList<HistoryEntry> &entries, QWidget *parent) : QD
     const ImageList pictures = HistoryPictures();
     auto *legend = new QHBoxLayout;
     QFont small = font();
-    small.setPointSizeF(8.25);
+    small.setPointSizeF(8);
     for (int i = 0; i < 5; ++i) {
         pctReference[i] = new QLabel(this);
         pctReference[i]->setPixmap(pictures.value(QString::fromLatin1(kLegend[i].marker)).pixmap(16, 16));
@@ -220,19 +220,23 @@ frmHistory::frmHistory(const QList<HistoryEntry> &entries, QWidget *parent) : QD
         lblReference[i]->setFont(small);
         legend->addWidget(pctReference[i]);
         legend->addWidget(lblReference[i]);
-        legend->addSpacing(6);
+        legend->addSpacing(2);
     }
+    legend->setSpacing(2);
     legend->addStretch(1);
     History = new QTextBrowser(this);
     History->setObjectName(QStringLiteral("History"));
     History->setOpenLinks(false);
     History->setUndoRedoEnabled(false);
+    // Lines are broken by the entries themselves (continuation lines).
+    History->setLineWrapMode(QTextEdit::NoWrap);
     History->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(4, 4, 4, 4);
     top->addLayout(legend);
     top->addWidget(History, 1);
-    setFixedSize(platform::pixelsFromTwips(7215), platform::pixelsFromTwips(6135));
+    // A little wider than designed, so that the legend's captions fit.
+    setFixedSize(platform::pixelsFromTwips(7800), platform::pixelsFromTwips(6135));
 
     Translate();
     QString built;

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -102,15 +103,21 @@ void frmPref::buildControls()
     txtPath = new QLineEdit(frmMP3);
     txtPath->installEventFilter(this);
     tvwDirTree = new QTreeWidget;
-    tvwDirTree->setObjectName(QStringLiteral("tvwDirTree"));
     LV_ = new QTreeWidget;
     LV_->setObjectName(QStringLiteral("LV"));
+    tvwDirTree->setObjectName(QStringLiteral("tvwDirTree"));
+    // Whole names, with a scroll bar, rather than names cut short.
+    for (QTreeWidget *view : {tvwDirTree, LV_}) {
+        view->header()->setStretchLastSection(false);
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     LV_->setRootIsDecorated(false);
     auto *split = new QSplitter(Qt::Horizontal, frmMP3);
     split->addWidget(tvwDirTree);
     split->addWidget(LV_);
     split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(1, 1);
+    tvwDirTree->setIndentation(12);
     split->setChildrenCollapsible(false);
     chkDeleteTable = new QCheckBox(QStringLiteral("Delete table before append"), frmMP3);
     auto *mp3 = new QVBoxLayout(frmMP3);

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,8 +24,8 @@ namespace {
 QStringList listed(const frmExportFile &picker)
 {
     QStringList out;
-    for (int i = 0; i < picker.Dirs->count(); ++i)
-        out << picker.Dirs->item(i)->data(frmExportFile::PathRole).toString();
+    for (QTreeWidgetItemIterator it(picker.Dirs); *it; ++it)
+        out << (*it)->data(0, frmExportFile::PathRole).toString();
     return out;
 }
 
@@ -54,9 +55,10 @@ TEST_F(FolderPicker, AnswersTheChosenFolderOrNothing)
         {"close box", [](frmExportFile &p) { p.close(); }, QString()},
         {"a subfolder opened",
          [](frmExportFile &p) {
-             const QList<QListWidgetItem *> rock = p.Dirs->findItems(QStringLiteral("Rock"), Qt::MatchEndsWith);
+             const QList<QTreeWidgetItem *> rock =
+                 p.Dirs->findItems(QStringLiteral("Rock"), Qt::MatchExactly | Qt::MatchRecursive);
              ASSERT_EQ(rock.size(), 1);
-             Q_EMIT p.Dirs->itemActivated(rock.front());
+             Q_EMIT p.Dirs->itemActivated(rock.front(), 0);
              QTest::mouseClick(p.cmdOk, Qt::LeftButton);
          },
          at("Music/Rock")},
