@@ -1,9 +1,9 @@
 #include "platform/net/web_version_checker.h"
 
 #include <QNetworkAccessManager>
-#include <algorithm>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
 
 #include "platform/version_number.h"
 #include "platform/web_address.h"
