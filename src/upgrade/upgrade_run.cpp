@@ -67,6 +67,13 @@ QVariant orNull(const QVariant &value)
     return value.isValid() ? value : ado::Null();
 }
 
+// A failed step's message: the step, what it did, why it failed.
+QString failureText(int step, const QString &what, const QString &cause)
+{
+    return QStringLiteral("The catalogue was not upgraded: step %1 (%2) failed.\n\n%3\n\nMP3s.mdb has not been changed.")
+        .arg(QString::number(step), what, cause);
+}
+
 } // namespace
 
 struct UpgradeRun::Transfer {
@@ -77,12 +84,6 @@ struct UpgradeRun::Transfer {
     qint64 CDsCopied = 0;
     qint64 listsCopied = 0;
 };
-
-QString UpgradeFailureText(int step, const QString &what, const QString &cause)
-{
-    return QStringLiteral("The catalogue was not upgraded: step %1 (%2) failed.\n\n%3\n\nMP3s.mdb has not been changed.")
-        .arg(QString::number(step), what, cause);
-}
 
 UpgradeRun::UpgradeRun(platform::ProgressWindow &view, QString programVersion, UpgradeSteps &steps)
     : view_(view), programVersion_(std::move(programVersion)), steps_(steps), files_(AppFolder())
@@ -98,7 +99,7 @@ UpgradeRun::~UpgradeRun()
 
 UpgradeRun::End UpgradeRun::fail(int step, const QString &what, const QString &cause)
 {
-    MsgBox(UpgradeFailureText(step, what, cause), platform::vbOKOnly | platform::vbCritical);
+    MsgBox(failureText(step, what, cause), platform::vbOKOnly | platform::vbCritical);
     return End::Failed;
 }
 

@@ -72,6 +72,3 @@ private:
     ADOclass newADO_;
     CDCollection CDs_;
 };
-
-// The run's message for a failed step.
-QString UpgradeFailureText(int step, const QString &what, const QString &cause);

@@ -31,7 +31,9 @@ bool sqlRun(const QString &file, const QString &sql)
     if (!db)
         return false;
     char *message = nullptr;
-    const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK;
+    // One transaction: one sync for the whole script.
+    const QByteArray script = "BEGIN;" + sql.toUtf8() + ";COMMIT;";
+    const bool ok = sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) == SQLITE_OK;
     if (!ok)
         ADD_FAILURE() << sql.toStdString() << ": " << (message ? message : "?");
     sqlite3_free(message);

@@ -28,8 +28,8 @@ private:
     platform::ClipboardScope scope_{*this};
 };
 
-// Runs the statements (";"-separated) on `file`; false, with SQLite's
-// message added to the test's failures, when one fails.
+// Runs the statements (";"-separated) on `file` in one transaction; false,
+// with SQLite's message added to the test's failures, when one fails.
 bool sqlRun(const QString &file, const QString &sql);
 // Every row of `sql`, each cell as SQLite gives it (NULL as a null QVariant).
 QList<QVariantList> sqlRows(const QString &file, const QString &sql);
