@@ -8,6 +8,7 @@
 
 #include "platform/appfolder.h"
 #include "shuttle_fixture.h"
+#include "shuttlebox/frmmain.h"
 #include "shuttlebox/move_them.h"
 
 using platform::RenameResult;
@@ -198,6 +199,44 @@ TEST_F(MovesTest, TunedeckAddsTheMovedFilesBeforeListwrightListsThem)
         EXPECT_EQ(progress.texts.contains(QStringLiteral("Creating List of MP3s")), c.reList);
         EXPECT_EQ(progress.texts.last(), QStringLiteral("Creating the new Winamp's Playlist file..."));
         EXPECT_EQ(progress.maxima.first(), qMax(1, int(c.files.size())));
+    }
+}
+
+// The window tells the failures in one message at the end and ends the
+// program with a status that says whether all went well.
+TEST_F(MovesTest, TheProgramEndsWithAStatusAndOneMessageForEveryFailure)
+{
+    const struct {
+        const char *what;
+        QString src;
+        platform::ProgramEnd tunedeck;
+        int status;
+        const char *message; // how the one message begins; nullptr: none
+    } cases[] = {
+        {"all went well", source, {platform::ProgramEnd::Exited, 0, {}}, frmMain::Done, nullptr},
+        {"Tunedeck failed", source, {platform::ProgramEnd::Exited, 3, {}}, frmMain::Failures,
+         "Shuttlebox could not do everything:\n\nTunedeck: it could not add every moved file"},
+        {"no such source", home.path() + QStringLiteral("/gone/"), {platform::ProgramEnd::Exited, 0, {}},
+         frmMain::Refused, "The source folder \""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        clearFolders();
+        put(source, QStringLiteral("a.mp3"));
+        testing_support::ScriptedDialogs answers;
+        answers.allowUnscriptedMessages();
+        testing_support::RecordingShell starts;
+        starts.setProgramEnd(c.tunedeck);
+        frmMain window;
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Moving MP3s"));
+        EXPECT_EQ(window.MoveThem(c.src, target, false), c.status);
+        if (!c.message) {
+            EXPECT_TRUE(answers.prompts().empty());
+            continue;
+        }
+        ASSERT_EQ(answers.messages().size(), 1);
+        EXPECT_TRUE(answers.messages().first().startsWith(QString::fromUtf8(c.message)))
+            << answers.messages().first().toStdString();
     }
 }
 

@@ -20,6 +20,11 @@ sqlite3 *openOutside(const QString &file, int flags = SQLITE_OPEN_READWRITE)
         return nullptr;
     }
     sqlite3_busy_timeout(db, 2000);
+    // A function no program of the suite has: what uses it can be made here
+    // and not read there.
+    sqlite3_create_function(db, "test_only", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_int(c, 1); }, nullptr,
+                            nullptr);
     return db;
 }
 

@@ -140,6 +140,25 @@ TEST_F(UpgradeTest, MissingOldColumnsAndTablesCarryWhatThereIs)
     }
 }
 
+// Lists that are there but cannot be read are not taken for no lists.
+TEST_F(UpgradeTest, ListsThatCannotBeReadStopTheUpgrade)
+{
+    makeOldCatalogue(catalogue(), {true, false});
+    ASSERT_TRUE(sqlRun(catalogue(), QStringLiteral("INSERT INTO MP3s (Title, Path) VALUES ('a', '/m/a.mp3');"
+                                                   "CREATE TABLE Lists (List_Name TEXT, List_Path TEXT, "
+                                                   "Checked AS (test_only(List_Name)))")));
+    const QStringList before = rowsOf(catalogue(), QStringLiteral("SELECT Title, Path FROM MP3s"));
+    dialogs.answer(platform::vbOK);
+    EXPECT_EQ(runUpgrade(), UpgradeRun::End::Failed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(
+        QStringLiteral("The catalogue was not upgraded: step 11 (reading the lists of MP3s.mdb) failed.\n\n")))
+        << dialogs.messages().first().toStdString();
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("test_only")));
+    EXPECT_EQ(rowsOf(catalogue(), QStringLiteral("SELECT Title, Path FROM MP3s")), before);
+    EXPECT_FALSE(QFile::exists(backup()));
+}
+
 TEST_F(UpgradeTest, AnUnreadableCatalogueIsReplacedOnlyWhenTheUserSaysSo)
 {
     const QByteArray garbage("This is no database at all, just text in a file of that name.");
