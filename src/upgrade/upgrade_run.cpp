@@ -41,12 +41,15 @@ bool isOpen(const ado::RecordsetPtr &rows)
     return rows && rows->State() == ado::adStateOpen;
 }
 
-// A file that is busy is not a file that is broken: it is never offered for
-// overwriting.
-bool isBusy(const QString &reason)
+// A catalogue that another program holds, or that this user may not write,
+// is not a broken one: it is never offered for overwriting.
+bool heldOrOutOfReach(const QString &reason)
 {
-    return reason.contains(QLatin1String("locked"), Qt::CaseInsensitive)
-           || reason.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+    for (const char *sign : {"locked", "busy", "cannot be written", "cannot be opened for writing"}) {
+        if (reason.contains(QLatin1String(sign), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 // SQLite's rule for the kind of value a declared column type keeps: numbers
@@ -164,7 +167,7 @@ UpgradeRun::End UpgradeRun::run()
     // 7. The old catalogue, kept from other programs' writes from here on.
     const std::optional<bool> current = currentSchema();
     if (!current) {
-        if (isBusy(oldADO_.Reason))
+        if (heldOrOutOfReach(oldADO_.Reason))
             return fail(7, QStringLiteral("reading MP3s.mdb"), oldADO_.Reason);
         return overwrite();
     }
@@ -174,7 +177,7 @@ UpgradeRun::End UpgradeRun::run()
         return *end;
     const ado::RecordsetPtr rows = oldADO_.ExecuteSQL(QStringLiteral("SELECT * FROM MP3s"), SQLSelect).recordset();
     if (!isOpen(rows)) {
-        if (isBusy(oldADO_.Reason))
+        if (heldOrOutOfReach(oldADO_.Reason))
             return fail(7, QStringLiteral("reading MP3s.mdb"), oldADO_.Reason);
         return overwrite();
     }
