@@ -17,8 +17,13 @@ namespace platform {
 namespace {
 
 constexpr size_t kBlock = 1024 * 1024;
-// Sources of copies deleted together after one sync of their folders.
+// Sources of copies deleted together after one sync of their folders, by
+// this many helper threads.
 constexpr size_t kRound = 64;
+constexpr size_t kDeleters = 4;
+// A slow round does not hold up the copies at once: the next one may start
+// deleting beside it.
+constexpr size_t kRoundsDeleting = 2;
 
 QString systemError(int code = errno)
 {
@@ -366,24 +371,33 @@ void FileMover::startRound()
             sources.push_back(p.source);
     }
     pending_.clear();
-    // One round is deleted at a time, while the next one is copied.
-    waitForDeletions();
-    deleting_ = std::async(std::launch::async, [&steps = steps_, sources = std::move(sources)] {
-        QStringList failures;
-        for (const QString &source : sources) {
-            QString error;
-            if (!steps.remove(source, error))
-                failures << source + QStringLiteral(": deleting the source: ") + error
-                                + QStringLiteral(" (the file stays here too)");
-        }
-        return failures;
-    });
+    waitForDeletions(kRoundsDeleting - 1);
+    std::vector<std::future<QStringList>> round;
+    const size_t part = (sources.size() + kDeleters - 1) / kDeleters;
+    for (size_t first = 0; first < sources.size(); first += part) {
+        std::vector<QString> mine(sources.begin() + qsizetype(first),
+                                  sources.begin() + qsizetype(std::min(first + part, sources.size())));
+        round.push_back(std::async(std::launch::async, [&steps = steps_, mine = std::move(mine)] {
+            QStringList failures;
+            for (const QString &source : mine) {
+                QString error;
+                if (!steps.remove(source, error))
+                    failures << source + QStringLiteral(": deleting the source: ") + error
+                                    + QStringLiteral(" (the file stays here too)");
+            }
+            return failures;
+        }));
+    }
+    deleting_.push_back(std::move(round));
 }
 
-void FileMover::waitForDeletions()
+void FileMover::waitForDeletions(size_t rounds)
 {
-    if (deleting_.valid())
-        failures_ += deleting_.get();
+    while (deleting_.size() > rounds) {
+        for (std::future<QStringList> &part : deleting_.front())
+            failures_ += part.get();
+        deleting_.pop_front();
+    }
 }
 
 QStringList FileMover::finish()

@@ -6,6 +6,7 @@
 // test can make any one of them fail.
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <future>
 #include <optional>
 #include <vector>
@@ -58,9 +59,9 @@ QString folderOf(const QString &path);
 // its target, synced, compared with the source and renamed into place; the
 // sources of such copies are deleted in rounds, once one sync of the target
 // folders has made the round's new names durable, so a crash leaves a file in
-// both places, never in neither. A round's sources are deleted on a helper
-// thread while the next round is copied: a file system may take as long to
-// free a file as to copy it.
+// both places, never in neither. A round's sources are deleted by a few
+// helper threads while the next round is copied: a file system may take
+// longer to free a file than to copy it, and frees several at once faster.
 class FileMover {
 public:
     explicit FileMover(FileSteps &steps = systemFileSteps());
@@ -84,7 +85,8 @@ public:
 
 private:
     void startRound();
-    void waitForDeletions();
+    // Waits until no more than `rounds` rounds are being deleted.
+    void waitForDeletions(size_t rounds = 0);
 
     FileSteps &steps_;
     struct Pending {
@@ -92,7 +94,8 @@ private:
         QString targetFolder;
     };
     std::vector<Pending> pending_;
-    std::future<QStringList> deleting_; // the round being deleted
+    // The rounds being deleted, oldest first, each in parts.
+    std::deque<std::vector<std::future<QStringList>>> deleting_;
     QStringList failures_;
 };
 
