@@ -33,7 +33,7 @@ void AutoVersionCheck::tmrAutoCheckVersion_Timer()
         return;
     }
     // A check the user is looking at is not taken away from him.
-    if (frmVer_ && frmVer_->ShowIt() && frmVer_->isVisible())
+    if (starting_ || (frmVer_ && frmVer_->ShowIt() && frmVer_->isVisible()))
         return;
     startCheck(false);
     tmrClearAutoCheck.start();
@@ -41,6 +41,8 @@ void AutoVersionCheck::tmrAutoCheckVersion_Timer()
 
 void AutoVersionCheck::tmrClearAutoCheck_Timer()
 {
+    if (starting_)
+        return;
     tmrClearAutoCheck.stop();
     release(frmVer_);
 }
@@ -54,6 +56,11 @@ void AutoVersionCheck::submnuNewerVersion_Click()
 
 void AutoVersionCheck::startCheck(bool showIt)
 {
+    // Starting reads the catalogue, which lets pending events run: a tick or
+    // a click then must not release the window that is starting.
+    if (starting_)
+        return;
+    starting_ = true;
     release(frmVer_);
     auto *w = new frmVersionInfo(window_.ADO(), &window_);
     frmVer_ = w;
@@ -61,6 +68,7 @@ void AutoVersionCheck::startCheck(bool showIt)
     connect(w, &frmVersionInfo::NoNewerVersion, this, [this, w] { frmVer_NoNewerVersion(w); });
     w->setShowIt(showIt);
     w->CheckAppsVersions();
+    starting_ = false;
 }
 
 void AutoVersionCheck::frmVer_NewerVersion(frmVersionInfo *from)

@@ -56,4 +56,5 @@ private:
     // handler is done, whatever happens meanwhile.
     QPointer<frmVersionInfo> answering_;
     QPointer<frmVersionInfo> shared_;
+    bool starting_ = false;
 };

@@ -110,7 +110,7 @@ TEST_F(Validations, NewerAnsweredNoStopsTheChecks)
     ASSERT_NE(check().frmVer(), nullptr);
     EXPECT_FALSE(check().frmVer()->isVisible());
     EXPECT_TRUE(check().tmrClearAutoCheck.isActive());
-    check().setIntervals(300ms, 2000ms);
+    check().setIntervals(600ms, 500ms);
     ASSERT_TRUE(runEventsUntil([&] { return dialogs.scriptUsedUp(); }));
     ASSERT_EQ(dialogs.prompts().size(), 1u);
     EXPECT_EQ(dialogs.prompts()[0].text, kQuestion);
@@ -118,9 +118,10 @@ TEST_F(Validations, NewerAnsweredNoStopsTheChecks)
     EXPECT_EQ(dialogs.prompts()[0].style, platform::vbYesNo | platform::vbDefaultButton2);
     EXPECT_TRUE(timersOff());
     EXPECT_EQ(check().frmVer(), nullptr);
-    runEventsFor(700);
+    const int asked = requests();
+    runEventsFor(1000);
     EXPECT_TRUE(versionWindows().isEmpty());
-    EXPECT_EQ(requests(), 1);
+    EXPECT_EQ(requests(), asked);
     EXPECT_EQ(dialogs.prompts().size(), 1u);
 }
 
@@ -195,14 +196,17 @@ TEST_F(Validations, MenuCheckShowsItsResultAndEndsTheAutomaticChecks)
     load(true);
     QPointer<frmVersionInfo> automatic = check().frmVer();
     ASSERT_FALSE(automatic.isNull());
-    check().setIntervals(200ms, 100ms);
 
-    // The user's check is his until he closes it: no tick takes it away.
+    // The user's check is his until he closes it: no tick takes it away,
+    // not even one that comes while the check starts (reading the catalogue
+    // lets pending events run).
+    check().setIntervals(0ms, 100ms);
     window->Commands().action(QStringLiteral("submnuNewerVersion"))->trigger();
     QPointer<frmVersionInfo> mine = check().frmVer();
     ASSERT_FALSE(mine.isNull());
     EXPECT_TRUE(mine->ShowIt());
     EXPECT_TRUE(mine->isVisible());
+    check().setIntervals(200ms, 100ms);
     runEventsFor(700);
     versionWindows();
     EXPECT_TRUE(automatic.isNull());
