@@ -1,8 +1,11 @@
 #include "listwright/staged_files.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +16,9 @@
 namespace {
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
+// A temporary file this old was left by a run that was killed: a run takes
+// seconds, so one of another run still going is never that old.
+constexpr qint64 kStaleSeconds = 60 * 60;
 
 // A new list is readable by others, as a file the user saved would be; a
 // list that replaces one keeps that one's permissions.
@@ -49,6 +55,21 @@ QString keepEarlier(const QString &target)
     return {};
 }
 
+// Removes what runs that were killed left beside `target`: its temporary
+// files and second names of earlier files.
+void removeStale(const QFileInfo &target)
+{
+    const QRegularExpression leftover(QStringLiteral("^\\.%1\\.(old-)?[A-Za-z0-9]+$")
+                                          .arg(QRegularExpression::escape(target.fileName())));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
+    const QFileInfoList found = QDir(target.absolutePath())
+                                    .entryInfoList({u'.' + target.fileName() + QStringLiteral(".*")},
+                                                   QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &f : found)
+        if (leftover.match(f.fileName()).hasMatch() && f.lastModified().toUTC() < before)
+            QFile::remove(f.absoluteFilePath());
+}
+
 } // namespace
 
 StagedFiles::~StagedFiles()
@@ -59,6 +80,7 @@ StagedFiles::~StagedFiles()
 QString StagedFiles::stage(const QString &target, QString &error)
 {
     const QFileInfo info(target);
+    removeStale(info);
     QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open()) {

@@ -16,7 +16,8 @@ public:
     StagedFiles &operator=(const StagedFiles &) = delete;
 
     // A new, empty temporary file beside `target` (hidden, in the same
-    // folder); its path, or empty with the reason in `error`.
+    // folder); its path, or empty with the reason in `error`. What a killed
+    // run left beside `target` an hour ago or more is removed first.
     virtual QString stage(const QString &target, QString &error);
     // stage() filled with a copy of `source`.
     bool stageCopy(const QString &source, const QString &target, QString &error);

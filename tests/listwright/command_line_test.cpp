@@ -5,6 +5,7 @@
 #include "listwright/frm_formats.h"
 #include "listwright/listing_run.h"
 #include "listwright_fixture.h"
+#include "platform/ado/connection.h"
 #include "support/printers.h"
 
 namespace {
@@ -84,5 +85,31 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"OtherCase", QStringLiteral("listsToPrint"), false, false, Source::Catalogue, {txt}, false},
         CommandCase{"TrailingBlank", QStringLiteral("/auto "), false, false, Source::Catalogue, {txt}, false}),
     [](const ::testing::TestParamInfo<CommandCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class EndBeforeReadingTest : public ListwrightTest {};
+
+// Closing the format dialog, or cancelling the name, ends the run before the
+// catalogue is opened: a damaged catalogue is not even noticed, and nothing
+// is written.
+TEST_F(EndBeforeReadingTest, NothingIsReadOrWritten)
+{
+    ado::closeIdleDatabases();
+    write(QStringLiteral("MP3s.mdb"), QByteArray(4096, '\x5A'));
+    dialogs.modal([](QDialog &dialog) {
+        dialog.close();
+        return dialog.result();
+    });
+    EXPECT_EQ(run(QString()), ExitDone);
+    dialogs.cancelInput();
+    EXPECT_EQ(run(QStringLiteral("ListsToPrint")), ExitDone);
+    EXPECT_EQ(run(QStringLiteral("End")), ExitDone);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(listFiles(), QStringList());
+    EXPECT_TRUE(dialogs.scriptUsedUp());
+}
 
 } // namespace
