@@ -39,6 +39,15 @@ const QString kTextExtension = QStringLiteral(".txt");
 const QString kWorkbookExtension = QStringLiteral(".xlsx");
 const QString kDocumentExtension = QStringLiteral(".docx");
 
+const QString kTextList = QStringLiteral("The text list");
+const QString kWorkbook = QStringLiteral("The workbook");
+const QString kDocument = QStringLiteral("The document");
+
+QString notWritten(const QString &what, const QString &file, const QString &reason)
+{
+    return QStringLiteral("%1 %2 could not be written:\n%3").arg(what, file, reason);
+}
+
 } // namespace
 
 QString DownloadPage()
@@ -67,6 +76,30 @@ bool ListingRun::AskListName(QString &name)
         return true;
     }
     return false;
+}
+
+bool ListingRun::copyToBriefcase(const QString &folder, const QStringList &files, QString &error)
+{
+    StagedFiles copies;
+    for (const QString &file : files)
+        if (!copies.stageCopy(file, folder + u'/' + GetFileName(file), error))
+            return false;
+    return copies.commit(error);
+}
+
+int ListingRun::readFailed()
+{
+    if (ADO.Reason == u"Not ValidDataBase" && !ADO.SQLSucceded) {
+        const int answer = platform::MsgBox(
+            QStringLiteral("You're database is corrupted. Download the last version\n"
+                           "of 'To Upgrade.mdb' and run the 'Upgrade'. Would you like to go to\n"
+                           "the download page now?"),
+            platform::vbYesNo | platform::vbQuestion, QStringLiteral("Corrupted file"));
+        if (answer == platform::vbYes)
+            platform::shell().openUrl(QUrl(DownloadPage()));
+        return ExitFailed;
+    }
+    return fail(QStringLiteral("The list could not be retrieved from the database.\n\n") + ADO.Reason);
 }
 
 int ListingRun::fail(const QString &message)
@@ -105,19 +138,8 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
     const SQLResult result = ADO.ExecuteSQL(fromSelection ? kSelectSelection : kSelectCatalogue, SQLSelect);
     const bool savePocket = GetFlag(kProgram, kPreferences, kSavePocket, false);
     const ado::RecordsetPtr rows = result.recordset();
-    if (!rows || rows->State() == ado::adStateClosed) {
-        if (ADO.Reason == u"Not ValidDataBase" && !ADO.SQLSucceded) {
-            const int answer = platform::MsgBox(
-                QStringLiteral("You're database is corrupted. Download the last version\n"
-                               "of 'To Upgrade.mdb' and run the 'Upgrade'. Would you like to go to\n"
-                               "the download page now?"),
-                platform::vbYesNo | platform::vbQuestion, QStringLiteral("Corrupted file"));
-            if (answer == platform::vbYes)
-                platform::shell().openUrl(QUrl(DownloadPage()));
-            return ExitFailed;
-        }
-        return fail(QStringLiteral("The list could not be retrieved from the database.\n\n") + ADO.Reason);
-    }
+    if (!rows || rows->State() == ado::adStateClosed)
+        return readFailed();
     const long count = rows->RecordCount();
     if (count == 0)
         return ExitDone; // nothing to list: no file, and the selection stays
@@ -141,24 +163,23 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
         const QString temporary = staged.stage(workbookFile, error);
         workbook = std::make_unique<ListWorkbook>();
         if (temporary.isEmpty() || !workbook->Build(count, temporary, view_))
-            return fail(QStringLiteral("The workbook %1 could not be written:\n%2")
-                            .arg(workbookFile, temporary.isEmpty() ? error : workbook->error()));
+            return fail(notWritten(kWorkbook, workbookFile, temporary.isEmpty() ? error : workbook->error()));
     }
     std::unique_ptr<ListDocument> document;
     QString documentTemporary;
     if (word) {
         documentTemporary = staged.stage(documentFile, error);
         if (documentTemporary.isEmpty())
-            return fail(QStringLiteral("The document %1 could not be written:\n%2").arg(documentFile, error));
+            return fail(notWritten(kDocument, documentFile, error));
         document = std::make_unique<ListDocument>();
         document->Build(view_.logo(), view_);
     }
     const QString textTemporary = staged.stage(textFile, error);
     if (textTemporary.isEmpty())
-        return fail(QStringLiteral("The text list %1 could not be written:\n%2").arg(textFile, error));
+        return fail(notWritten(kTextList, textFile, error));
     TextList text(textTemporary);
     if (text.failed())
-        return fail(QStringLiteral("The text list %1 could not be written:\n%2").arg(textFile, text.error()));
+        return fail(notWritten(kTextList, textFile, text.error()));
 
     view_.setProgressMaximum(int(count));
     view_.setProgressValue(0);
@@ -173,32 +194,25 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
     if (!WriteListing(index, *rows, outputs, view_))
         return ExitFailed; // the window was closed: nothing is kept
     if (!text.finish())
-        return fail(QStringLiteral("The text list %1 could not be written:\n%2").arg(textFile, text.error()));
+        return fail(notWritten(kTextList, textFile, text.error()));
     if (document)
         document->WriteIndex(index, view_);
     if (workbook && !workbook->Finish())
-        return fail(QStringLiteral("The workbook %1 could not be written:\n%2").arg(workbookFile, workbook->error()));
+        return fail(notWritten(kWorkbook, workbookFile, workbook->error()));
     if (document && !document->Finish(documentTemporary))
-        return fail(QStringLiteral("The document %1 could not be written:\n%2").arg(documentFile, document->error()));
+        return fail(notWritten(kDocument, documentFile, document->error()));
     if (view_.stopped())
         return ExitFailed;
     if (!staged.commit(error))
         return fail(QStringLiteral("The lists could not be put in place:\n%1").arg(error));
 
     if (!briefcase.isEmpty()) {
-        StagedFiles copies;
         QStringList written{textFile};
         if (excel)
             written << workbookFile;
         if (word)
             written << documentFile;
-        for (const QString &file : written) {
-            const QString copy = briefcase + u'/' + GetFileName(file);
-            if (!copies.stageCopy(file, copy, error))
-                return fail(QStringLiteral("The lists could not be copied to the synchronization folder %1:\n%2")
-                                .arg(briefcase, error));
-        }
-        if (!copies.commit(error))
+        if (!copyToBriefcase(briefcase, written, error))
             return fail(QStringLiteral("The lists could not be copied to the synchronization folder %1:\n%2")
                             .arg(briefcase, error));
     }

@@ -8,6 +8,7 @@
 // the window, leaves an earlier list of that name as it was and keeps the
 // selection's rows.
 #include <QString>
+#include <QStringList>
 
 class ADOclass;
 class ListingView;
@@ -44,6 +45,10 @@ public:
 
 private:
     int fail(const QString &message);
+    // The catalogue could not be read: a damaged file offers the download page.
+    int readFailed();
+    // Copies of the written lists in the synchronisation folder, put in place as the lists were.
+    static bool copyToBriefcase(const QString &folder, const QStringList &files, QString &error);
     int listRows(const QString &outputCode, const QString &listName, bool fromSelection);
 
     ADOclass &ADO;

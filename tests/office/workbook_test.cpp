@@ -13,8 +13,7 @@ using testing_support::WorkbookReadBack;
 namespace {
 
 const office::CellFormat kText{{QStringLiteral("Comic Sans MS"), 7, false, false, {}}, office::Align::Left, true};
-const office::CellFormat kTitle{{QStringLiteral("Comic Sans MS"), 11, true, false, 0xFF0000}, office::Align::Center,
-                                false};
+const office::CellFormat kHeading{{QStringLiteral("Arial"), 14, false, true, 0x0000FF}, office::Align::Center, false};
 
 TEST(Workbook, CellNamesCountLettersFromA)
 {
@@ -40,7 +39,7 @@ TEST(Workbook, EveryCellIsTheTextItWasGiven)
         const auto text = book.addFormat(kText);
         book.setColumns(0, 0, 10.29, text);
         book.setColumns(1, 1, 20, text);
-        book.mergeRange(0, 0, 0, 1, QStringLiteral("Listwright"), book.addFormat(kTitle));
+        book.mergeRange(0, 0, 0, 2, QStringLiteral("Heading"), book.addFormat(kHeading));
         for (int i = 0; i < texts.size(); ++i) {
             book.writeText(3 + i, 0, texts[i], text);
             if (i == 0)
@@ -66,14 +65,15 @@ TEST(Workbook, EveryCellIsTheTextItWasGiven)
     EXPECT_EQ(blank.type, QString());
     EXPECT_EQ(blank.text, QString());
 
-    const auto title = sheet.cell(QStringLiteral("A1"));
-    EXPECT_EQ(title.text, QStringLiteral("Listwright"));
-    EXPECT_EQ(title.font.name, QStringLiteral("Comic Sans MS"));
-    EXPECT_EQ(title.font.size, 11);
-    EXPECT_TRUE(title.font.bold);
-    EXPECT_EQ(title.font.rgb, QStringLiteral("FF0000"));
-    EXPECT_EQ(title.horizontal, QStringLiteral("center"));
-    EXPECT_EQ(sheet.merges, QStringList{QStringLiteral("A1:B1")});
+    const auto heading = sheet.cell(QStringLiteral("A1"));
+    EXPECT_EQ(heading.text, QStringLiteral("Heading"));
+    EXPECT_EQ(heading.font.name, QStringLiteral("Arial"));
+    EXPECT_EQ(heading.font.size, 14);
+    EXPECT_FALSE(heading.font.bold);
+    EXPECT_TRUE(heading.font.underline);
+    EXPECT_EQ(heading.font.rgb, QStringLiteral("0000FF"));
+    EXPECT_EQ(heading.horizontal, QStringLiteral("center"));
+    EXPECT_EQ(sheet.merges, QStringList{QStringLiteral("A1:C1")});
     ASSERT_EQ(sheet.columns.size(), 2u);
     EXPECT_NEAR(sheet.columns[0].width, 10.29 + 0.71, 0.01); // the file adds the cell padding
     EXPECT_NEAR(sheet.columns[1].width, 20 + 0.71, 0.01);
