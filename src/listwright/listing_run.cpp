@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "shell/app_settings.h"
+#include "shell/maker.h"
 #include "shell/paths.h"
 
 using namespace listwright;
@@ -26,8 +27,6 @@ const QString kDefaultName = QStringLiteral("Listwright");
 // The user's answers are bounded too: after this many refused names the run
 // ends as if cancelled.
 constexpr int kMaxNameAnswers = 20;
-// The suite's web site, as the catalogue's Validations row names it.
-const QString kSuiteSite = QStringLiteral("https://tunekit.example.org/");
 
 // Only the two columns the lists show are read: a catalogue's lyrics can
 // weigh more than everything else together.
@@ -52,7 +51,7 @@ QString notWritten(const QString &what, const QString &file, const QString &reas
 
 QString DownloadPage()
 {
-    return kSuiteSite + QStringLiteral("Tunedeck/downloadfiles-index.htm");
+    return QString(maker::kWebSite) + QStringLiteral("Tunedeck/downloadfiles-index.htm");
 }
 
 ListingRun::ListingRun(ADOclass &ADO, ListingView &view, QWidget *window) : ADO(ADO), view_(view), window_(window) {}
