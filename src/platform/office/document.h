@@ -57,7 +57,7 @@ public:
     QString addPicture(const QByteArray &png);
 
     // Writes the document to `path`. False, with the reason, when it fails;
-    // a file that could not be finished is removed.
+    // `path` is then as it was before.
     bool save(const QString &path, QString &error) const;
     // The parts of the package, as save() writes them.
     QByteArray documentXml() const;
