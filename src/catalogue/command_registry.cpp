@@ -46,12 +46,17 @@ bool CommandRegistry::hasHandler(const QString &key) const
     return it != commands_.constEnd() && bool(it->handler);
 }
 
-void CommandRegistry::setWanted(const QString &key, bool wanted)
+void CommandRegistry::setFlag(const QString &key, bool Command::*flag, bool on)
 {
     if (auto it = commands_.find(key); it != commands_.end()) {
-        it->wanted = wanted;
+        (*it).*flag = on;
         refresh(key);
     }
+}
+
+void CommandRegistry::setWanted(const QString &key, bool wanted)
+{
+    setFlag(key, &Command::wanted, wanted);
 }
 
 bool CommandRegistry::wanted(const QString &key) const
@@ -76,10 +81,7 @@ void CommandRegistry::setScanRunning(bool running)
 
 void CommandRegistry::setOffWhileScanning(const QString &key, bool off)
 {
-    if (auto it = commands_.find(key); it != commands_.end()) {
-        it->offWhileScanning = off;
-        refresh(key);
-    }
+    setFlag(key, &Command::offWhileScanning, off);
 }
 
 bool CommandRegistry::offWhileScanning(const QString &key) const

@@ -76,6 +76,7 @@ private:
         bool offWhileScanning = false;
     };
     void refresh(const QString &key);
+    void setFlag(const QString &key, bool Command::*flag, bool on);
 
     QHash<QString, Command> commands_;
     QStringList order_;
