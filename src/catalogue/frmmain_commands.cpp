@@ -81,7 +81,8 @@ const MenuRow kMenus[] = {
 };
 
 // The toolbar, left to right ("|" a separator): the command and its image.
-// A button runs the command of its key: a menu item's handler, or, for the
+// A click on a button (TB_ButtonClick) runs the command of its key through
+// the registry: a menu item's handler, whoever registers it, or, for the
 // player buttons (images "ctl..."), the player call named after the image.
 struct ToolRow {
     const char *key;
