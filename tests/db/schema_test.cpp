@@ -79,15 +79,25 @@ TEST_F(Catalogue, APathIsLookedUpThroughItsIndex)
         plan.append(rows->Value(QStringLiteral("detail")).toString());
     EXPECT_TRUE(plan.contains(QStringLiteral("SEARCH MP3s USING INDEX MP3s_Path (Path=?)")))
         << plan.join(u'\n').toStdString();
-    for (const QString &step : {QStringLiteral("SELECT Title FROM MP3s WHERE Path = ?"),
-                                QStringLiteral("UPDATE MP3s SET Title = ?1 WHERE Path = ?2")}) {
-        ASSERT_FALSE(c.Execute(QStringLiteral("EXPLAIN QUERY PLAN ") + step, {QStringLiteral("x"), QStringLiteral("y")},
+    // Every query that updates by path, and plain statements by path.
+    QStringList steps = {QStringLiteral("SELECT Title FROM MP3s WHERE Path = ?"),
+                         QStringLiteral("DELETE * FROM MP3s WHERE Path = ?"),
+                         QStringLiteral("UPDATE MP3s SET Title = ?1 WHERE Path = ?2")};
+    for (const char *name : {"EditMP3", "Edit1", "Edit2"}) {
+        ASSERT_FALSE(c.Execute(QStringLiteral("SELECT SQL FROM SavedQueries WHERE Name = ?"), {QString::fromLatin1(name)},
                                &rows));
-        EXPECT_TRUE(rows->Value(QStringLiteral("detail")).toString().contains(QStringLiteral("INDEX MP3s_Path")))
+        steps.append(rows->Value(0).toString());
+    }
+    for (const QString &step : steps) {
+        ASSERT_FALSE(c.Execute(QStringLiteral("EXPLAIN QUERY PLAN ") + step, QVariantList(8, QStringLiteral("x")),
+                               &rows));
+        EXPECT_EQ(rows->Value(QStringLiteral("detail")).toString(), QStringLiteral("SEARCH MP3s USING INDEX MP3s_Path (Path=?)"))
             << step.toStdString();
     }
-    // And the lookup finds the row whatever its letter case.
-    ASSERT_FALSE(c.Execute(query, {QStringLiteral("/MUSIC/ARTIST 3/SONG 35.MP3"), QStringLiteral("·")}, &rows));
+    // The lookup finds the row of exactly that path.
+    ASSERT_FALSE(c.Execute(query, {QStringLiteral("/music/Artist 3/Song 35.mp3"), QStringLiteral("·")}, &rows));
     EXPECT_EQ(rows->RecordCount(), 1);
     EXPECT_EQ(rows->Value(QStringLiteral("Title")), QVariant(QStringLiteral("Song 35")));
+    ASSERT_FALSE(c.Execute(query, {QStringLiteral("/MUSIC/ARTIST 3/SONG 35.MP3"), QStringLiteral("·")}, &rows));
+    EXPECT_EQ(rows->RecordCount(), 0);
 }

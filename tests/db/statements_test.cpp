@@ -178,7 +178,8 @@ TEST_F(Catalogue, JetStatementsRunAsWritten)
 {
     testing_support::Mp3Row row;
     ASSERT_TRUE(testing_support::addRows(file, {row, row}));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT TOP 1 Title\rFROM MP3s\rWHERE Path = '/MUSIC/artist/title.mp3'")),
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT TOP 1 Title\rFROM MP3s\rWHERE Path = '/music/Artist/Title.mp3' "
+                                    "AND Artist = 'ARTIST'")),
               QStringLiteral("Title"));
     ADO.ExecuteSQL(QStringLiteral("INSERT INTO [Lists To Print] SELECT * FROM MP3s"), SQLOther);
     EXPECT_EQ(outside(QStringLiteral("SELECT count(*) FROM [Lists To Print]")), 2);

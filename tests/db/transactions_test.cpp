@@ -67,7 +67,7 @@ TEST_F(Transactions, ASavedQueryTakesPartInTheTransaction)
                    QStringLiteral("?"));
     ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
     EXPECT_EQ(ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
-                             {QStringLiteral("/P.MP3"), QStringLiteral("·")}, QStringLiteral("?"))
+                             {QStringLiteral("/p.mp3"), QStringLiteral("·")}, QStringLiteral("?"))
                   .recordset()
                   ->RecordCount(),
               1);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "db/likepattern.h"
 #include "platform/sysroot.h"
 #include "rows_fixture.h"
 #include "shell/translation.h"
@@ -154,7 +155,7 @@ TEST_F(CatalogueRowTest, ControlCodesEmptyATextButLettersStay)
     EXPECT_EQ(row(path), u",Ana \u00FAltima \u00FC\u00FD\u00FE\u00FF,,,,,one\r\ntwo\rthree\nfour \u001F,NULL"_s);
 }
 
-TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterallyWithoutRegardToCase)
+TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterally)
 {
     // Decoys that a wildcard in the names below would match.
     EXPECT_EQ(add(music(u"aXb.mp3"_s, v2Tag() + kAudio)), MP3Added);
@@ -170,14 +171,42 @@ TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterallyWithoutRegardToCase)
     EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), names.size() + 2);
     EXPECT_EQ(rowsOf(u"SELECT Path FROM MP3s WHERE Path LIKE '%it''s.mp3'"_s), home.file(u"music/it's.mp3"_s));
 
-    // A row whose path differs only in letter case is the file's row.
+}
+
+TEST_F(CatalogueRowTest, NamesThatDifferOnlyInCaseAreTwoFiles)
+{
+    const QString lower = music(u"case/a.mp3"_s, v2Tag(u"Lower"_s) + kAudio + kV1);
+    const QString upper = music(u"case/A.mp3"_s, v2Tag(u"Upper"_s) + kAudio + kV1);
+    EXPECT_EQ(add(lower), MP3Added);
+    EXPECT_EQ(add(upper), MP3Added);
+    EXPECT_EQ(add(upper), MP3Updated);
+
+    // The tag editor's update of one leaves the other alone.
+    QVariantList edited = {u"Edited"_s, u"A"_s, u"B"_s, u"2000"_s, QString(), u"Pop"_s, QString(), upper};
+    ADO.ExecuteSQL(u"EditMP3"_s, SQLStored | SQLUpdate, edited, u"?"_s);
+    ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
+    EXPECT_EQ(row(lower), u"Lower,V2 artist,V2 album,1999,V2 comment,Rock,la la\r\nla,NULL"_s);
+    EXPECT_EQ(row(upper), u"Edited,A,B,2000,,Pop,,NULL"_s);
+
+    // The folder lists both.
+    const SQLResult listed = ADO.ExecuteSQL(u"SEL_ByPath"_s, SQLStored | SQLSelect,
+                                            QVariantList{EscapeLike(home.file(u"music/case/"_s)) + u"%"_s, u"\u00B7"_s},
+                                            u"?"_s);
+    QStringList titles;
+    for (const ado::RecordsetPtr &rows = listed.recordset(); rows && !rows->Eof(); rows->MoveNext())
+        titles << rows->Value(u"Title"_s).toString();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({u"Edited"_s, u"Lower"_s}));
+
+    // A row of another program that differs only in case is not this file's.
     const QString song = music(u"Song.mp3"_s, v2Tag(u"New title"_s) + kAudio + kV1);
     testing_support::Mp3Row old;
     old.Path = song.toUpper();
     old.Disk_Label = 7;
     ASSERT_TRUE(testing_support::addRows(file, {old}));
-    EXPECT_EQ(add(song), MP3Updated);
-    EXPECT_EQ(rowsOf(u"SELECT Title, Disk_Label FROM MP3s WHERE Path = '"_s + song + u"'"_s), u"New title,7"_s);
+    EXPECT_EQ(add(song), MP3Added);
+    EXPECT_EQ(rowsOf(u"SELECT Title, Disk_Label FROM MP3s WHERE Path = '"_s + song.toUpper() + u"'"_s), u"Title,7"_s);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 4);
 }
 
 TEST_F(CatalogueRowTest, UpdateReachesDuplicatedEntriesAndKeepsTheirDisk)

@@ -104,9 +104,9 @@ TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
     EXPECT_TRUE(dialogs.messages().at(2).contains(gone));
     EXPECT_EQ(dialogs.messages().last(), kNotAdded);
 
-    // A catalogue that cannot be searched (its saved queries read anew).
+    // A catalogue that cannot be searched (its table out of reach).
     ado::closeIdleDatabases();
-    outside(u"DELETE FROM SavedQueries WHERE Name = 'SEL_ByPath'"_s);
+    outside(u"ALTER TABLE MP3s RENAME TO MP3sAway"_s);
     import(text(u"locked.txt"_s, "words"));
     EXPECT_EQ(dialogs.messages().size(), 6);
     EXPECT_EQ(dialogs.messages().last(), kNotAdded);
