@@ -81,7 +81,10 @@ TEST_F(LyricsImportTest, TheNameIsMatchedAtThePathsEndLiterally)
     EXPECT_EQ(lyricsOf(odd), u"last four characters go"_s);
     import(text(u"t/a_b.txt"_s, "no wildcard"));
     EXPECT_EQ(lyricsOf(decoy), QString());
-    EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound}));
+    // It pairs two files by name: letter case plays no part, unlike in a path.
+    import(text(u"t/MY SONG.TXT"_s, "any case"));
+    EXPECT_EQ(lyricsOf(mySong), u"any case"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound, kAdded}));
 }
 
 TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
