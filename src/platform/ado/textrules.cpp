@@ -1,8 +1,18 @@
 #include "platform/ado/textrules.h"
 
 #include <QChar>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <sqlite3.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ado {
 namespace {
@@ -149,18 +159,81 @@ inline char32_t nextKey(const unsigned char *&p, const unsigned char *end, const
     }
 }
 
+// The bytes where a character keyed `wanted` may begin: its ASCII forms, and
+// every byte outside ASCII, whose character is read in full (it may fold to
+// an ASCII letter, as the Kelvin sign does to "k"). An ASCII byte is always a
+// character of its own.
+struct Candidates {
+    unsigned char lower;
+    unsigned char upper; // both 0x80 when `wanted` is not ASCII
+};
+
+// The offset of the first candidate among the `count` bytes at `t`; `count`
+// when there is none. Sixteen bytes at a time where the processor can.
+inline size_t firstCandidate(const unsigned char *t, size_t count, Candidates c)
+{
+#if defined(__SSE2__)
+    const __m128i lower = _mm_set1_epi8(static_cast<char>(c.lower));
+    const __m128i upper = _mm_set1_epi8(static_cast<char>(c.upper));
+    auto stops = [&](const unsigned char *block16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block16));
+        // The high bit of each byte: outside ASCII, or equal to a form.
+        return unsigned(_mm_movemask_epi8(
+            _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper)))));
+    };
+    size_t at = 0;
+    for (; count - at >= 16; at += 16) {
+        if (const unsigned found = stops(t + at))
+            return at + size_t(std::countr_zero(found));
+    }
+    if (at < count) {
+        // The last sixteen bytes again, less those already looked at; a
+        // shorter text through a copy.
+        unsigned found;
+        if (count >= 16) {
+            found = stops(t + count - 16) >> (16 - (count - at));
+        } else {
+            // Copied in at most two overlapping pieces of a fixed size,
+            // which the compiler does without a library call.
+            alignas(16) unsigned char rest[16] = {};
+            if (count >= 8) {
+                std::memcpy(rest, t, 8);
+                std::memcpy(rest + count - 8, t + count - 8, 8);
+            } else if (count >= 4) {
+                std::memcpy(rest, t, 4);
+                std::memcpy(rest + count - 4, t + count - 4, 4);
+            } else {
+                for (size_t i = 0; i < count; ++i)
+                    rest[i] = t[i];
+            }
+            found = stops(rest) & ((1u << count) - 1);
+        }
+        if (found)
+            return at + size_t(std::countr_zero(found));
+    }
+    return count;
+#else
+    for (size_t at = 0; at < count; ++at) {
+        if (t[at] >= 0x80 || t[at] == c.lower || t[at] == c.upper)
+            return at;
+    }
+    return count;
+#endif
+}
+
 // The first character at or after `t` whose key is `wanted`; null when none.
 template <bool IgnoreCase>
 const unsigned char *seek(const unsigned char *t, const unsigned char *end, char32_t wanted,
                           const char32_t *folds)
 {
+    const auto lower = static_cast<unsigned char>(wanted < 0x80 ? wanted : 0x80);
+    const auto upper = static_cast<unsigned char>(IgnoreCase && lower >= 'a' && lower <= 'z' ? lower - 32 : lower);
     while (t < end) {
-        if (*t < 0x80) {
-            if ((IgnoreCase ? folds[*t] : char32_t(*t)) == wanted)
-                return t;
-            ++t;
-            continue;
-        }
+        t += firstCandidate(t, size_t(end - t), {lower, upper});
+        if (t >= end)
+            break;
+        if (*t < 0x80)
+            return t;
         const unsigned char *at = t;
         if (nextKey<IgnoreCase>(t, end, folds) == wanted)
             return at;
@@ -173,9 +246,8 @@ const unsigned char *seek(const unsigned char *t, const unsigned char *end, char
 // the next place that literal can match, which is where the walk would get to
 // one character at a time. At most pattern x text steps.
 template <bool IgnoreCase>
-bool walk(const std::vector<char32_t> &tokens, std::string_view text)
+bool walk(const std::vector<char32_t> &tokens, std::string_view text, const char32_t *folds)
 {
-    const char32_t *folds = IgnoreCase ? foldTable() : nullptr;
     const auto *t = reinterpret_cast<const unsigned char *>(text.data());
     const unsigned char *const end = t + text.size();
     const char32_t *tok = tokens.data();
@@ -230,6 +302,29 @@ bool walk(const std::vector<char32_t> &tokens, std::string_view text)
     return true;
 }
 
+// The search a "%...%" pattern of plain characters stands for, the commonest
+// pattern of all (a word searched in a field): whether `needle` occurs in the
+// text. It matches exactly as the walk does, with less to decide per step.
+template <bool IgnoreCase>
+bool contains(const char32_t *needle, size_t length, std::string_view text, const char32_t *folds)
+{
+    const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+    const unsigned char *const end = t + text.size();
+    while ((t = seek<IgnoreCase>(t, end, needle[0], folds))) {
+        const unsigned char *p = t;
+        nextKey<IgnoreCase>(p, end, folds); // the first character, found by seek
+        size_t matched = 1;
+        while (matched < length && p < end && nextKey<IgnoreCase>(p, end, folds) == needle[matched])
+            ++matched;
+        if (matched == length)
+            return true;
+        if (p >= end) // the text ran out: a later start has less of it
+            return false;
+        decodeNext(t, end);
+    }
+    return false;
+}
+
 // The escape argument of LIKE ... ESCAPE: exactly one character.
 bool escapeOf(sqlite3_value *v, char32_t *escape)
 {
@@ -249,30 +344,82 @@ std::string_view textOf(sqlite3_value *v)
     return text ? std::string_view(text, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
+// Whether two short texts hold the same bytes, without a library call: the
+// patterns of a statement are compared on every test of every row.
+inline bool sameBytes(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    auto word = [](const char *p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (word(a.data() + i) != word(b.data() + i))
+            return false;
+    }
+    return word(a.data() + n - 8) == word(b.data() + n - 8);
+}
+
+// The patterns made ready on one connection for one of the LIKE functions,
+// found again by their text: the tests of a statement (a word in each field)
+// share them row after row. A statement with more patterns than it holds
+// makes some anew, as one whose pattern changes from row to row does.
+class PatternCache {
+public:
+    explicit PatternCache(bool ignoreCase) : ignoreCase_(ignoreCase) {}
+
+    const LikePattern &find(std::string_view pattern, char32_t escape)
+    {
+        for (size_t i = 0; i < used_; ++i) {
+            const Entry &e = entries_[i];
+            if (e.escape == escape && sameBytes(e.text, pattern))
+                return *e.made;
+        }
+        Entry &e = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        used_ = std::max(used_, next_ == 0 ? entries_.size() : next_);
+        e.made = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
+        e.text.assign(pattern);
+        e.escape = escape;
+        return *e.made;
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        char32_t escape = 0;
+        std::unique_ptr<LikePattern> made;
+    };
+    std::array<Entry, 16> entries_;
+    size_t used_ = 0;
+    size_t next_ = 0; // the entry a new pattern takes
+    const bool ignoreCase_;
+};
+
 // like(pattern, text [, escape]), and like_with_case with the same arguments.
-// The pattern is made ready once per statement and kept with it.
-template <bool IgnoreCase>
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
-            return sqlite3_result_null(ctx);
-    }
+    const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const std::string_view pattern(patternText, patternText ? size_t(sqlite3_value_bytes(argv[0])) : 0);
+    const auto *textText = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const std::string_view text(textText, textText ? size_t(sqlite3_value_bytes(argv[1])) : 0);
+    if (!patternText || !textText || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+        return sqlite3_result_null(ctx);
     char32_t escape = 0;
     if (argc == 3 && !escapeOf(argv[2], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-    const std::string_view pattern = textOf(argv[0]);
-    const std::string_view text = textOf(argv[1]);
-    auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0));
-    if (!kept || !kept->madeFrom(pattern, escape, IgnoreCase)) {
-        sqlite3_set_auxdata(ctx, 0, new LikePattern(pattern, escape, IgnoreCase),
-                            [](void *made) { delete static_cast<LikePattern *>(made); });
-        // SQLite may drop it at once when memory is short.
-        kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(ctx, 0));
-        if (!kept)
-            return sqlite3_result_int(ctx, LikePattern(pattern, escape, IgnoreCase).matches(text) ? 1 : 0);
-    }
-    sqlite3_result_int(ctx, kept->matches(text) ? 1 : 0);
+    auto *cache = static_cast<PatternCache *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, cache->find(pattern, escape).matches(text) ? 1 : 0);
 }
 
 void likeLiteralFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -324,7 +471,7 @@ int compareText(std::string_view a, std::string_view b)
 }
 
 LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase)
-    : source_(pattern), escape_(escape), ignoreCase_(ignoreCase)
+    : escape_(escape), ignoreCase_(ignoreCase), folds_(foldTable())
 {
     tokens_.reserve(pattern.size());
     Utf8Reader p(pattern);
@@ -346,16 +493,18 @@ LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreC
         }
         tokens_.push_back(ignoreCase ? fold(c) : c);
     }
+    contains_ = tokens_.size() >= 3 && tokens_.front() == kAnyRun && tokens_.back() == kAnyRun
+             && std::all_of(tokens_.begin() + 1, tokens_.end() - 1, isLiteral);
 }
 
 bool LikePattern::matches(std::string_view text) const
 {
-    return ignoreCase_ ? walk<true>(tokens_, text) : walk<false>(tokens_, text);
-}
-
-bool LikePattern::madeFrom(std::string_view pattern, char32_t escape, bool ignoreCase) const
-{
-    return escape == escape_ && ignoreCase == ignoreCase_ && pattern == source_;
+    if (contains_) {
+        const char32_t *needle = tokens_.data() + 1;
+        const size_t length = tokens_.size() - 2;
+        return ignoreCase_ ? contains<true>(needle, length, text, folds_) : contains<false>(needle, length, text, folds_);
+    }
+    return ignoreCase_ ? walk<true>(tokens_, text, folds_) : walk<false>(tokens_, text, folds_);
 }
 
 bool likeMatch(std::string_view pattern, std::string_view text, char32_t escape)
@@ -387,12 +536,17 @@ int installTextRules(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc = sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, collate);
-    for (int args : {2, 3}) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_create_function(db, "like", args, flags, nullptr, likeFunction<true>, nullptr, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_create_function(db, "like_with_case", args, flags, nullptr, likeFunction<false>, nullptr,
-                                         nullptr);
+    auto forget = [](void *cache) { delete static_cast<PatternCache *>(cache); };
+    const struct {
+        const char *name;
+        bool ignoreCase;
+    } likes[] = {{"like", true}, {"like_with_case", false}};
+    for (const auto &like : likes) {
+        for (int args : {2, 3}) {
+            if (rc == SQLITE_OK)
+                rc = sqlite3_create_function_v2(db, like.name, args, flags, new PatternCache(like.ignoreCase),
+                                                likeFunction, nullptr, nullptr, forget);
+        }
     }
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "like_literal", 2, flags, nullptr, likeLiteralFunction,

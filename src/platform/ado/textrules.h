@@ -9,7 +9,6 @@
 // order such columns by ASCII rules only, none of them carries an index. File
 // paths compare exactly (BINARY), letter case included.
 #include <QString>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,13 +33,13 @@ public:
     LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase);
 
     bool matches(std::string_view text) const;
-    // Whether the pattern was made from these arguments.
-    bool madeFrom(std::string_view pattern, char32_t escape, bool ignoreCase) const;
+    char32_t escape() const { return escape_; }
 
 private:
-    std::string source_;
     char32_t escape_;
     bool ignoreCase_;
+    bool contains_ = false; // "%" plain characters "%": a search for them
+    const char32_t *folds_; // fold of every character of one or two UTF-8 bytes
     // Literal characters (folded when case is ignored) and the wildcards.
     std::vector<char32_t> tokens_;
 };

@@ -372,6 +372,11 @@ TEST(TextRules, LikeMatchesAsBeforeOverAllOfUnicode)
         for (const auto &b : pieces) {
             texts.push_back(a + b);
             texts.push_back("x" + a + "yy" + b + "z");
+            // Longer texts, read sixteen bytes at a time with a shorter rest.
+            texts.push_back(std::string(16, 'x') + a + b);
+            texts.push_back(std::string(5, 'x') + a + b);
+            texts.push_back(std::string(17, 'x') + a + std::string(13, 'Y') + b);
+            texts.push_back(a + std::string(30, 'z') + b + "!");
         }
     }
     long long compared = 0, matched = 0, differing = 0;
@@ -380,7 +385,7 @@ TEST(TextRules, LikeMatchesAsBeforeOverAllOfUnicode)
             for (size_t i = 0; i < patterns.size(); ++i) {
                 const ado::LikePattern made(patterns[i], escape, ignoreCase);
                 // Every text for a few patterns, a stride of them for the rest.
-                const size_t step = i % 97 == 0 ? 1 : 37;
+                const size_t step = i % 97 == 0 ? 1 : 61;
                 for (size_t j = i % step; j < texts.size(); j += step) {
                     const bool expected = referenceLike(patterns[i], texts[j], escape, ignoreCase);
                     ++compared;
@@ -395,6 +400,6 @@ TEST(TextRules, LikeMatchesAsBeforeOverAllOfUnicode)
         }
     }
     EXPECT_EQ(differing, 0);
-    EXPECT_GT(compared, 1000000);
+    EXPECT_GT(compared, 1000000) << compared;
     EXPECT_GT(matched, 10000); // the table holds matches, not only misses
 }
