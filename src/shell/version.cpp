@@ -47,3 +47,8 @@ bool IsVersionLess(const QString &a, const QString &b)
 {
     return CompareVersions(a, b) < 0;
 }
+
+QString ProgramVersionText()
+{
+    return QStringLiteral(TUNEKIT_VERSION);
+}

@@ -30,3 +30,7 @@ bool IsOlderVersion(const QString &required, const QString &actual);
 // True when `a` is lower than `b`; false when either does not parse: a version
 // that cannot be read is never taken for a newer one.
 bool IsVersionLess(const QString &a, const QString &b);
+
+// The running program's own version, major.minor.revision ("1.6.31"): the
+// suite's version, which every program carries.
+QString ProgramVersionText();
