@@ -120,19 +120,20 @@ int prepareFile(sqlite3 *db)
     if (rc == SQLITE_OK && catalogue != "0" && mode != "wal")
         rc = firstValue(db, "PRAGMA journal_mode=WAL", &mode);
     // NORMAL syncing is safe with WAL (a crash can lose the last commits,
-    // never the file). The page cache holds the Path index of a large
-    // catalogue. Both belong to this handle, not to the file.
+    // never the file). The page cache (filled only as pages are read) holds
+    // the whole of a catalogue of 100,000 files, some 25 MB, so lookups by
+    // path stay as fast in a large catalogue as in a small one. Both belong
+    // to this handle, not to the file.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384;", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
     return rc;
 }
 
-// Binds one value; the empty text, or why the value cannot be stored as it is.
-QString bind(sqlite3_stmt *stmt, int index, const QVariant &v)
+enum class Bound { Ok, BadType, BadText };
+
+Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v)
 {
-    const QString ok;
-    const QString badType = QStringLiteral("Parameter %1 has a value of a type that cannot be stored.").arg(index);
-    auto result = [&](int rc) { return rc == SQLITE_OK ? ok : badType; };
+    auto result = [](int rc) { return rc == SQLITE_OK ? Bound::Ok : Bound::BadType; };
     switch (v.typeId()) {
     case QMetaType::UnknownType:
     case QMetaType::Nullptr: return result(sqlite3_bind_null(stmt, index));
@@ -161,15 +162,15 @@ QString bind(sqlite3_stmt *stmt, int index, const QVariant &v)
         return result(sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
     }
     case QMetaType::QVariantList:
-    case QMetaType::QStringList: return badType;
+    case QMetaType::QStringList: return Bound::BadType;
     default: {
         if (!v.canConvert<QString>())
-            return badType;
+            return Bound::BadType;
         const QString string = v.toString();
         // UTF-8 has no form for half a surrogate pair: the text would be
         // stored with "?" in its place, a different text (or path).
         if (!string.isValidUtf16())
-            return QStringLiteral("Parameter %1 holds text that is not valid Unicode.").arg(index);
+            return Bound::BadText;
         const QByteArray text = string.toUtf8();
         return result(sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
     }
@@ -315,9 +316,9 @@ bool Database::inTransaction() const
 
 Error Database::exec(const char *sql)
 {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failure(kErrorsInCommand);
-    return {};
+    // Prepared once and kept like any statement: a scan begins and commits a
+    // transaction for every file it adds.
+    return execute(QLatin1StringView(sql), {}, nullptr);
 }
 
 Database::Prepared *Database::statement(const QString &sql, Error *error)
@@ -380,9 +381,12 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     if (values.size() < wanted)
         return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
     for (int i = 0; i < wanted; ++i) {
-        if (const QString why = bind(stmt, i + 1, values[i]); !why.isEmpty()) {
+        if (const Bound bound = bind(stmt, i + 1, values[i]); bound != Bound::Ok) {
             sqlite3_clear_bindings(stmt);
-            return {kErrorsInCommand, why};
+            return {kErrorsInCommand, (bound == Bound::BadText
+                                           ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
+                                           : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
+                                          .arg(i + 1)};
         }
     }
     const int columns = sqlite3_column_count(stmt);

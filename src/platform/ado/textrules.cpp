@@ -422,6 +422,38 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, cache->find(pattern, escape).matches(text) ? 1 : 0);
 }
 
+// The text `pattern` stands for when it has no wildcard outside an escape,
+// as UTF-8: its bytes with the escapes left out. The scan asks this for every
+// file it meets, so runs without an escape are copied whole.
+bool literalBytes(std::string_view pattern, char32_t escape, std::string *literal)
+{
+    literal->clear();
+    literal->reserve(pattern.size());
+    Utf8Reader p(pattern);
+    const unsigned char *run = p.p; // the start of the bytes not copied yet
+    while (!p.atEnd()) {
+        // An ASCII byte is a character of its own: only those can be the
+        // wildcards, and the usual escape ("\\") is one of them.
+        if (*p.p < 0x80 && *p.p != escape && *p.p != '%' && *p.p != '_') {
+            ++p.p;
+            continue;
+        }
+        const unsigned char *at = p.p;
+        const char32_t c = p.next();
+        if (escape && c == escape) {
+            if (p.atEnd())
+                return false;
+            literal->append(reinterpret_cast<const char *>(run), size_t(at - run));
+            run = p.p;
+            p.next();
+        } else if (c == '%' || c == '_') {
+            return false;
+        }
+    }
+    literal->append(reinterpret_cast<const char *>(run), size_t(p.p - run));
+    return true;
+}
+
 void likeLiteralFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
@@ -429,11 +461,10 @@ void likeLiteralFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     char32_t escape = 0;
     if (sqlite3_value_type(argv[1]) != SQLITE_NULL && !escapeOf(argv[1], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-    QString literal;
-    if (!likeLiteral(textOf(argv[0]), escape, &literal))
+    std::string literal;
+    if (!literalBytes(textOf(argv[0]), escape, &literal))
         return sqlite3_result_null(ctx);
-    const QByteArray utf8 = literal.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, literal.data(), int(literal.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -514,22 +545,10 @@ bool likeMatch(std::string_view pattern, std::string_view text, char32_t escape)
 
 bool likeLiteral(std::string_view pattern, char32_t escape, QString *literal)
 {
-    literal->clear();
-    Utf8Reader p(pattern);
-    while (!p.atEnd()) {
-        const char32_t c = p.next();
-        if (escape && c == escape) {
-            if (p.atEnd())
-                return false;
-            const char32_t lit = p.next();
-            literal->append(QStringView(QChar::fromUcs4(lit)));
-        } else if (c == '%' || c == '_') {
-            return false;
-        } else {
-            literal->append(QStringView(QChar::fromUcs4(c)));
-        }
-    }
-    return true;
+    std::string bytes;
+    const bool found = literalBytes(pattern, escape, &bytes);
+    *literal = found ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString();
+    return found;
 }
 
 int installTextRules(sqlite3 *db)

@@ -128,6 +128,9 @@ TEST(TextRules, LikeLiteralIsThePatternWithoutWildcards)
         {"/music/%", false, ""},
         {"a_b", false, ""},
         {"dangling\\", false, ""},
+        {"/m\u00FCsic/\u00C9t\u00E9 \\_1\u4E16.mp3", true, "/m\u00FCsic/\u00C9t\u00E9 _1\u4E16.mp3"},
+        {"\\\u00E9\\\\", true, "\u00E9\\"},
+        {"/m\u00FCsic/%", false, ""},
         {"", true, ""},
     };
     for (const Case &c : cases) {
