@@ -25,7 +25,9 @@ const char *const kWordB = "%quartz%"; // a word of none: every test runs
 const char *const kAnyWords = "SELECT * FROM MP3s WHERE (Title LIKE ? OR Title LIKE ? OR Artist LIKE ? OR "
                               "Artist LIKE ? OR Album LIKE ? OR Album LIKE ? OR Comment LIKE ? OR Comment LIKE ? OR "
                               "Genre LIKE ? OR Genre LIKE ? OR Path LIKE ? OR Path LIKE ?)";
-const char *const kBareScan = "SELECT * FROM MP3s";
+// The same rows and fields visited, nothing compared.
+const char *const kBareScan = "SELECT * FROM MP3s WHERE (Title IS NULL OR Artist IS NULL OR Album IS NULL OR "
+                              "Comment IS NULL OR Genre IS NULL OR Path IS NULL)";
 
 // The fastest run of each figure, in seconds, and the rows it found.
 struct Figure {
@@ -136,6 +138,6 @@ int main(int argc, char **argv)
         std::printf("the same on ASCII text: %.1f ms against SQLite's own LIKE %.1f ms: %.2f times (goal <= 1.2)\n",
                     ms("ours ascii"), ms("sqlite ascii"), ms("ours ascii") / ms("sqlite ascii"));
     if (g_figures.count("scan"))
-        std::printf("bare scan of the 100,000 rows: %.1f ms\n", ms("scan"));
+        std::printf("bare scan of the 100,000 rows (the six fields, nothing compared): %.1f ms\n", ms("scan"));
     return 0;
 }

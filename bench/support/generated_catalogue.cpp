@@ -154,7 +154,7 @@ bool generateCatalogue(const QString &file, const GeneratedCatalogueOptions &opt
     for (int b = 0; b < albumCount; ++b) {
         const double r = random.generateDouble();
         albumArtist[size_t(b)] = b < artistCount ? b : int(r * r * artistCount);
-        QString name = words(random, 1, 3);
+        QString name = words(random, 2, 3);
         if (random.bounded(10) == 0)
             name += QStringLiteral(" (Deluxe Edition)");
         albumNames << name;

@@ -292,9 +292,13 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QS
     result = storeRow(services, Path, v2, result, why);
     // Ends this unit's part: the caller's transaction, when there is one,
     // stays open, and a failed statement has changed nothing to undo.
-    if (!ADO.CommitTrans() && result != MP3NotAdded) {
-        why = ADO.Reason;
-        result = MP3NotAdded;
+    if (!ADO.CommitTrans()) {
+        // A CDs row added in this unit may be gone with it.
+        services.CDs.Invalidate();
+        if (result != MP3NotAdded) {
+            why = ADO.Reason;
+            result = MP3NotAdded;
+        }
     }
     Reason = why;
     return result;
