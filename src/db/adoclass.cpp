@@ -504,12 +504,21 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
     };
 
     // The pooled handle is the one plain statements use: a saved query inside
-    // a transaction takes part in it.
-    Connection connection;
-    connection.ConnectionString = GetStringConnection();
-    Error error = connection.Open();
+    // a transaction takes part in it. The connection a transaction keeps
+    // serves it directly, rather than looking the file up again for each
+    // query of a unit of work (a scan's existence test and insert).
+    Connection own;
+    Connection *connection = &own;
+    Error error;
+    const QString text = GetStringConnection();
+    if (keepConnection_ && connectionOpen() && connection_->ConnectionString == text) {
+        connection = connection_.get();
+    } else {
+        own.ConnectionString = text;
+        error = own.Open();
+    }
     Command command;
-    command.ActiveConnection = &connection;
+    command.ActiveConnection = connection;
     command.CommandType = adCmdStoredProc;
     command.CommandText = name;
     if (values.isArray() && list.size() >= 2) {
