@@ -64,61 +64,75 @@ private:
 
 Catalogues *catalogues = nullptr;
 
-// Runs `sql` once per iteration on its own handle, the programs' text rules
-// installed or not, stepping through every row found.
-void run(benchmark::State &state, const std::string &figure, bool accents, bool ourRules, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray file = QFile::encodeName(catalogues->file(accents));
-    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
-        || (ourRules && ado::installTextRules(db) != SQLITE_OK)
-        || sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return;
+// One statement on a handle of its own, the programs' text rules installed
+// or not.
+class Run {
+public:
+    Run(const std::string &figure, bool accents, bool ourRules, const char *sql) : figure_(figure)
+    {
+        const QByteArray file = QFile::encodeName(catalogues->file(accents));
+        if (sqlite3_open_v2(file.constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+            || (ourRules && ado::installTextRules(db_) != SQLITE_OK)
+            || sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) != SQLITE_OK
+            || sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) {
+            error_ = sqlite3_errmsg(db_);
+            return;
+        }
+        for (int i = 1; i <= sqlite3_bind_parameter_count(stmt_); ++i)
+            sqlite3_bind_text(stmt_, i, i % 2 ? kWordA : kWordB, -1, SQLITE_STATIC);
     }
-    for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i)
-        sqlite3_bind_text(stmt, i, i % 2 ? kWordA : kWordB, -1, SQLITE_STATIC);
-    Figure &best = g_figures[figure];
-    for (auto _ : state) {
+    ~Run()
+    {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    const std::string &error() const { return error_; }
+
+    // Steps through every row found; keeps the fastest time.
+    double once()
+    {
         QElapsedTimer timer;
         timer.start();
         long long rows = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW)
+        while (sqlite3_step(stmt_) == SQLITE_ROW)
             ++rows;
-        sqlite3_reset(stmt);
+        sqlite3_reset(stmt_);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
+        Figure &best = g_figures[figure_];
         if (seconds < best.seconds)
             best = {seconds, rows};
+        return seconds;
     }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-}
 
-void BM_AnyWordsOurLike(benchmark::State &state)
-{
-    run(state, "ours", true, true, kAnyWords);
-}
-void BM_AnyWordsOurLikeAscii(benchmark::State &state)
-{
-    run(state, "ours ascii", false, true, kAnyWords);
-}
-void BM_AnyWordsSqliteLikeAscii(benchmark::State &state)
-{
-    run(state, "sqlite ascii", false, false, kAnyWords);
-}
-void BM_BareScan(benchmark::State &state)
-{
-    run(state, "scan", true, true, kBareScan);
-}
+private:
+    std::string figure_;
+    std::string error_;
+    sqlite3 *db_ = nullptr;
+    sqlite3_stmt *stmt_ = nullptr;
+};
 
-BENCHMARK(BM_BareScan)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnyWordsOurLike)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnyWordsOurLikeAscii)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnyWordsSqliteLikeAscii)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The four statements take turns in every iteration, so that whatever else
+// the machine does weighs on each alike.
+void BM_AnyWords(benchmark::State &state)
+{
+    Run runs[] = {{"scan", true, true, kBareScan},
+                  {"ours", true, true, kAnyWords},
+                  {"ours ascii", false, true, kAnyWords},
+                  {"sqlite ascii", false, false, kAnyWords}};
+    for (const Run &r : runs) {
+        if (!r.error().empty()) {
+            state.SkipWithError(r.error().c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        for (Run &r : runs)
+            seconds += r.once();
+        state.SetIterationTime(seconds);
+    }
+}
+BENCHMARK(BM_AnyWords)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
