@@ -1,5 +1,7 @@
 #include "tags/rewrite_files.h"
 
+#include "platform/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,13 @@ std::unique_ptr<QIODevice> RewriteFiles::openForReading(const QString &path, QSt
 std::unique_ptr<QFileDevice> RewriteFiles::createNew(const QString &path, QString &error)
 {
     QFile::remove(path);
+    const QFileInfo there(path);
+    if (there.exists() || there.isSymLink()) {
+        error = QStringLiteral("'%1' is in the way").arg(path);
+        return nullptr;
+    }
+    if (std::unique_ptr<QFile> unnamed = platform::createUnnamedFile(there.path()))
+        return unnamed;
     auto file = std::make_unique<QFile>(path);
     // NewOnly never opens what is already there, a link planted meanwhile included.
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -49,6 +58,18 @@ std::unique_ptr<QFileDevice> RewriteFiles::createNew(const QString &path, QStrin
         return nullptr;
     }
     return file;
+}
+
+bool RewriteFiles::name(QFileDevice &file, const QString &path, QString &error)
+{
+    if (!platform::isUnnamedFile(file))
+        return true;
+    auto *unnamed = qobject_cast<QFile *>(&file);
+    if (!unnamed) {
+        error = QStringLiteral("The new file cannot be named '%1'.").arg(path);
+        return false;
+    }
+    return platform::nameUnnamedFile(*unnamed, path, error);
 }
 
 bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
@@ -71,12 +92,18 @@ bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
         error = out->errorString();
         copied = false;
     }
-    out.reset();
     // The older copy goes first: renamed over an existing file, the new copy
     // would be forced to the disk at once by file systems that guard
     // replacements that way, which a backup need not be.
     if (copied)
         QFile::remove(to);
+    if (copied && out && platform::isUnnamedFile(*out)) {
+        // Named straight as the copy: it never had another name.
+        copied = name(*out, to, error);
+        out.reset();
+        return copied;
+    }
+    out.reset();
     if (!copied || !renameOver(part, to, error)) {
         QFile::remove(part);
         return false;
@@ -94,8 +121,6 @@ bool RewriteFiles::makeFolder(const QString &folder, QString &error)
 
 bool RewriteFiles::replace(const QString &from, const QString &to, QString &error)
 {
-    if (QFileInfo::exists(to))
-        QFile::setPermissions(from, QFile::permissions(to));
     return renameOver(from, to, error);
 }
 

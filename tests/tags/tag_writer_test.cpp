@@ -63,6 +63,7 @@ public:
         Backup,
         BackupFillsDisk,
         BackupVanishes,
+        NameTemp,
         Replace
     };
     Fault fault = None;
@@ -93,6 +94,14 @@ public:
         auto file = std::make_unique<FillingFile>(path);
         file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
         return file;
+    }
+    bool name(QFileDevice &file, const QString &path, QString &error) override
+    {
+        if (fault == NameTemp && path.endsWith(u".bck"_s)) {
+            error = u"File exists"_s;
+            return false;
+        }
+        return RewriteFiles::name(file, path, error);
     }
     bool copy(const QString &from, const QString &to, QString &error) override
     {
@@ -421,6 +430,7 @@ TEST_F(TagWriterTest, AFailureAtAnyStepLeavesTheFileAndTheCatalogueAsTheyWere)
         {"backup copy fails", FaultyFiles::Backup, "No space left on device"},
         {"disk fills up with the backup", FaultyFiles::BackupFillsDisk, "No space left on device"},
         {"backup copy never appears", FaultyFiles::BackupVanishes, "did not appear"},
+        {"new file cannot take its name", FaultyFiles::NameTemp, "File exists"},
         {"file cannot be replaced", FaultyFiles::Replace, "Device or resource busy"},
     };
     const QByteArray original = rawTag() + kAudio + kV1;
