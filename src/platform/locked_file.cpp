@@ -11,21 +11,20 @@
 namespace platform {
 namespace {
 
-// Takes the lock, trying often: changes take a few milliseconds, so a
-// program waiting behind another gets its turn at once. A lock whose
-// program has died is taken over.
+// Takes the lock, trying often: a change holds it for a few milliseconds
+// and a program changing one file after another lets it go only for an
+// instant between two, so a program that looked seldom could wait behind
+// it for long. A lock whose program has died is taken over.
 bool takeLock(QLockFile &lock)
 {
     const QDeadlineTimer deadline(kFileLockWaitMs);
-    int pauseMs = 1;
     for (;;) {
         if (lock.tryLock(0))
             return true;
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
-        // A random share of the pause keeps two waiting programs out of step.
-        QThread::msleep(pauseMs + QRandomGenerator::global()->bounded(pauseMs + 1));
-        pauseMs = std::min(pauseMs * 2, 20);
+        // Pauses of random length keep two waiting programs out of step.
+        QThread::msleep(1 + QRandomGenerator::global()->bounded(3));
     }
 }
 

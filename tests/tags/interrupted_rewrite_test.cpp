@@ -72,7 +72,10 @@ TEST_F(InterruptedRewriteTest, AKilledRewriteLeavesTheSongWholeAndNoCopy)
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed) + ", a rewrite takes " + std::to_string(rewriteUs) + " us");
     std::mt19937 random(seed);
-    std::uniform_int_distribution<qint64> moment(0, rewriteUs + rewriteUs / 10);
+    // Kills fall anywhere in a rewrite; one that comes after a rewrite ended
+    // shows that rewrites are quicker than the first was (a busy machine),
+    // and the later kills come sooner.
+    qint64 lastMomentUs = rewriteUs + rewriteUs / 10;
     int cutShort = 0;
     int namingWindow = 0;
     constexpr int kKills = 16;
@@ -81,9 +84,13 @@ TEST_F(InterruptedRewriteTest, AKilledRewriteLeavesTheSongWholeAndNoCopy)
         music(u"killed/song.mp3"_s, original);
         auto child = startRewrite(path);
         ASSERT_TRUE(child->waitReady(30000));
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        const qint64 momentUs = std::uniform_int_distribution<qint64>(0, lastMomentUs)(random);
+        std::this_thread::sleep_for(std::chrono::microseconds(momentUs));
         child->kill();
-        ASSERT_TRUE(child->wait(30000).has_value());
+        const std::optional<int> ended = child->wait(30000);
+        ASSERT_TRUE(ended.has_value());
+        if (*ended == 0)
+            lastMomentUs = std::max<qint64>(momentUs, 1000);
 
         const QByteArray song = bytesOf(path);
         ASSERT_TRUE(song == original || song == rewritten) << "the song is whole";
