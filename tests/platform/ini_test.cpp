@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QThread>
 
 #include "platform/ini.h"
+#include "platform/locked_file.h"
 #include "platform/settings.h"
 #include "platform/textcodec.h"
 #include "support/child_process.h"
@@ -296,4 +298,28 @@ TEST(Ini, WritesKeepTheFilesEncodingAndNeverTouchOtherFiles)
     const QString image = home.write(QStringLiteral("image.bin"), binaries[1]);
     EXPECT_EQ(ini::value(image, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("v"));
     EXPECT_FALSE(ini::removeKey(image, QStringLiteral("S"), QStringLiteral("K")));
+}
+
+// A program that dies while it changes a file leaves its lock behind; the
+// next change takes it over rather than failing for good.
+TEST(Ini, ALockLeftByAKilledProgramIsTakenOver)
+{
+    TempHome home;
+    const QString file = home.write(QStringLiteral("locked.ini"), "[S]\nK=v\n");
+    testing_support::ChildProcess holder([&](const std::function<void()> &ready) {
+        platform::changeLockedFile(file, file + QStringLiteral(".lock"),
+                                   [&](const std::optional<QByteArray> &, QByteArray &) {
+                                       ready();
+                                       QThread::sleep(60);
+                                       return platform::FileChange::Unchanged;
+                                   });
+        return 0;
+    });
+    ASSERT_TRUE(holder.waitReady(30000));
+    ASSERT_TRUE(QFile::exists(file + QStringLiteral(".lock")));
+    holder.kill();
+    ASSERT_EQ(holder.wait(30000), -1);
+    EXPECT_TRUE(ini::write(file, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("after")));
+    EXPECT_EQ(ini::value(file, QStringLiteral("S"), QStringLiteral("K")), QStringLiteral("after"));
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral(".lock")));
 }
