@@ -98,12 +98,7 @@ Document::Document(const QByteArray &bytes)
         eol_ = QStringLiteral("\r\n");
     else if (text.contains(u'\r'))
         eol_ = QStringLiteral("\r");
-    QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normal.replace(u'\r', u'\n');
-    lines_ = normal.split(u'\n');
-    if (!lines_.isEmpty() && lines_.back().isEmpty())
-        lines_.removeLast();
+    lines_ = splitLines(text);
     index();
 }
 

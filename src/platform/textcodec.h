@@ -1,8 +1,10 @@
 #pragma once
 // Bytes to text and back for the encodings the suite meets: tag bytes are
-// Latin-1, text files are UTF-8 or (older files) Windows-1252.
+// Latin-1, text files are UTF-8, UTF-16 with its mark, or (older files)
+// Windows-1252.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -14,6 +16,10 @@ QByteArray toWindows1252(const QString &text);
 // Windows editors save "Unicode" files), UTF-8 (a leading BOM dropped) when
 // they are valid UTF-8, else Windows-1252.
 QString decodeTextFile(const QByteArray &bytes);
+
+// The lines of a text file, split at CR LF, LF or CR; a line end at the very
+// end does not start another (empty) line.
+QStringList splitLines(const QString &text);
 
 // How a text file holds its text, so that a rewrite keeps it.
 enum class TextFileEncoding { Utf8, Utf8WithBom, Utf16LE, Utf16BE, Windows1252 };
