@@ -10,6 +10,10 @@ namespace platform {
 // drive); any other refusal (a folder, a locked or unreadable file) is true.
 bool fileFound(const QString &path);
 
+// Renames `from` over `to` in one step (an existing `to` is replaced, never
+// removed first). False, with the system's reason in `error`, when it fails.
+bool renameOver(const QString &from, const QString &to, QString &error);
+
 // A new file without a name in `folder`, open for writing. Until
 // nameUnnamedFile gives it a name no program sees it, and a process that dies
 // before leaves nothing behind. Null where the file system cannot make one;

@@ -1,33 +1,15 @@
 #include "tags/rewrite_files.h"
 
-#include "platform/files.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace tags {
 namespace {
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
-
-std::filesystem::path nativePath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-bool renameOver(const QString &from, const QString &to, QString &error)
-{
-    std::error_code code;
-    std::filesystem::rename(nativePath(from), nativePath(to), code);
-    if (code) {
-        error = QString::fromLocal8Bit(code.message().c_str());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -104,7 +86,7 @@ bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
         return copied;
     }
     out.reset();
-    if (!copied || !renameOver(part, to, error)) {
+    if (!copied || !platform::renameOver(part, to, error)) {
         QFile::remove(part);
         return false;
     }
@@ -121,7 +103,7 @@ bool RewriteFiles::makeFolder(const QString &folder, QString &error)
 
 bool RewriteFiles::replace(const QString &from, const QString &to, QString &error)
 {
-    return renameOver(from, to, error);
+    return platform::renameOver(from, to, error);
 }
 
 bool RewriteFiles::remove(const QString &path)
