@@ -24,4 +24,8 @@ Browsing::Browsing(ADOclass &db, const BrowsingControls &c, TreeLayout layout, p
     connect(&c.TV, &platform::KeyedTreeView::pressed, &activation, &Activation::TV_Click);
 }
 
-Browsing::~Browsing() = default;
+Browsing::~Browsing()
+{
+    if (pane && !pane->parent())
+        delete pane.data();
+}

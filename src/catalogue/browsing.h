@@ -5,6 +5,7 @@
 // window keeps its controls and its layout; it sets the hooks (status panel,
 // command enabling, popups, playing) and places the pane.
 #include <QObject>
+#include <QPointer>
 
 #include "catalogue/activation.h"
 #include "catalogue/address_bar.h"
@@ -27,14 +28,15 @@ struct BrowsingControls {
 class Browsing : public QObject {
     Q_OBJECT
 public:
-    // The pane is made as a child of `paneParent`; the window places it.
+    // The pane is made as a child of `paneParent`; the window places it. A pane
+    // made without a parent (and never given one) goes with this object.
     Browsing(ADOclass &db, const BrowsingControls &controls, TreeLayout layout,
              platform::ProgressSink *progress = nullptr, QWidget *paneParent = nullptr);
     ~Browsing() override;
 
     BrowsingState state;
     TreeBuilder tree;
-    WebPane *pane;
+    QPointer<WebPane> pane;
     AddressBar address;
     Activation activation;
     ListEvents listEvents;

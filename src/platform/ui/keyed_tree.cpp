@@ -296,17 +296,19 @@ KeyedTreeView::KeyedTreeView(QWidget *parent) : QTreeView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
         const TreeNode *n = KeyedTreeModel::nodeOf(index);
-        if (!n || restoring_)
+        if (!n)
             return;
         model_.noteExpanded(index, true);
-        Q_EMIT nodeExpanded(n->key);
+        if (!restoring_)
+            Q_EMIT nodeExpanded(n->key);
     });
     connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         const TreeNode *n = KeyedTreeModel::nodeOf(index);
-        if (!n || restoring_)
+        if (!n)
             return;
         model_.noteExpanded(index, false);
-        Q_EMIT nodeCollapsed(n->key);
+        if (!restoring_)
+            Q_EMIT nodeCollapsed(n->key);
     });
     connect(&model_, &KeyedTreeModel::expansionRequested, this,
             [this](const QModelIndex &index, bool expand) { setExpanded(index, expand); });
@@ -337,7 +339,10 @@ bool KeyedTreeView::selectNode(const QString &key)
     if (!index.isValid())
         return false;
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    // Showing the node opens its parents; that is no expansion by the user.
+    restoring_ = true;
     scrollTo(index);
+    restoring_ = false;
     return true;
 }
 
