@@ -338,9 +338,10 @@ bool KeyedTreeView::selectNode(const QString &key)
     const QModelIndex index = model_.indexOf(key);
     if (!index.isValid())
         return false;
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     // Showing the node opens its parents; that is no expansion by the user.
     restoring_ = true;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    model_.setCurrentKey(key);
     scrollTo(index);
     restoring_ = false;
     return true;
