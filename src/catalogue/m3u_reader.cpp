@@ -87,6 +87,8 @@ QList<PlaylistEntry> ParsePlaylist(const QByteArray &bytes, const QString &playl
         if (line.startsWith(u'#'))
             continue; // the header and other directives
         const QString path = entryPath(line);
+        if (path.isEmpty())
+            continue; // an address that names no file ("file:")
         PlaylistEntry entry;
         entry.title = titled ? title : withoutExtension(path);
         entry.path = isRelative(path, line) ? folder + path : path;

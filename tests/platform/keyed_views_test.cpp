@@ -42,7 +42,7 @@ QStringList order(const KeyedTreeModel &tree)
 TEST(KeyedTree, OneNodePerKeyAndAParentThatExists)
 {
     KeyedTreeModel tree;
-    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
     const struct {
         QString parent, key, text;
         bool added;
@@ -75,7 +75,7 @@ TEST(KeyedTree, OneNodePerKeyAndAParentThatExists)
 TEST(KeyedTree, RemovingANodeTakesItsSubtreeAndClosesUpTheIndex)
 {
     KeyedTreeModel tree;
-    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (const char *k : {"a", "b", "c"})
         tree.add({}, QString::fromLatin1(k), QString::fromLatin1(k));
     tree.add(QStringLiteral("b"), QStringLiteral("b1"), QStringLiteral("b1"));
@@ -177,7 +177,7 @@ TEST(KeyedTreeView, ABatchKeepsExpansionAndTheCurrentNodeAndShowsTheSelectedPict
 TEST(KeyedList, OneRowPerKeyWithCellsFoundByColumnKey)
 {
     KeyedListModel list;
-    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     list.setColumns({{"Icon", "", 450}, {"Title", "Title", 2400}, {"Path", "Path", 2000}});
     EXPECT_EQ(list.addRow(QStringLiteral("/a"), {}, QStringLiteral("MP3")), 0);
     EXPECT_EQ(list.addRow(QStringLiteral("/b")), 1);
