@@ -60,7 +60,10 @@ void FakeAudacious::Jump(uint pos)
 
 void FakeAudacious::Seek(uint ms)
 {
-    with([ms](AudaciousState &s) { s.seek = ms; });
+    with([ms](AudaciousState &s) {
+        s.seek = ms;
+        s.seeks.append(ms);
+    });
 }
 
 void FakeAudacious::Add(const QString &file)

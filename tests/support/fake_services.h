@@ -22,6 +22,7 @@ struct AudaciousState {
     int active = 0;
     bool shuffle = false;
     qint64 seek = -1;
+    QList<qint64> seeks; // every seek, in order
     // Audacious lists an added file a moment after it answers; -1 never.
     int addDelayMs = 0;
     QStringList calls;
