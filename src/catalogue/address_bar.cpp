@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "catalogue/tree_builder.h"
+#include "catalogue/node_paths.h"
 
 using platform::KeyedTreeModel;
 using platform::TreeNode;
@@ -60,22 +60,24 @@ QString AddressBar::address() const
 void AddressBar::WEPath_Change()
 {
     const QString text = WEPath.text();
-    const qsizetype found = nodesList_.findPrefix(text);
-    if (found >= 0) {
+    const QString item = nodesList_.complete(text);
+    if (!item.isEmpty()) {
         // The typed part stays, the completion after it is selected, so typing on replaces it.
-        const QString item = nodesList_.item(found);
         const int caret = int(std::min<qsizetype>(WEPath.cursorPosition(), item.size()));
         if (item != text)
             WEPath.setText(item);
         WEPath.setCursorPosition(int(item.size()));
         WEPath.cursorBackward(true, int(item.size()) - caret);
     }
-    updatePicture();
 }
 
 void AddressBar::updatePicture()
 {
-    const TreeNode *node = tree_.findByFullPath(WEPath.text());
+    // The copy of the last build answers while the tree is as it left it;
+    // after other changes the tree itself is searched.
+    const QString text = WEPath.text();
+    const TreeNode *node = tree_.generation() == nodesList_.generation() ? tree_.node(nodesList_.keyOf(text))
+                                                                         : tree_.findByFullPath(text);
     if (!node) {
         pictureKey_.clear();
         if (ImgTreeFolder)

@@ -82,41 +82,64 @@ QChar PrefixOf(GroupField field)
     return kFields[size_t(field)].prefix;
 }
 
-QString TrimBlanks(const QString &value)
+namespace {
+
+QStringView trimmedBlanks(QStringView value)
 {
     qsizetype start = 0, end = value.size();
     while (start < end && value.at(start) == u' ')
         ++start;
     while (end > start && value.at(end - 1) == u' ')
         --end;
-    return start == 0 && end == value.size() ? value : value.mid(start, end - start);
+    return value.mid(start, end - start);
 }
 
-QString KeyValue(const QString &value)
+// Appends the upper-cased characters of `text`, one for one.
+void appendUpper(QString &out, QStringView text)
 {
-    const QString trimmed = TrimBlanks(value);
-    QString out;
-    out.resize(trimmed.size());
-    QChar *to = out.data();
-    for (qsizetype i = 0; i < trimmed.size(); ++i) {
-        const char16_t c = trimmed.at(i).unicode();
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    QChar *to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
         if (c < 0x80) {
             to[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c);
-        } else if (QChar::isHighSurrogate(c) && i + 1 < trimmed.size() && trimmed.at(i + 1).isLowSurrogate()) {
-            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(c, trimmed.at(i + 1).unicode()));
-            if (QChar::requiresSurrogates(upper)) {
-                to[i] = QChar(QChar::highSurrogate(upper));
-                to[i + 1] = QChar(QChar::lowSurrogate(upper));
-            } else { // never shorter in practice; keep the pair as it was
-                to[i] = trimmed.at(i);
-                to[i + 1] = trimmed.at(i + 1);
-            }
+        } else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t upper = QChar::toUpper(QChar::surrogateToUcs4(c, text.at(i + 1).unicode()));
+            // A pair stays a pair: an upper case outside the supplementary planes is not taken.
+            const bool pair = QChar::requiresSurrogates(upper);
+            to[i] = pair ? QChar(QChar::highSurrogate(upper)) : text.at(i);
+            to[i + 1] = pair ? QChar(QChar::lowSurrogate(upper)) : text.at(i + 1);
             ++i;
         } else {
             const char32_t upper = QChar::toUpper(char32_t(c));
             to[i] = QChar::requiresSurrogates(upper) ? QChar(c) : QChar(char16_t(upper));
         }
     }
+}
+
+} // namespace
+
+QString KeyValue(const QString &value)
+{
+    QString out;
+    appendUpper(out, trimmedBlanks(value));
+    return out;
+}
+
+QString TrimBlanks(const QString &value)
+{
+    const QStringView trimmed = trimmedBlanks(value);
+    return trimmed.size() == value.size() ? value : trimmed.toString();
+}
+
+QString PrefixedKey(QChar prefix, QStringView value)
+{
+    const QStringView trimmed = trimmedBlanks(value);
+    QString out;
+    out.reserve(trimmed.size() + 1);
+    out.append(prefix);
+    appendUpper(out, trimmed);
     return out;
 }
 
@@ -125,6 +148,14 @@ QString FirstCharacter(const QString &text)
     if (text.isEmpty())
         return {};
     return text.left(text.at(0).isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate() ? 2 : 1);
+}
+
+QString FirstKeyCharacter(const QString &value)
+{
+    const QStringView trimmed = trimmedBlanks(value);
+    QString out;
+    appendUpper(out, trimmed.left(trimmed.size() > 1 && trimmed.at(0).isHighSurrogate() && trimmed.at(1).isLowSurrogate() ? 2 : 1));
+    return out;
 }
 
 QString AlbumUnderArtistKey(const QString &artistValue, const QString &albumValue)

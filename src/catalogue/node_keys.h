@@ -65,10 +65,14 @@ QChar PrefixOf(GroupField field);
 // upper-cased on its own (so the text keeps its length and still matches the
 // value under the catalogue's case-insensitive LIKE).
 QString KeyValue(const QString &value);
+// `prefix` followed by KeyValue(value), made in one piece.
+QString PrefixedKey(QChar prefix, QStringView value);
 // Blanks (spaces) removed at both ends.
 QString TrimBlanks(const QString &value);
 // The first character of a text (a surrogate pair whole); empty for an empty text.
 QString FirstCharacter(const QString &text);
+// FirstCharacter(KeyValue(value)) without making the whole key.
+QString FirstKeyCharacter(const QString &value);
 
 // The key of an album node under its artist node: the artist and the album,
 // so that an album shared by several artists hangs under each of them.

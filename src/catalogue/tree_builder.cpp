@@ -1,8 +1,10 @@
 #include "catalogue/tree_builder.h"
 
 #include <algorithm>
+#include <string>
 
 #include "db/adoclass.h"
+#include "platform/ado/textrules.h"
 #include "platform/progress.h"
 #include "platform/ui/keyed_tree.h"
 #include "shell/translation.h"
@@ -37,39 +39,6 @@ std::optional<QString> CDLabelCollection::label(qint64 id) const
     if (it == labels_.constEnd())
         return std::nullopt;
     return *it;
-}
-
-void NodePathIndex::rebuild(const QStringList &pathsInNodeOrder)
-{
-    std::vector<std::pair<QString, qsizetype>> folded;
-    folded.reserve(size_t(pathsInNodeOrder.size()));
-    for (qsizetype i = 0; i < pathsInNodeOrder.size(); ++i)
-        folded.emplace_back(pathsInNodeOrder[i].toCaseFolded(), i);
-    std::stable_sort(folded.begin(), folded.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    paths_.clear();
-    paths_.reserve(pathsInNodeOrder.size());
-    for (const auto &f : folded)
-        paths_.append(pathsInNodeOrder[f.second]);
-}
-
-qsizetype NodePathIndex::findPrefix(const QString &text) const
-{
-    if (text.isEmpty())
-        return -1;
-    // The same folded order the list was sorted in.
-    const QString needle = text.toCaseFolded();
-    qsizetype lo = 0, hi = paths_.size();
-    while (lo < hi) {
-        const qsizetype mid = lo + (hi - lo) / 2;
-        if (paths_[mid].toCaseFolded() < needle)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    if (lo < paths_.size() && paths_[lo].toCaseFolded().startsWith(needle))
-        return lo;
-    return -1;
 }
 
 QString TunedeckGroupCaption(const QString &groupKey)
@@ -155,7 +124,9 @@ bool TreeBuilder::LoadTreeView(const QString &key)
     if (only && !groupingOn(*only))
         tree_.remove(GroupKey(*only));
     LoadGroupNodes(key);
-    nodesList_.rebuild(tree_.allFullPaths());
+    textColumns_.reset();
+    textColumnsRead_ = false;
+    nodesList_.rebuild(tree_);
     return true;
 }
 
@@ -203,112 +174,221 @@ void TreeBuilder::LoadGroupNodes(const QString &key)
     }
 }
 
+namespace {
+
+// One distinct value of a grouping's rows, or pair of values (the album and
+// its artist, the artist and its album). A missing value (NULL) is told apart
+// from an empty one.
+struct GroupValue {
+    QString first, second;
+    bool firstMissing = false;
+    bool secondMissing = false;
+};
+
+// The distinct values of the rows' first field (with the second when `pairs`)
+// in the catalogue's sort order of the first, as the database's ORDER BY
+// gives them: missing values first, equal values in the order they came.
+// Sorting the distinct values here is a fraction of what sorting every row
+// costs the database.
+std::vector<GroupValue> sortedDistinct(ado::Recordset &rows, int firstColumn, int secondColumn)
+{
+    const bool pairs = secondColumn >= 0;
+    std::vector<GroupValue> values;
+    QHash<QString, qsizetype> singles, firstsWithoutSecond;
+    QHash<std::pair<QString, QString>, qsizetype> both;
+    singles.reserve(qsizetype(rows.RecordCount()));
+    bool missingSeen = false;
+    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+        const QVariant a = rows.Value(firstColumn);
+        GroupValue v;
+        v.firstMissing = ado::IsNull(a);
+        v.first = textOf(a);
+        if (pairs) {
+            const QVariant b = rows.Value(secondColumn);
+            v.secondMissing = ado::IsNull(b);
+            v.second = textOf(b);
+            if (v.firstMissing)
+                continue;
+            if (v.secondMissing) {
+                if (firstsWithoutSecond.contains(v.first))
+                    continue;
+                firstsWithoutSecond.insert(v.first, qsizetype(values.size()));
+            } else {
+                const std::pair<QString, QString> key{v.first, v.second};
+                if (both.contains(key))
+                    continue;
+                both.insert(key, qsizetype(values.size()));
+            }
+        } else if (v.firstMissing) {
+            if (missingSeen)
+                continue;
+            missingSeen = true;
+        } else {
+            if (singles.contains(v.first))
+                continue;
+            singles.insert(v.first, qsizetype(values.size()));
+        }
+        values.push_back(std::move(v));
+    }
+    // The values as the collation reads them, side by side in one buffer. An
+    // ASCII text is kept case-folded, so that two of them compare as bytes,
+    // as the collation compares them; any other text is kept as it is.
+    std::string utf8;
+    struct Item {
+        size_t at, size;
+        qsizetype value;
+        bool ascii;
+    };
+    std::vector<Item> items;
+    items.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        QByteArray bytes = values[i].first.toUtf8();
+        bool ascii = true;
+        for (char &c : bytes) {
+            if (static_cast<unsigned char>(c) >= 0x80)
+                ascii = false;
+            else if (c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        }
+        if (!ascii)
+            bytes = values[i].first.toUtf8();
+        items.push_back({utf8.size(), size_t(bytes.size()), qsizetype(i), ascii});
+        utf8.append(bytes.constData(), size_t(bytes.size()));
+    }
+    const std::string_view all(utf8);
+    std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
+        const GroupValue &va = values[size_t(a.value)], &vb = values[size_t(b.value)];
+        if (va.firstMissing != vb.firstMissing)
+            return va.firstMissing;
+        const std::string_view ta = all.substr(a.at, a.size), tb = all.substr(b.at, b.size);
+        const int c = a.ascii && b.ascii ? ta.compare(tb) : ado::compareText(ta, tb);
+        return c < 0 || (c == 0 && a.value < b.value);
+    });
+    std::vector<qsizetype> order;
+    order.reserve(items.size());
+    for (const Item &item : items)
+        order.push_back(item.value);
+    std::vector<GroupValue> sorted;
+    sorted.reserve(values.size());
+    for (qsizetype i : order)
+        sorted.push_back(std::move(values[size_t(i)]));
+    return sorted;
+}
+
+} // namespace
+
 void TreeBuilder::loadGrouping(GroupField field)
 {
     using G = GroupField;
     if (progress_)
         progress_->setProgressText(AddingInformationText(field));
     const QString name = GroupFieldName(field);
-    QString sql;
-    switch (field) {
-    case G::List: sql = QStringLiteral("SELECT List_Name\rFROM Lists\rORDER BY List_Name"); break;
-    case G::CD: sql = QStringLiteral("SELECT ID, CDDescription\rFROM CDs\rORDER BY CDDescription"); break;
-    case G::ArtistAndAlbum: sql = QStringLiteral("SELECT Artist, Album\rFROM MP3s\rORDER BY Artist"); break;
-    case G::Album: sql = QStringLiteral("SELECT Album, Artist\rFROM MP3s\rORDER BY Album"); break;
-    default: sql = QStringLiteral("SELECT ") + name + QStringLiteral("\rFROM MP3s\rORDER BY ") + name; break;
-    }
-    const auto rows = query(sql);
-    if (!rows)
-        return;
-    platform::KeyedTreeModel::Batch batch(tree_);
     const QString groupKey = GroupKey(field);
     const QChar prefix = PrefixOf(field);
     const QString artistsKey = GroupKey(G::ArtistAndAlbum);
-    // Rows come sorted, so a value repeated in the next row would only be
-    // refused again: it is passed over without building its key.
-    QString previous, previousSecond;
-    bool first = true;
-    auto repeated = [&](const QString &value, const QString &second = {}) {
-        const bool same = !first && value == previous && second == previousSecond;
-        first = false;
-        previous = value;
-        previousSecond = second;
-        return same;
-    };
 
-    if (field == G::Title || field == G::Artist) {
-        // First letters, where each first occurs; a missing value counts as empty here.
-        const QString lettersKey = field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey;
-        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-            const QString value = textOf(rows->Value(0));
-            if (repeated(value))
-                continue;
-            const QString letter = FirstCharacter(KeyValue(value));
-            tree_.add(lettersKey, prefix + letter, letter, kClosed, kOpen);
-        }
-        first = true;
+    // Playlists, CDs and folders come in the database's order; the text
+    // groupings read their column unsorted and sort its distinct values.
+    if (field == G::List || field == G::CD || field == G::Path) {
+        const auto rows = query(field == G::List ? QStringLiteral("SELECT List_Name\rFROM Lists\rORDER BY List_Name")
+                                : field == G::CD ? QStringLiteral("SELECT ID, CDDescription\rFROM CDs\rORDER BY CDDescription")
+                                                 : QStringLiteral("SELECT Path\rFROM MP3s\rORDER BY Path"));
+        if (!rows)
+            return;
+        platform::KeyedTreeModel::Batch batch(tree_);
+        QString previous;
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
             const QVariant raw = rows->Value(0);
-            if (ado::IsNull(raw) || repeated(raw.toString()))
+            if (field == G::CD) {
+                tree_.add(groupKey, prefix + QString::number(raw.toLongLong()), textOf(rows->Value(1)), kCDImage);
                 continue;
-            const QString value = raw.toString();
-            const QString upper = KeyValue(value);
-            const QString text = TrimBlanks(value);
-            tree_.add(groupKey, prefix + upper, text, kClosed, kOpen);
-            if (field == G::Artist)
-                tree_.add(artistsKey, kAlbumArtistPrefix + upper, text, kClosed, kOpen);
+            }
+            if (ado::IsNull(raw))
+                continue;
+            const QString text = raw.toString();
+            if (field == G::List) {
+                tree_.add(groupKey, prefix + text, text, kM3U);
+                continue;
+            }
+            // Files of one folder follow one another: a folder is looked up once.
+            const QString key = FolderKey(text);
+            if (key != previous)
+                tree_.add(groupKey, key, FolderText(text), kClosed, kOpen);
+            previous = key;
         }
         return;
     }
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-        const QVariant raw = rows->Value(0);
-        switch (field) {
-        case G::List:
-            if (!ado::IsNull(raw) && !repeated(raw.toString()))
-                tree_.add(groupKey, prefix + raw.toString(), raw.toString(), kM3U);
-            break;
-        case G::CD:
-            tree_.add(groupKey, prefix + QString::number(raw.toLongLong()), textOf(rows->Value(1)), kCDImage);
-            break;
-        case G::Path: {
-            if (ado::IsNull(raw))
-                break;
-            const QString path = raw.toString();
-            const QString key = FolderKey(path);
-            if (!repeated(key))
-                tree_.add(groupKey, key, FolderText(path), kClosed, kOpen);
-            break;
+
+    // The text groupings share one reading of the catalogue's text columns.
+    if (!textColumnsRead_) {
+        textColumnsRead_ = true;
+        textColumns_ = query(QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre\rFROM MP3s"));
+    }
+    if (!textColumns_)
+        return;
+    const int column = int(field); // Title .. Genre are the columns 0 .. 5
+    const int artistColumn = int(G::Artist), albumColumn = int(G::Album);
+    const bool pairs = field == G::Album || field == G::ArtistAndAlbum;
+    const std::vector<GroupValue> values =
+        field == G::ArtistAndAlbum ? sortedDistinct(*textColumns_, artistColumn, albumColumn)
+        : field == G::Album        ? sortedDistinct(*textColumns_, albumColumn, artistColumn)
+                                   : sortedDistinct(*textColumns_, column, -1);
+    platform::KeyedTreeModel::Batch batch(tree_);
+    tree_.reserve(tree_.count() + qint32(values.size()) * (pairs || field == G::Artist ? 2 : 1));
+
+    switch (field) {
+    case G::Title:
+    case G::Artist: {
+        // First letters, where each first occurs; a missing value counts as empty here.
+        const QString lettersKey = field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey;
+        std::optional<QString> previous; // letters cluster in sorted values: each is added once in a row
+        for (const GroupValue &v : values) {
+            const QString letter = FirstKeyCharacter(v.first);
+            if (previous == letter)
+                continue;
+            previous = letter;
+            tree_.add(lettersKey, prefix + letter, letter, kClosed, kOpen);
         }
-        case G::ArtistAndAlbum: {
-            const QVariant album = rows->Value(1);
-            if (ado::IsNull(raw) || repeated(raw.toString(), textOf(album)))
-                break;
-            const QString artist = KeyValue(raw.toString());
-            tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(raw.toString()), kClosed, kOpen);
-            const QString albumText = TrimBlanks(textOf(album));
-            if (!albumText.isEmpty())
-                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(albumText)), albumText,
-                          kClosed, kOpen);
-            break;
+        for (const GroupValue &v : values) {
+            if (v.firstMissing)
+                continue;
+            const QString text = TrimBlanks(v.first);
+            const QString key = PrefixedKey(prefix, v.first);
+            tree_.add(groupKey, key, text, kClosed, kOpen);
+            if (field == G::Artist)
+                tree_.add(artistsKey, kAlbumArtistPrefix + key.mid(1), text, kClosed, kOpen);
         }
-        case G::Album: {
-            const QVariant artist = rows->Value(1);
-            const QString text = TrimBlanks(textOf(raw));
-            if (text.isEmpty() || repeated(textOf(raw), textOf(artist)))
-                break;
-            const QString upper = KeyValue(text);
-            tree_.add(groupKey, prefix + upper, text, kClosed, kOpen);
-            if (!ado::IsNull(artist))
-                tree_.add(kAlbumArtistPrefix + KeyValue(artist.toString()),
-                          AlbumUnderArtistKey(KeyValue(artist.toString()), upper), text, kClosed, kOpen);
-            break;
+        break;
+    }
+    case G::Album:
+        for (const GroupValue &v : values) {
+            const QString text = TrimBlanks(v.first);
+            if (text.isEmpty())
+                continue;
+            const QString album = KeyValue(text);
+            tree_.add(groupKey, prefix + album, text, kClosed, kOpen);
+            if (!v.secondMissing) {
+                const QString artist = KeyValue(v.second);
+                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed, kOpen);
+            }
         }
-        default: { // Year, Comment, Genre
-            const QString text = TrimBlanks(textOf(raw));
-            if (!text.isEmpty() && !repeated(text))
-                tree_.add(groupKey, prefix + KeyValue(text), text, kClosed, kOpen);
-            break;
+        break;
+    case G::ArtistAndAlbum:
+        for (const GroupValue &v : values) {
+            const QString artist = KeyValue(v.first);
+            tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(v.first), kClosed, kOpen);
+            const QString album = TrimBlanks(v.second);
+            if (!album.isEmpty())
+                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album, kClosed,
+                          kOpen);
         }
+        break;
+    default: // Year, Comment, Genre
+        for (const GroupValue &v : values) {
+            const QString text = TrimBlanks(v.first);
+            if (!text.isEmpty())
+                tree_.add(groupKey, PrefixedKey(prefix, text), text, kClosed, kOpen);
         }
+        break;
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalogue/node_keys.h"
+#include "catalogue/node_paths.h"
 
 class ADOclass;
 namespace platform {
@@ -38,22 +39,6 @@ public:
 
 private:
     QHash<qint64, QString> labels_;
-};
-
-// Every node's full path, sorted without regard to letter case (equal paths
-// in node order), for the address bar's completion.
-class NodePathIndex {
-public:
-    void rebuild(const QStringList &pathsInNodeOrder);
-    void clear() { paths_.clear(); }
-    // The first path, in sorted order, that begins with `text` regardless of
-    // letter case; -1 when none (also for an empty text).
-    qsizetype findPrefix(const QString &text) const;
-    QString item(qsizetype i) const { return paths_.value(i); }
-    qsizetype count() const { return paths_.size(); }
-
-private:
-    QStringList paths_;
 };
 
 struct TreeLayout {
@@ -109,4 +94,7 @@ private:
     CDLabelCollection cdLabels_;
     NodePathIndex nodesList_;
     bool building_ = false;
+    // The text columns of every row, read once per build for the groupings that need them.
+    std::shared_ptr<ado::Recordset> textColumns_;
+    bool textColumnsRead_ = false;
 };

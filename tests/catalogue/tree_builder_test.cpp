@@ -179,7 +179,7 @@ TEST_F(TreeBuilderTest, APartialBuildAppendsOrRemovesOneGroupingAndRereadsCDsAnd
     EXPECT_EQ(tree.node(kRootKey)->children.back()->key, QStringLiteral("ByTitle"));
     EXPECT_EQ(tree.node(QStringLiteral("ByTitle"))->children.size(), 11u);
     EXPECT_EQ(builder.CDLabels().label(1), QStringLiteral("Renamed"));
-    EXPECT_GE(builder.NodesList().findPrefix(QStringLiteral("MP3\\By Title\\Yel")), 0);
+    EXPECT_EQ(builder.NodesList().complete(QStringLiteral("MP3\\By Title\\Yel")), QStringLiteral("MP3\\By Title\\Yellow"));
     // The other groupings were not loaded again.
     EXPECT_EQ(children(tree, QStringLiteral("ByCD")).first(), QStringLiteral("(2=Abba Gold"));
     EXPECT_EQ(tree.node(QStringLiteral("(1"))->text, QStringLiteral("Coldplay CD"));
@@ -188,7 +188,7 @@ TEST_F(TreeBuilderTest, APartialBuildAppendsOrRemovesOneGroupingAndRereadsCDsAnd
     ASSERT_TRUE(builder.LoadTreeView(QStringLiteral("Title")));
     for (const char *gone : {"ByTitle", "ByTitleFirstLetter", "@HELP", "@H"})
         EXPECT_FALSE(tree.contains(QString::fromUtf8(gone))) << gone;
-    EXPECT_EQ(builder.NodesList().findPrefix(QStringLiteral("MP3\\By Title")), -1);
+    EXPECT_EQ(builder.NodesList().complete(QStringLiteral("MP3\\By Title")), QString());
     EXPECT_EQ(builder.NodesList().count(), tree.count());
     // Index runs 1..count without gaps after the removal.
     for (qint32 i = 1; i <= tree.count(); ++i)
@@ -229,8 +229,8 @@ TEST_F(TreeBuilderTest, NodePathsCompleteInCaseInsensitiveOrder)
     ASSERT_TRUE(builder.LoadTreeView());
     const NodePathIndex &paths = builder.NodesList();
     auto complete = [&](const QString &typed) {
-        const qsizetype i = paths.findPrefix(typed);
-        return i < 0 ? QStringLiteral("<none>") : paths.item(i);
+        const QString path = paths.complete(typed);
+        return path.isEmpty() ? QStringLiteral("<none>") : path;
     };
     const struct {
         QString typed, completed;

@@ -23,6 +23,7 @@ const TreeNode *KeyedTreeModel::add(const QString &parentKey, const QString &key
     TreeNode *&slot = byKey_[key];
     if (slot)
         return nullptr;
+    ++generation_;
     std::vector<TreeNode *> &siblings = parent ? parent->children : top_;
     const int row = int(siblings.size());
     if (batchDepth_ == 0)
@@ -56,6 +57,7 @@ bool KeyedTreeModel::remove(const QString &key)
     if (!node)
         return false;
     std::vector<TreeNode *> &siblings = node->parent ? node->parent->children : top_;
+    ++generation_;
     if (batchDepth_ == 0)
         beginRemoveRows(indexOf(node->parent), node->row, node->row);
     siblings.erase(siblings.begin() + node->row);
@@ -65,6 +67,7 @@ bool KeyedTreeModel::remove(const QString &key)
     collect(node, gone);
     for (TreeNode *n : gone) {
         byKey_.remove(n->key);
+        expanded_.remove(n);
         n->index = 0; // marks it for the sweep below
     }
     if (gone.size() == 1 && node == order_.back().get())
@@ -85,13 +88,23 @@ void KeyedTreeModel::renumber()
 
 void KeyedTreeModel::clear()
 {
+    ++generation_;
     if (batchDepth_ == 0)
         beginResetModel();
     top_.clear();
     byKey_.clear();
+    expanded_.clear();
     order_.clear();
     if (batchDepth_ == 0)
         endResetModel();
+}
+
+void KeyedTreeModel::reserve(qint32 nodes)
+{
+    if (nodes <= count())
+        return;
+    byKey_.reserve(nodes);
+    order_.reserve(size_t(nodes));
 }
 
 const TreeNode *KeyedTreeModel::nodeAt(qint32 index) const
@@ -117,10 +130,11 @@ QStringList KeyedTreeModel::allFullPaths() const
     QStringList paths;
     paths.reserve(qsizetype(order_.size()));
     for (const auto &node : order_) {
-        if (node->parent)
-            paths.append(paths.at(node->parent->index - 1) + kPathSeparator + node->text);
-        else
+        if (!node->parent) {
             paths.append(node->text);
+            continue;
+        }
+        paths.append(paths.at(node->parent->index - 1) + kPathSeparator + node->text);
     }
     return paths;
 }
@@ -158,6 +172,7 @@ bool KeyedTreeModel::setText(const QString &key, const QString &text)
     if (!node)
         return false;
     node->text = text;
+    ++generation_;
     if (batchDepth_ == 0) {
         const QModelIndex i = indexOf(node);
         Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
@@ -184,7 +199,7 @@ void KeyedTreeModel::setExpanded(const QString &key, bool expanded)
     TreeNode *node = byKey_.value(key);
     if (!node)
         return;
-    node->expanded = expanded;
+    markExpanded(node, expanded);
     if (batchDepth_ == 0)
         Q_EMIT expansionRequested(indexOf(node), expanded);
 }
@@ -192,7 +207,23 @@ void KeyedTreeModel::setExpanded(const QString &key, bool expanded)
 void KeyedTreeModel::noteExpanded(const QModelIndex &index, bool expanded)
 {
     if (TreeNode *node = index.isValid() ? static_cast<TreeNode *>(index.internalPointer()) : nullptr)
-        node->expanded = expanded;
+        markExpanded(node, expanded);
+}
+
+void KeyedTreeModel::markExpanded(TreeNode *node, bool expanded)
+{
+    node->expanded = expanded;
+    if (expanded)
+        expanded_.insert(node);
+    else
+        expanded_.remove(node);
+}
+
+std::vector<const TreeNode *> KeyedTreeModel::expandedNodes() const
+{
+    std::vector<const TreeNode *> nodes(expanded_.cbegin(), expanded_.cend());
+    std::sort(nodes.begin(), nodes.end(), [](const TreeNode *a, const TreeNode *b) { return a->index < b->index; });
+    return nodes;
 }
 
 void KeyedTreeModel::setCurrentKey(const QString &key)
@@ -352,11 +383,8 @@ void KeyedTreeView::restoreExpansion()
     // A batch hands the views a new tree: expansion and the current node are
     // taken from the nodes again, without raising the user's events.
     restoring_ = true;
-    for (qint32 i = 1; i <= model_.count(); ++i) {
-        const TreeNode *n = model_.nodeAt(i);
-        if (n->expanded)
-            setExpanded(model_.indexOf(n), true);
-    }
+    for (const TreeNode *n : model_.expandedNodes())
+        setExpanded(model_.indexOf(n), true);
     const QModelIndex current = model_.indexOf(model_.currentKey());
     if (current.isValid())
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);

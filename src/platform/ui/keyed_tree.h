@@ -8,6 +8,7 @@
 #include <QAbstractItemModel>
 #include <QHash>
 #include <QIcon>
+#include <QSet>
 #include <QString>
 #include <QTreeView>
 #include <memory>
@@ -45,12 +46,17 @@ public:
     // Removes the node and everything under it; later nodes' Index closes up.
     bool remove(const QString &key);
     void clear();
+    // Room for `nodes` nodes in all, so a large build does not grow its tables step by step.
+    void reserve(qint32 nodes);
 
     const TreeNode *node(const QString &key) const { return byKey_.value(key); }
     bool contains(const QString &key) const { return byKey_.contains(key); }
     // The node of 1-based `index`; null outside 1..count().
     const TreeNode *nodeAt(qint32 index) const;
     qint32 count() const { return qint32(order_.size()); }
+    // Grows with every change of the nodes (added, removed, renamed), so a copy
+    // taken at one generation can tell whether it still holds.
+    quint64 generation() const { return generation_; }
     // Top nodes, in the order they were added.
     const std::vector<TreeNode *> &topNodes() const { return top_; }
 
@@ -67,6 +73,8 @@ public:
     void setExpanded(const QString &key, bool expanded);
     // A view's own expansion or collapse of the node, kept for later rebuilds.
     void noteExpanded(const QModelIndex &index, bool expanded);
+    // The expanded nodes, parents before children.
+    std::vector<const TreeNode *> expandedNodes() const;
 
     // Pictures for the nodes' image keys; not owned.
     void setImageMap(const ImageMap *images) { images_ = images; }
@@ -105,13 +113,16 @@ Q_SIGNALS:
 private:
     void collect(TreeNode *node, std::vector<TreeNode *> &out) const;
     void renumber();
+    void markExpanded(TreeNode *node, bool expanded);
 
     std::vector<std::unique_ptr<TreeNode>> order_;
     std::vector<TreeNode *> top_;
     QHash<QString, TreeNode *> byKey_;
+    QSet<TreeNode *> expanded_;
     const ImageMap *images_ = nullptr;
     QString currentKey_;
     int batchDepth_ = 0;
+    quint64 generation_ = 0;
 };
 
 // The tree control: a QTreeView over a KeyedTreeModel it owns. It tells a
