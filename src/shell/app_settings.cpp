@@ -119,22 +119,32 @@ bool ShowTipsAtStartupSetting()
 
 WindowPlacement ReadPlacement(const QString &section)
 {
-    using namespace prefs;
-    WindowPlacement p;
-    p.Left = GetWhole(kProgram, section, kLeft, kDefaultLeft);
-    p.Top = GetWhole(kProgram, section, kTop, kDefaultTop);
-    p.Width = GetWhole(kProgram, section, kWidth, kDefaultWidth);
-    p.Height = GetWhole(kProgram, section, kHeight, kDefaultHeight);
-    return p;
+    return ReadPlacement(prefs::kProgram, section);
 }
 
 bool SavePlacement(const QString &section, const WindowPlacement &p)
 {
+    return SavePlacement(prefs::kProgram, section, p);
+}
+
+WindowPlacement ReadPlacement(const QString &program, const QString &section)
+{
     using namespace prefs;
-    bool ok = SaveWhole(kProgram, section, kLeft, p.Left);
-    ok = SaveWhole(kProgram, section, kTop, p.Top) && ok;
-    ok = SaveWhole(kProgram, section, kWidth, p.Width) && ok;
-    return SaveWhole(kProgram, section, kHeight, p.Height) && ok;
+    WindowPlacement p;
+    p.Left = GetWhole(program, section, kLeft, kDefaultLeft);
+    p.Top = GetWhole(program, section, kTop, kDefaultTop);
+    p.Width = GetWhole(program, section, kWidth, kDefaultWidth);
+    p.Height = GetWhole(program, section, kHeight, kDefaultHeight);
+    return p;
+}
+
+bool SavePlacement(const QString &program, const QString &section, const WindowPlacement &p)
+{
+    using namespace prefs;
+    bool ok = SaveWhole(program, section, kLeft, p.Left);
+    ok = SaveWhole(program, section, kTop, p.Top) && ok;
+    ok = SaveWhole(program, section, kWidth, p.Width) && ok;
+    return SaveWhole(program, section, kHeight, p.Height) && ok;
 }
 
 qint32 SearchTreeWidth(qint32 searchWindowWidth)

@@ -100,9 +100,12 @@ struct WindowPlacement {
     qint32 Height = prefs::kDefaultHeight;
     bool operator==(const WindowPlacement &) const = default;
 };
-// From "Preferences" or "Last Safe Configuration".
+// From "Preferences" or "Last Safe Configuration" of the main program, or of
+// `program` (each program keeps its own placement under its own name).
 WindowPlacement ReadPlacement(const QString &section);
 bool SavePlacement(const QString &section, const WindowPlacement &placement);
+WindowPlacement ReadPlacement(const QString &program, const QString &section);
+bool SavePlacement(const QString &program, const QString &section, const WindowPlacement &placement);
 // The search window's tree width: "Initial TreeView Width" in "Windows Size";
 // when absent, 0.35 of the window's width, or 3180 when that is under 1000.
 qint32 SearchTreeWidth(qint32 searchWindowWidth);

@@ -45,3 +45,13 @@ bool FileExists(const QString &path)
 {
     return platform::fileFound(path);
 }
+
+QString HelpFilePath()
+{
+    return AppFolder() + QStringLiteral("/help/index.html");
+}
+
+QString SuiteProgramPath(const QString &name)
+{
+    return AppFolder() + QLatin1Char('/') + name;
+}

@@ -16,3 +16,8 @@ QString StripNulls(const QString &text);
 QString RTrimNulls(const QString &text);
 // False only when the file is not found or its device is unavailable.
 bool FileExists(const QString &path);
+// The suite's help: the HTML pages shipped in the program folder's "help"
+// folder; this is their contents page.
+QString HelpFilePath();
+// A program of the suite in the program folder ("Listwright", "Reportscope").
+QString SuiteProgramPath(const QString &name);

@@ -1,0 +1,382 @@
+#include "catalogue/frmmain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "catalogue/frame_layout.h"
+#include "catalogue/frmmain_commands.h"
+#include "catalogue/frmmain_translation.h"
+#include "platform/settings.h"
+#include "platform/twips.h"
+#include "shell/app_settings.h"
+#include "shell/maker.h"
+#include "shell/translation.h"
+#include "shell/ui/clogo.h"
+#include "shell/ui/icon_list.h"
+#include "shell/ui/icon_popup_menu.h"
+#include "shell/ui/window_hook.h"
+#include "shell/ui/window_placement.h"
+
+using platform::pixelsFromTwips;
+using platform::twipsFromPixels;
+
+namespace {
+
+const QString kProgram = QStringLiteral("Tunedeck");
+const char *const kPanelKeys[] = {"Playing", "PlayingStatus", "Blank", "About"};
+
+QRect pixels(const QRect &twips)
+{
+    return platform::pixelsFromTwips(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+void setBackground(QWidget *w, QPalette::ColorRole role, const QColor &color = {})
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color.isValid() ? color : p.color(role));
+    w->setPalette(p);
+}
+
+} // namespace
+
+QIcon TunedeckIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 96}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, size);
+        g.setColorAt(0, QColor(0x2F, 0x5F, 0xB8));
+        g.setColorAt(1, QColor(0x10, 0x1C, 0x48));
+        p.setBrush(g);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont f;
+        f.setPixelSize(size * 3 / 4);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(0x266B)));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
+    : QMainWindow(parent), ado_(ado), settings_(settings)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(kProgram);
+    setWindowIcon(TunedeckIcon());
+    mns_ = std::make_unique<IconList>(SuiteMenuImages(windowIcon()));
+    cp_ = new IconPopupMenu(this, mns_.get(), this);
+    mMenu_ = new IconPopupMenu(this, mns_.get(), this);
+    TB = BuildMenusAndToolbar(*this, commands_, *mns_);
+    buildFrame();
+    buildStatusBar();
+    commands_.setHandler(QStringLiteral("submnuWebStyle"), [this] { ToggleWebStyle(); });
+    commands_.setHandler(QStringLiteral("submnuExit"), [this] { close(); });
+    SetTransportButtons(0);
+
+    // The popup menus' side bar: black at the bottom, blue at the top, the
+    // program's picture and name.
+    sideBar_ = std::make_unique<cLogo>();
+    QFont sideFont(QStringLiteral("Arial"));
+    sideFont.setPointSizeF(9.75);
+    sideFont.setBold(true);
+    sideBar_->setFont(sideFont);
+    sideBar_->setTextColor(Qt::white);
+    sideBar_->setStartColor(Qt::black);
+    sideBar_->setEndColor(QColor(0, 0, 0xFF));
+    sideBar_->setCaption(kProgram);
+    sideBar_->setImageList(mns_.get());
+    sideBar_->setIconIndex(4);
+    cp_->setSideBar(sideBar_.get(), kSideBarWidth);
+
+    Translate();
+    hook_ = new WindowHook(this);
+    hook_->HookWindow(LV, [this] { Q_EMIT listScrolling(); });
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildFrame()
+{
+    area_ = new QWidget(this);
+    area_->setObjectName(QStringLiteral("frameArea"));
+    setCentralWidget(area_);
+    area_->installEventFilter(this);
+
+    // The address row: caption, then a white box with the folder picture and
+    // the address text.
+    TBAddress = new QWidget(area_);
+    TBAddress->setObjectName(QStringLiteral("TBAddress"));
+    auto *row = new QHBoxLayout(TBAddress);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(pixelsFromTwips(200) / 2);
+    lblAddress = new QLabel(QStringLiteral("Address"), TBAddress);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    row->addWidget(lblAddress);
+    auto *pctAddress = new QFrame(TBAddress);
+    pctAddress->setObjectName(QStringLiteral("pctAddress"));
+    pctAddress->setFrameShape(QFrame::StyledPanel);
+    setBackground(pctAddress, QPalette::Base);
+    auto *box = new QHBoxLayout(pctAddress);
+    box->setContentsMargins(4, 1, 2, 1);
+    ImgTreeFolder = new QLabel(pctAddress);
+    ImgTreeFolder->setObjectName(QStringLiteral("ImgTreeFolder"));
+    ImgTreeFolder->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(16, 16));
+    box->addWidget(ImgTreeFolder);
+    WEPath = new QLineEdit(pctAddress);
+    WEPath->setObjectName(QStringLiteral("WEPath"));
+    WEPath->setFrame(false);
+    box->addWidget(WEPath, 1);
+    cmdShowTree = new QToolButton(pctAddress);
+    cmdShowTree->setObjectName(QStringLiteral("cmdShowTree"));
+    cmdShowTree->setArrowType(Qt::DownArrow);
+    cmdShowTree->setAutoRaise(true);
+    cmdShowTree->hide();
+    box->addWidget(cmdShowTree);
+    row->addWidget(pctAddress, 1);
+    TBAddress->hide(); // start-up shows it
+
+    TV = new CatalogueTree(area_);
+    TV->setObjectName(QStringLiteral("TV"));
+    TV->setHeaderHidden(true);
+    TV->hide();
+
+    Separator = new QWidget(area_);
+    Separator->setObjectName(QStringLiteral("Separator"));
+    Separator->setCursor(Qt::SplitHCursor);
+    Separator->installEventFilter(this);
+
+    pctBorders = new QWidget(area_);
+    pctBorders->setObjectName(QStringLiteral("pctBorders"));
+    setBackground(pctBorders, QPalette::Base);
+    pctWeb = new QWidget(pctBorders);
+    pctWeb->setObjectName(QStringLiteral("pctWeb"));
+    setBackground(pctWeb, QPalette::Base, Qt::white);
+    LV = new CatalogueList(pctBorders);
+    LV->setObjectName(QStringLiteral("LV"));
+    LV->setRootIsDecorated(false);
+    LV->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    LV->hide();
+
+    PBar = new QProgressBar(this);
+    PBar->setObjectName(QStringLiteral("PBar"));
+    PBar->setTextVisible(false);
+    PBar->hide();
+}
+
+void frmMain::buildStatusBar()
+{
+    SB = statusBar();
+    SB->setObjectName(QStringLiteral("SB"));
+    SB->setSizeGripEnabled(false);
+    for (const char *key : kPanelKeys) {
+        auto *panel = new QLabel(SB);
+        panel->setObjectName(QString::fromLatin1(key));
+        panel->setTextFormat(Qt::PlainText);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setFrameShadow(QFrame::Sunken);
+        SB->addWidget(panel);
+        panels_.append(panel);
+    }
+    Panel(QStringLiteral("About"))->setText(QStringLiteral("By ") + QString(maker::kAuthor));
+}
+
+QLabel *frmMain::Panel(const QString &key) const
+{
+    for (QLabel *p : panels_)
+        if (p->objectName() == key)
+            return p;
+    return nullptr;
+}
+
+bool frmMain::WebStyle() const
+{
+    const QAction *a = commands_.action(QStringLiteral("submnuWebStyle"));
+    return a && a->isChecked();
+}
+
+void frmMain::setWebStyle(bool on)
+{
+    if (QAction *a = commands_.action(QStringLiteral("submnuWebStyle")))
+        a->setChecked(on);
+}
+
+void frmMain::ToggleWebStyle()
+{
+    // The action has already turned its check mark over.
+    SaveFlag(prefs::kProgram, prefs::kPreferences, prefs::kWebStyle, WebStyle());
+    ReDrawForm();
+}
+
+bool frmMain::ReDrawForm()
+{
+    if (isMinimized())
+        return false;
+    const int scaleWidth = int(twipsFromPixels(area_->width()));
+    const frame::PanelWidths panels =
+        frame::StatusPanels(int(twipsFromPixels(width())),
+                            int(twipsFromPixels(fontMetrics().horizontalAdvance(Panel(QStringLiteral("About"))->text()))));
+    const int widths[] = {panels.playing, panels.playingStatus, panels.blank, panels.about};
+    for (int i = 0; i < panels_.size(); ++i)
+        panels_[i]->setFixedWidth(pixelsFromTwips(widths[i]));
+
+    frame::Input in;
+    in.scaleWidth = scaleWidth;
+    in.scaleHeight = int(twipsFromPixels(area_->height()));
+    in.addressVisible = !TBAddress->isHidden();
+    in.addressHeight = int(twipsFromPixels(TBAddress->sizeHint().height()));
+    in.treeWidth = settings_.InitialTVWidth;
+    in.webStyle = WebStyle();
+    std::optional<frame::Geometry> g = frame::Layout(in);
+    if (!g) {
+        // The tree width leaves no room: the last safe one, once.
+        in.treeWidth = GetWhole(prefs::kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth,
+                                prefs::kDefaultInitialTVWidth);
+        g = frame::Layout(in);
+        if (!g)
+            return false;
+        settings_.InitialTVWidth = in.treeWidth;
+    }
+    if (in.addressVisible)
+        TBAddress->setGeometry(pixels(g->address));
+    TV->setGeometry(pixels(g->tree));
+    Separator->setGeometry(pixels(g->separator));
+    pctBorders->setGeometry(pixels(g->borders));
+    pctWeb->setVisible(g->webVisible);
+    if (g->webVisible)
+        pctWeb->setGeometry(pixels(g->web));
+    LV->setGeometry(pixels(g->list));
+    saveLayoutSettings();
+    return true;
+}
+
+void frmMain::saveLayoutSettings()
+{
+    // Written when they change only: a resize lays the window out many times.
+    const WindowPlacement now = CurrentPlacement(*this);
+    const Saved saved{settings_.InitialTVWidth, now.Left, now.Top, now.Width, now.Height};
+    if (saved == lastSaved_)
+        return;
+    lastSaved_ = saved;
+    SaveWhole(prefs::kProgram, prefs::kPreferences, prefs::kInitialTVWidth, settings_.InitialTVWidth);
+    SavePlacement(prefs::kProgram, prefs::kLastSafeConfiguration, now);
+    SaveWhole(prefs::kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth, settings_.InitialTVWidth);
+}
+
+void frmMain::ShowPlaced()
+{
+    PlaceAndShow(*this, prefs::kProgram);
+    ReDrawForm();
+    Q_EMIT shown();
+}
+
+void frmMain::Translate()
+{
+    TranslateMenus(*menuBar(), *TB);
+    SetMenuIcons(*menuBar(), *mMenu_);
+    BuildPopupMenus(*cp_);
+    lblAddress->setText(GetTranslation(QStringLiteral("ControlsCaptions"), QStringLiteral("AddressBar"),
+                                       QStringLiteral("Address")));
+    Q_EMIT translated();
+}
+
+void frmMain::BuildLanguageMenu(const QStringList &files)
+{
+    if (auto *menu = menuBar()->findChild<QMenu *>(QStringLiteral("submnuSetLanguage")))
+        ::BuildLanguageMenu(*menu, commands_, files, [this](const QString &file) { ChooseLanguage(file); });
+}
+
+void frmMain::ChooseLanguage(const QString &file)
+{
+    if (file.isEmpty())
+        platform::settings::remove(prefs::kProgram, prefs::kPreferences, prefs::kLanguage);
+    else
+        platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kLanguage, file);
+    settings_.LanguageFilePath = LanguageFilePathFor(file);
+    SetLanguageFilePath(settings_.LanguageFilePath);
+    translateOpenWindows();
+}
+
+void frmMain::SetTransportButtons(int status)
+{
+    const bool playingOrPaused = status == 2 || status == 4;
+    commands_.setWanted(QStringLiteral("Prev"), playingOrPaused);
+    commands_.setWanted(QStringLiteral("Stop"), playingOrPaused);
+    commands_.setWanted(QStringLiteral("Next"), playingOrPaused);
+    commands_.setWanted(QStringLiteral("Play"), status == 1 || status == 4);
+    commands_.setWanted(QStringLiteral("Pause"), status == 2);
+    Q_EMIT transportStateChanged(status);
+}
+
+void frmMain::PlaceProgressBar(int panel, int margin)
+{
+    if (progressBarPlaced_ || panel < 1 || panel > panels_.size())
+        return;
+    progressBarPlaced_ = true;
+    const QRect at = panels_[panel - 1]->geometry();
+    const int m = pixelsFromTwips(margin);
+    PBar->setParent(SB);
+    PBar->setGeometry(at.adjusted(m, m, -m, -m));
+    PBar->raise();
+    PBar->show();
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == area_ && event->type() == QEvent::Resize) {
+        ReDrawForm();
+    } else if (watched == Separator) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            separatorDragging_ = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            separatorDragging_ = false;
+            return true;
+        case QEvent::MouseMove:
+            if (separatorDragging_) {
+                const auto *mouse = static_cast<QMouseEvent *>(event);
+                settings_.InitialTVWidth = frame::DraggedTreeWidth(
+                    int(twipsFromPixels(Separator->x())), double(twipsFromPixels(1)) * mouse->position().x(),
+                    int(twipsFromPixels(area_->width())), int(twipsFromPixels(Separator->width())));
+                separatorDragging_ = false;
+                ReDrawForm();
+                separatorDragging_ = true;
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    hook_->UnhookWindow();
+    SaveWhole(prefs::kProgram, prefs::kPreferences, prefs::kInitialTVWidth, settings_.InitialTVWidth);
+    SavePlacement(prefs::kProgram, prefs::kPreferences, CurrentPlacement(*this));
+    event->accept();
+    Q_EMIT unloaded();
+}

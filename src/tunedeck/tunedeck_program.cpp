@@ -1,0 +1,85 @@
+#include "tunedeck/tunedeck_program.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "catalogue/frmmain.h"
+#include "catalogue/frmmain_commands.h"
+#include "db/adoclass.h"
+#include "platform/eventloop.h"
+#include "platform/settings.h"
+#include "shell/paths.h"
+#include "shell/translation.h"
+#include "shell/ui/frmsplash.h"
+#include "tunedeck/batch_mode.h"
+#include "tunedeck/startup.h"
+
+TunedeckProgram::TunedeckProgram() = default;
+
+TunedeckProgram::~TunedeckProgram()
+{
+    // The windows go before the database object they use.
+    splash_.reset();
+    main_.reset();
+}
+
+int TunedeckProgram::Main(const QStringList &arguments)
+{
+    ado_ = std::make_unique<ADOclass>();
+    RegisterSuiteFileTypes();
+    settings_.LanguageFilePath =
+        LanguageFilePathFor(platform::settings::get(prefs::kProgram, prefs::kPreferences, prefs::kLanguage));
+    SetLanguageFilePath(settings_.LanguageFilePath);
+    settings_.GroupFields = GroupFieldNames();
+    SetADOFields(*ado_);
+
+    const CatalogueCheck check = CheckCatalogue(*ado_);
+    if (check.status != CatalogueStatus::Ok) {
+        TellCatalogueProblem(check);
+        return 1;
+    }
+
+    settings_ = ReadAppSettings();
+    SetLanguageFilePath(settings_.LanguageFilePath);
+    main_ = std::make_unique<frmMain>(*ado_, settings_);
+    main_->setWebStyle(WebStyleSetting());
+    main_->WEPath->clear();
+
+    SplashSetup setup;
+    setup.programName = QStringLiteral("Tunedeck");
+    setup.icon = main_->windowIcon();
+    setup.afterSplash = [this] { finishStartup(); };
+    splash_ = std::make_unique<frmSplash>(std::move(setup));
+    main_->setProgress(splash_.get());
+    main_->Commands().setHandler(QStringLiteral("submnuAbout"),
+                                 [this] { splash_->ShowSplash(frmSplash::Mode::About); });
+    splash_->ShowSplash(frmSplash::Mode::Splash);
+
+    if (!arguments.isEmpty())
+        return RunBatch(arguments);
+
+    {
+        platform::BusyCursor busy;
+        platform::yieldEvents();
+        if (RefreshAtStartUpSetting())
+            main_->ListRefresh(false);
+        main_->TV->show();
+        main_->LV->show();
+        main_->TBAddress->show();
+        main_->BuildLanguageMenu(LanguageFiles(AppFolder()));
+        LoadFileTypeIcon(main_->ImgDirTree(), QStringLiteral(".mp3"));
+        LoadFileTypeIcon(main_->ImgDirTree(), QStringLiteral(".m3u"));
+        main_->LoadTreeView(QString());
+        splash_->StartCloseTimer();
+    }
+    platform::yieldEvents();
+    return kRunning;
+}
+
+void TunedeckProgram::finishStartup()
+{
+    const bool tips = ShowTipsAtStartupSetting();
+    main_->ShowPlaced();
+    if (tips && ShowTips)
+        ShowTips();
+}

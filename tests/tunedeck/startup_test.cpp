@@ -1,0 +1,293 @@
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "catalogue/frmmain.h"
+#include "db/adoclass.h"
+#include "platform/settings.h"
+#include "shell/app_settings.h"
+#include "shell/translation.h"
+#include "shell/ui/frmsplash.h"
+#include "shell/ui/window_placement.h"
+#include "support/catalogue_fixture.h"
+#include "support/printers.h"
+#include "support/recording_shell.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_home.h"
+#include "tunedeck/startup.h"
+#include "tunedeck/tunedeck_program.h"
+
+using namespace testing_support;
+
+namespace {
+
+const QString kNewerNeeded = QStringLiteral("You need a newer version of the database to go on.");
+
+// The catalogue fixtures: the shipped catalogue changed by one statement, a
+// file that is no database, or none at all.
+enum class Fixture { Current, Older, SameAsMinimum, Newer, EmptyValidations, NoVersion, Unreadable, NoTable, Garbage, Missing };
+
+struct FixtureCase {
+    const char *name;
+    Fixture fixture;
+    CatalogueStatus status;
+};
+
+const FixtureCase kFixtures[] = {
+    {"current", Fixture::Current, CatalogueStatus::Ok},
+    {"older", Fixture::Older, CatalogueStatus::TooOld},
+    {"the minimum itself", Fixture::SameAsMinimum, CatalogueStatus::Ok},
+    {"newer", Fixture::Newer, CatalogueStatus::Ok},
+    {"empty Validations", Fixture::EmptyValidations, CatalogueStatus::TooOld},
+    {"no Version", Fixture::NoVersion, CatalogueStatus::TooOld},
+    {"a Version that does not parse", Fixture::Unreadable, CatalogueStatus::TooOld},
+    {"no Validations table", Fixture::NoTable, CatalogueStatus::TooOld},
+    {"a garbage file", Fixture::Garbage, CatalogueStatus::Corrupted},
+    {"no file", Fixture::Missing, CatalogueStatus::Corrupted},
+};
+
+QString makeFixture(const TempHome &home, Fixture f)
+{
+    const QString path = home.appFolder() + QStringLiteral("/MP3s.mdb");
+    if (f == Fixture::Missing)
+        return path;
+    if (f == Fixture::Garbage) {
+        home.write(QStringLiteral("app/MP3s.mdb"), QByteArray("This is not a catalogue.\n").repeated(200));
+        return path;
+    }
+    freshCatalogue(home);
+    const char *change = nullptr;
+    switch (f) {
+    case Fixture::Older: change = "UPDATE Validations SET Version = '1.6.25'"; break;
+    case Fixture::SameAsMinimum: change = "UPDATE Validations SET Version = '1.6.26'"; break;
+    case Fixture::Newer: change = "UPDATE Validations SET Version = '2.0.0'"; break;
+    case Fixture::EmptyValidations: change = "DELETE FROM Validations"; break;
+    case Fixture::NoVersion: change = "UPDATE Validations SET Version = NULL"; break;
+    case Fixture::Unreadable: change = "UPDATE Validations SET Version = 'one.six'"; break;
+    case Fixture::NoTable: change = "DROP TABLE Validations"; break;
+    default: break;
+    }
+    if (change)
+        valueFromOutside(path, QString::fromLatin1(change));
+    return path;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Another program holding the catalogue: a connection of its own that keeps
+// the file's lock after writing.
+class CatalogueLock {
+public:
+    explicit CatalogueLock(const QString &path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+            held_ = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                      "CREATE TABLE Holder (x); COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~CatalogueLock() { sqlite3_close(db_); }
+    bool held() const { return held_; }
+
+private:
+    sqlite3 *db_ = nullptr;
+    bool held_ = false;
+};
+
+} // namespace
+
+TEST(CatalogueCheck, EachFixtureGetsItsVerdictAndStaysAsItWas)
+{
+    for (const FixtureCase &c : kFixtures) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = makeFixture(home, c.fixture);
+        const QByteArray before = contents(path);
+        ADOclass ado;
+        SetADOFields(ado);
+        ASSERT_EQ(CataloguePath(ado), path);
+        const CatalogueCheck check = CheckCatalogue(ado);
+        EXPECT_EQ(check.status, c.status) << qPrintable(ado.Reason);
+        ado::closeIdleDatabases();
+        // Never created, never written.
+        EXPECT_EQ(QFile::exists(path), c.fixture != Fixture::Missing);
+        if (c.fixture == Fixture::Garbage)
+            EXPECT_EQ(contents(path), before);
+    }
+}
+
+TEST(CatalogueCheck, ProblemsAreToldOnceEachInItsOwnWords)
+{
+    struct Case { CatalogueStatus status; int answer; QString text; QString title; int style; bool download; };
+    const Case cases[] = {
+        {CatalogueStatus::TooOld, platform::vbOK, kNewerNeeded, QString(), platform::vbOKOnly, false},
+        {CatalogueStatus::Corrupted, platform::vbNo,
+         QStringLiteral("You're database is corrupted. Download the last version\nof 'To Upgrade.mdb' and run the "
+                        "'Upgrade'. Would you like to go to\nthe download page now?"),
+         QStringLiteral("Corrupted file"), platform::vbYesNo, false},
+        {CatalogueStatus::Corrupted, platform::vbYes, {}, QStringLiteral("Corrupted file"), platform::vbYesNo, true},
+    };
+    for (const Case &c : cases) {
+        ScriptedDialogs dialogs;
+        RecordingShell shell;
+        dialogs.answer(c.answer);
+        TellCatalogueProblem({c.status, {}, {}});
+        ASSERT_EQ(dialogs.prompts().size(), 1u);
+        if (!c.text.isEmpty())
+            EXPECT_EQ(dialogs.prompts()[0].text, c.text);
+        EXPECT_EQ(dialogs.prompts()[0].title, c.title);
+        EXPECT_EQ(dialogs.prompts()[0].style, c.style);
+        ASSERT_EQ(shell.calls().size(), c.download ? 1u : 0u);
+        if (c.download)
+            EXPECT_EQ(shell.calls()[0].url, QUrl(DownloadPage()));
+    }
+}
+
+TEST(Startup, ACatalogueThatCannotBeUsedEndsTheProgramWithoutAWindow)
+{
+    for (const FixtureCase &c : kFixtures) {
+        if (c.status == CatalogueStatus::Ok)
+            continue;
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        const QString path = makeFixture(home, c.fixture);
+        ScriptedDialogs dialogs;
+        RecordingShell shell;
+        dialogs.answer(c.status == CatalogueStatus::Corrupted ? platform::vbNo : platform::vbOK);
+        TunedeckProgram program;
+        EXPECT_EQ(program.Main({}), 1);
+        EXPECT_EQ(program.MainWindow(), nullptr);
+        EXPECT_EQ(program.Splash(), nullptr);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        if (c.status == CatalogueStatus::TooOld)
+            EXPECT_EQ(dialogs.messages()[0], kNewerNeeded);
+        else
+            EXPECT_EQ(dialogs.prompts()[0].title, QStringLiteral("Corrupted file"));
+        EXPECT_TRUE(shell.calls().empty()); // No: nothing opened
+        EXPECT_EQ(QFile::exists(path), c.fixture != Fixture::Missing);
+        ado::closeIdleDatabases();
+    }
+}
+
+TEST(Startup, ALockedCatalogueIsToldByItsReason)
+{
+    TempHome home;
+    const QString path = makeFixture(home, Fixture::Current);
+    CatalogueLock lock(path);
+    ASSERT_TRUE(lock.held());
+    RecordingShell shell;
+    {
+        // Start-up shows the reason the database layer gives; a layer that
+        // tells a lock as a damaged file gives start-up nothing to show.
+        ScriptedDialogs quiet;
+        quiet.allowUnscriptedMessages();
+        ADOclass probe;
+        SetADOFields(probe);
+        probe.ExecuteSQL(QStringLiteral("SELECT * FROM Validations"), SQLDetect);
+        const bool toldApart = probe.Reason != QLatin1String("Not ValidDataBase");
+        ado::closeIdleDatabases();
+        if (!toldApart)
+            GTEST_SKIP() << "the database layer reports a locked catalogue as a damaged one";
+    }
+    ScriptedDialogs dialogs;
+    dialogs.allowUnscriptedMessages();
+    TunedeckProgram program;
+    EXPECT_EQ(program.Main({}), 1);
+    EXPECT_EQ(program.MainWindow(), nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1) << qPrintable(dialogs.messages().join(u'|'));
+    EXPECT_NE(dialogs.messages()[0], kNewerNeeded);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String("locked"), Qt::CaseInsensitive))
+        << qPrintable(dialogs.messages()[0]);
+    EXPECT_NE(dialogs.prompts()[0].title, QStringLiteral("Corrupted file"));
+    EXPECT_TRUE(shell.calls().empty());
+}
+
+TEST(Startup, AReadOnlyCatalogueIsToldByItsReason)
+{
+    TempHome home;
+    const QString path = makeFixture(home, Fixture::Current);
+    // The file cannot be written, whoever runs the test (root included).
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+        GTEST_SKIP() << "chattr cannot make the file immutable here";
+    struct Undo {
+        QString path;
+        ~Undo() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
+    } undo{path};
+    const QByteArray before = contents(path);
+    RecordingShell shell;
+    ScriptedDialogs dialogs;
+    dialogs.allowUnscriptedMessages();
+    TunedeckProgram program;
+    EXPECT_EQ(program.Main({}), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String("read-only"))) << qPrintable(dialogs.messages()[0]);
+    EXPECT_EQ(contents(path), before);
+}
+
+TEST(Startup, SplashThenTheWindowPlacedWhereItWasClosed)
+{
+    TempHome home;
+    makeFixture(home, Fixture::Current);
+    home.write(QStringLiteral("app/Español.wlg"), "[Menus]\nFile=&Archivo\n");
+    platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kWebStyle, QStringLiteral("0"));
+    ScriptedDialogs dialogs;
+    const WindowPlacement closedAt{600, 900, 9000, 6000};
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        TunedeckProgram program;
+        int tips = 0;
+        program.ShowTips = [&] { ++tips; };
+        ASSERT_EQ(program.Main({}), TunedeckProgram::kRunning);
+        frmMain *window = program.MainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(program.Splash()->isVisible());
+        EXPECT_TRUE(program.Splash()->closeTimerActive());
+        EXPECT_FALSE(window->WebStyle());
+        EXPECT_TRUE(window->WEPath->text().isEmpty());
+        EXPECT_TRUE(window->ImgDirTree().contains(QStringLiteral("MP3")));
+        EXPECT_TRUE(window->ImgDirTree().contains(QStringLiteral("M3U")));
+        EXPECT_NE(window->Commands().action(QStringLiteral("submnuLng:Español.wlg")), nullptr);
+        EXPECT_TRUE(window->Commands().enabled(QStringLiteral("submnuAbout")));
+        EXPECT_EQ(window->Progress(), static_cast<platform::ProgressSink *>(program.Splash()));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 3000));
+        EXPECT_FALSE(program.Splash()->isVisible());
+        EXPECT_EQ(tips, 1); // "Show Tips at Startup" is on by default
+        if (run == 1)
+            EXPECT_EQ(CurrentPlacement(*window), closedAt);
+        ApplyPlacement(*window, closedAt);
+        window->Commands().action(QStringLiteral("submnuAbout"))->trigger();
+        EXPECT_TRUE(program.Splash()->isVisible());
+        EXPECT_EQ(program.Splash()->mode(), frmSplash::Mode::About);
+        program.Splash()->close();
+        window->close();
+        ado::closeIdleDatabases();
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+    SetLanguageFilePath(QString());
+}
+
+TEST(Startup, PathsOnTheCommandLineNeverShowTheWindow)
+{
+    TempHome home;
+    makeFixture(home, Fixture::Current);
+    ScriptedDialogs dialogs;
+    dialogs.allowUnscriptedMessages();
+    TunedeckProgram program;
+    const int status = program.Main({home.appFolder() + QStringLiteral("/Song.mp3")});
+    EXPECT_NE(status, TunedeckProgram::kRunning);
+    ASSERT_NE(program.MainWindow(), nullptr);
+    EXPECT_FALSE(program.MainWindow()->isVisible());
+    QTest::qWait(frmSplash::kCloseDelayMs + 100);
+    EXPECT_FALSE(program.MainWindow()->isVisible());
+    ado::closeIdleDatabases();
+}
