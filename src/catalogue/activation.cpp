@@ -1,6 +1,7 @@
 #include "catalogue/activation.h"
 
 #include "catalogue/address_bar.h"
+#include "catalogue/frmmain_translation.h"
 #include "catalogue/list_filler.h"
 #include "catalogue/m3u_reader.h"
 #include "catalogue/tree_builder.h"
@@ -36,7 +37,7 @@ qint64 leadingNumber(const QString &text)
 
 } // namespace
 
-std::optional<ListStatement> NodeStatement(GroupField field, const QString &value, const QString &artistText,
+std::optional<ListQuery> NodeStatement(GroupField field, const QString &value, const QString &artistText,
                                            const QString &albumText)
 {
     using G = GroupField;
@@ -45,38 +46,32 @@ std::optional<ListStatement> NodeStatement(GroupField field, const QString &valu
     case G::Path: {
         // The folder's files and, left out again, those of its sub-folders.
         const QString folder = EscapeLike(value);
-        return ListStatement{QStringLiteral("SEL_ByPath"),
-                             {folder + u'%', folder + QStringLiteral("%/%")},
-                             SQLStored | SQLSelect};
+        return ListQuery{QStringLiteral("SEL_ByPath"), {folder + u'%', folder + QStringLiteral("%/%")}, true};
     }
     case G::ArtistAndAlbum:
-        return ListStatement{QStringLiteral("SELECT *\rFROM MP3s\rWHERE Artist = ? AND Album = ?\rORDER BY [Title]"),
-                             {artistText, albumText},
-                             SQLSelect};
+        return ListQuery{QStringLiteral("SELECT *\rFROM MP3s\rWHERE Artist = ? AND Album = ?\rORDER BY [Title]"),
+                         {artistText, albumText}};
     case G::CD:
-        return ListStatement{QStringLiteral("SELECT *\rFROM MP3s\rWHERE Disk_Label = ?\rORDER BY [Title]"),
-                             {leadingNumber(value)},
-                             SQLSelect};
+        return ListQuery{QStringLiteral("SELECT *\rFROM MP3s\rWHERE Disk_Label = ?\rORDER BY [Title]"),
+                         {leadingNumber(value)}};
     default: break;
     }
     const QString name = GroupFieldName(field);
     const QString order = QStringLiteral("\rORDER BY [") + name + u']';
     if (value.isEmpty()) {
         // The node of an empty value: the rows without one, missing values included.
-        return ListStatement{QStringLiteral("SELECT *\rFROM MP3s\rWHERE (") + name + QStringLiteral(" = ? OR ") + name
-                                 + QStringLiteral(" IS NULL)") + order,
-                             {QString(QLatin1String(""))},
-                             SQLSelect};
+        return ListQuery{QStringLiteral("SELECT *\rFROM MP3s\rWHERE (") + name + QStringLiteral(" = ? OR ") + name
+                             + QStringLiteral(" IS NULL)") + order,
+                         {QString(QLatin1String(""))}};
     }
     QString pattern = EscapeLike(value);
     if (field == G::Title)
         pattern += u'%';
     else if (field == G::Artist)
         pattern = u'%' + pattern + u'%';
-    return ListStatement{QStringLiteral("SELECT *\rFROM MP3s\rWHERE ") + name + QStringLiteral(" LIKE ?")
-                             + kLikeEscapeClause + order,
-                         {pattern},
-                         SQLSelect};
+    return ListQuery{QStringLiteral("SELECT *\rFROM MP3s\rWHERE ") + name + QStringLiteral(" LIKE ?") + kLikeEscapeClause
+                         + order,
+                     {pattern}};
 }
 
 bool ListNeedsCorrection(const platform::KeyedTreeModel &tree, const QString &selectedKey,
@@ -106,7 +101,7 @@ void Activation::status(const QString &text)
         hooks_.setStatus(text);
 }
 
-void Activation::setListsCommand(std::optional<ListStatement> statement)
+void Activation::setListsCommand(std::optional<ListQuery> statement)
 {
     state_.LastListSQL = std::move(statement);
     if (hooks_.enableListsCommand)
@@ -180,12 +175,12 @@ void Activation::listCatalogue(GroupField field, const QString &key, const TreeN
 {
     const QString value = key.mid(1);
     const bool albumUnderArtist = field == GroupField::ArtistAndAlbum;
-    const std::optional<ListStatement> statement =
+    const std::optional<ListQuery> statement =
         NodeStatement(field, value, albumUnderArtist && node->parent ? node->parent->text : QString(),
                       albumUnderArtist ? node->text : QString());
-    const SQLResult result = statement->savedQuery()
-                                 ? db_.ExecuteSQL(statement->sql, statement->kind, Parametros(statement->values))
-                                 : db_.ExecuteSQL(statement->sql, statement->kind, Parametros(statement->values),
+    const SQLResult result = statement->savedQuery
+                                 ? db_.ExecuteSQL(statement->statement, SQLStored | SQLSelect, Parametros(statement->values))
+                                 : db_.ExecuteSQL(statement->statement, SQLSelect, Parametros(statement->values),
                                                   QStringLiteral("?"));
     const bool succeeded = db_.SQLSucceded;
     if (fromList) {

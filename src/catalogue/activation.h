@@ -42,7 +42,7 @@ struct BrowsingHooks {
 // key without its prefix) and, for an album under its artist, the artist's and
 // the album's node texts. None for a playlist, whose rows come from its file.
 // Values reach LIKE with their "%", "_" and "\" taken literally.
-std::optional<ListStatement> NodeStatement(GroupField field, const QString &value, const QString &artistText = {},
+std::optional<ListQuery> NodeStatement(GroupField field, const QString &value, const QString &artistText = {},
                                            const QString &albumText = {});
 
 // Whether the list no longer shows the tree's selected node: its first row's
@@ -85,7 +85,7 @@ private:
                        platform::KeyedListView *fromList);
     void listPlaylist(const QString &name);
     void listChildren(const platform::TreeNode *node);
-    void setListsCommand(std::optional<ListStatement> statement);
+    void setListsCommand(std::optional<ListQuery> statement);
     void status(const QString &text);
 
     ADOclass &db_;

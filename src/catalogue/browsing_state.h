@@ -5,21 +5,9 @@
 // and hands it to each piece (and to the search window, which fills lists
 // and opens popups too).
 #include <QString>
-#include <QVariantList>
 #include <optional>
 
-#include "db/adoclass.h"
-
-// A statement and its values as it ran: plain SQL with "?" markers, or the
-// name of a saved query (kind carries SQLStored).
-struct ListStatement {
-    QString sql;
-    QVariantList values;
-    int kind = SQLSelect;
-
-    bool savedQuery() const { return (kind & SQLStored) != 0; }
-    bool operator==(const ListStatement &) const = default;
-};
+#include "catalogue/list_generator.h"
 
 enum class ClickedControl { None, Tree, List };
 
@@ -37,5 +25,5 @@ struct BrowsingState {
     bool NodeExpanded = false;
     // The catalogue listing the list shows, for the lists hand-over; none when
     // the list shows anything else (group nodes, a playlist, nothing found).
-    std::optional<ListStatement> LastListSQL;
+    std::optional<ListQuery> LastListSQL;
 };

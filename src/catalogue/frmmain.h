@@ -7,9 +7,9 @@
 //
 //   - commands: Commands().setHandler(key, ...) / setWanted(key, ...)
 //     (see command_registry.h; keys are the control names);
-//   - the tree and the list: TV and LV (catalogue_views.h);
-//   - the information pane: pctWeb, a place inside the list's frame that the
-//     layout sizes; the pane's own controls are its children;
+//   - the tree and the list: TV and LV (catalogue_views.h), with the pane in
+//     pctWeb (a place inside the list's frame that the layout sizes) and the
+//     address bar, run by Browse() (frmmain_browsing.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -26,6 +26,7 @@
 
 class ADOclass;
 struct AppSettings;
+class Browsing;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -56,6 +57,8 @@ public:
     IconPopupMenu &cp() { return *cp_; }
     IconPopupMenu &mMenu() { return *mMenu_; }
     cLogo &SideBar() { return *sideBar_; }
+    // The tree, list, pane and address bar at work (frmmain_browsing.h).
+    Browsing &Browse() { return *browsing_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -141,6 +144,7 @@ private:
     IconPopupMenu *cp_ = nullptr;
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
+    std::unique_ptr<Browsing> browsing_;
     platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
     QList<QLabel *> panels_;

@@ -197,12 +197,6 @@ QString ColumnHeader(const QString &columnKey)
     return GetTranslation(QStringLiteral("ColumnHeaders"), columnKey, columnKey);
 }
 
-QString GetFolderGroupCaption(const QString &field)
-{
-    QString caption = GetTranslation(QStringLiteral("FolderGroups"), QStringLiteral("ByField"), QStringLiteral("By $Field$"));
-    return caption.replace(QLatin1String("$Field$"), ColumnHeader(field));
-}
-
 QString ItemCountText(qint64 count)
 {
     return QString::number(count) + QStringLiteral(" item") + (count == 1 ? QString() : QStringLiteral("s"))

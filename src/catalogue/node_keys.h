@@ -86,7 +86,5 @@ QString FolderText(const QString &path);
 QString GetItemTypeName(const QString &key, bool plural);
 // A column's header text: section "ColumnHeaders", the key itself in English.
 QString ColumnHeader(const QString &columnKey);
-// "By $Field$" with the field's column header ("By Title").
-QString GetFolderGroupCaption(const QString &field);
 // The status text for a count of list rows: "1 item.", "0 items.", "37 items.".
 QString ItemCountText(qint64 count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "catalogue/frmmain_translation.h"
 #include "db/adoclass.h"
 #include "platform/ado/textrules.h"
 #include "platform/progress.h"
@@ -41,20 +42,6 @@ std::optional<QString> CDLabelCollection::label(qint64 id) const
     return *it;
 }
 
-QString TunedeckGroupCaption(const QString &groupKey)
-{
-    if (groupKey == kTitleFirstLetterKey || groupKey == kArtistFirstLetterKey)
-        return GetTranslation(QStringLiteral("Nodes"), QStringLiteral("FirstLetter"), QStringLiteral("First letter"));
-    if (groupKey == GroupKey(GroupField::List))
-        return GetTranslation(QStringLiteral("ColumnHeaders"), QStringLiteral("PlayLists"), QStringLiteral("PlayLists"));
-    if (groupKey == GroupKey(GroupField::ArtistAndAlbum)) {
-        const QString album = GetFolderGroupCaption(QStringLiteral("Album"));
-        return GetFolderGroupCaption(QStringLiteral("Artist")) + QStringLiteral(" & ")
-               + TrimBlanks(album.mid(album.indexOf(u' ') + 1));
-    }
-    return GetFolderGroupCaption(groupKey.mid(2));
-}
-
 QString AddingInformationText(GroupField field)
 {
     const QString header = field == GroupField::ArtistAndAlbum
@@ -77,7 +64,7 @@ TreeLayout TunedeckTreeLayout(const std::array<bool, kGroupFieldCount> &loadGrou
                         G::Genre, G::List,   G::ArtistAndAlbum, G::CD,   G::Path};
     layout.on = loadGroup;
     layout.on[size_t(G::Path)] = true;
-    layout.caption = TunedeckGroupCaption;
+    layout.caption = GroupNodeCaption;
     return layout;
 }
 

@@ -56,8 +56,6 @@ struct TreeLayout {
 // Tunedeck's tree: the group captions of the language file, the groupings
 // loaded in the order of the settings' GroupFields, Path last.
 TreeLayout TunedeckTreeLayout(const std::array<bool, kGroupFieldCount> &loadGroup);
-// A group node's text in Tunedeck ("By Title", "First letter", "By Artist & Album", "PlayLists").
-QString TunedeckGroupCaption(const QString &groupKey);
 // The progress text of loading a grouping ("Adding Title information...").
 QString AddingInformationText(GroupField field);
 
@@ -73,6 +71,8 @@ public:
     // answers false.
     bool LoadTreeView(const QString &key = {});
     void setGroupingOn(GroupField field, bool on) { layout_.on[size_t(field)] = on; }
+    // Where the builds show their steps; none when null.
+    void setProgress(platform::ProgressSink *progress) { progress_ = progress; }
     bool groupingOn(GroupField field) const;
     // Gives every group node the text of the layout's captions (after a change of language).
     void RetextGroupNodes();

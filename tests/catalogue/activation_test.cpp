@@ -8,6 +8,7 @@
 #include "browse_window.h"
 #include "catalogue/activation.h"
 #include "platform/eventloop.h"
+#include "support/recording_shell.h"
 
 using namespace browse_fixture;
 using G = GroupField;
@@ -33,31 +34,31 @@ TEST(NodeStatement, EachFieldHasItsStatementAndLiteralValues)
         QString value, artist, album;
         QString sql;
         QVariantList values;
-        int kind;
+        bool saved;
     } cases[] = {
-        {G::Title, "HELP", {}, {}, like.arg("Title"), {"HELP%"}, SQLSelect},
-        {G::Title, "100% _PURE_", {}, {}, like.arg("Title"), {"100\\% \\_PURE\\_%"}, SQLSelect},
-        {G::Artist, "AC\\DC", {}, {}, like.arg("Artist"), {"%AC\\\\DC%"}, SQLSelect},
-        {G::Album, "GREATEST HITS", {}, {}, like.arg("Album"), {"GREATEST HITS"}, SQLSelect},
-        {G::Year, "1976", {}, {}, like.arg("Year"), {"1976"}, SQLSelect},
-        {G::Comment, "50%", {}, {}, like.arg("Comment"), {"50\\%"}, SQLSelect},
-        {G::Genre, "ROCK", {}, {}, like.arg("Genre"), {"ROCK"}, SQLSelect},
+        {G::Title, "HELP", {}, {}, like.arg("Title"), {"HELP%"}, false},
+        {G::Title, "100% _PURE_", {}, {}, like.arg("Title"), {"100\\% \\_PURE\\_%"}, false},
+        {G::Artist, "AC\\DC", {}, {}, like.arg("Artist"), {"%AC\\\\DC%"}, false},
+        {G::Album, "GREATEST HITS", {}, {}, like.arg("Album"), {"GREATEST HITS"}, false},
+        {G::Year, "1976", {}, {}, like.arg("Year"), {"1976"}, false},
+        {G::Comment, "50%", {}, {}, like.arg("Comment"), {"50\\%"}, false},
+        {G::Genre, "ROCK", {}, {}, like.arg("Genre"), {"ROCK"}, false},
         // An empty value lists the rows without one.
-        {G::Title, "", {}, {}, "SELECT *\rFROM MP3s\rWHERE (Title = ? OR Title IS NULL)\rORDER BY [Title]", {""}, SQLSelect},
-        {G::Artist, "", {}, {}, "SELECT *\rFROM MP3s\rWHERE (Artist = ? OR Artist IS NULL)\rORDER BY [Artist]", {""}, SQLSelect},
+        {G::Title, "", {}, {}, "SELECT *\rFROM MP3s\rWHERE (Title = ? OR Title IS NULL)\rORDER BY [Title]", {""}, false},
+        {G::Artist, "", {}, {}, "SELECT *\rFROM MP3s\rWHERE (Artist = ? OR Artist IS NULL)\rORDER BY [Artist]", {""}, false},
         {G::ArtistAndAlbum, "ZED" + US + "GREATEST HITS", "Zed", "Greatest Hits",
-         "SELECT *\rFROM MP3s\rWHERE Artist = ? AND Album = ?\rORDER BY [Title]", {"Zed", "Greatest Hits"}, SQLSelect},
-        {G::CD, "12", {}, {}, "SELECT *\rFROM MP3s\rWHERE Disk_Label = ?\rORDER BY [Title]", {qint64(12)}, SQLSelect},
+         "SELECT *\rFROM MP3s\rWHERE Artist = ? AND Album = ?\rORDER BY [Title]", {"Zed", "Greatest Hits"}, false},
+        {G::CD, "12", {}, {}, "SELECT *\rFROM MP3s\rWHERE Disk_Label = ?\rORDER BY [Title]", {qint64(12)}, false},
         // The folder's files, those of its sub-folders left out; the folder's own "%" and "_" are literal.
         {G::Path, "/music/a_b%/", {}, {}, "SEL_ByPath", {"/music/a\\_b\\%/%", "/music/a\\_b\\%/%/%"},
-         SQLStored | SQLSelect},
+         true},
     };
     for (const auto &c : cases) {
-        const std::optional<ListStatement> s = NodeStatement(c.field, c.value, c.artist, c.album);
+        const std::optional<ListQuery> s = NodeStatement(c.field, c.value, c.artist, c.album);
         ASSERT_TRUE(s) << c.value.toStdString();
-        EXPECT_EQ(s->sql, c.sql) << c.value.toStdString();
+        EXPECT_EQ(s->statement, c.sql) << c.value.toStdString();
         EXPECT_EQ(s->values, c.values) << c.value.toStdString();
-        EXPECT_EQ(s->kind, c.kind) << c.value.toStdString();
+        EXPECT_EQ(s->savedQuery, c.saved) << c.value.toStdString();
     }
     EXPECT_FALSE(NodeStatement(G::List, QStringLiteral("Mix")));
 }
@@ -233,42 +234,32 @@ TEST_F(ActivationTest, RowsOfNodesOpenLikeTheirNodesAndFileRowsPlay)
 
 TEST_F(ActivationTest, TheListsHandOverListsExactlyTheRowsTheListShows)
 {
-    // Every catalogue node: its kept statement copies the rows the list shows
-    // into the print table, no more and no fewer.
+    // Every catalogue node: its kept statement, handed to the list generator,
+    // fills the print table with the rows the list shows, no more and no fewer.
+    testing_support::RecordingShell shell;
     QStringList opened;
     for (qint32 i = 1; i <= TV.nodes().count(); ++i) {
         const platform::TreeNode *node = TV.nodes().nodeAt(i);
         const std::optional<G> field = FieldOfKey(node->key);
-        // The folders with a twin in other case: the saved query compares paths on its own terms.
+        // Folders with a twin in other letter case are left to the saved
+        // query's own comparison of paths.
         if (!field || *field == G::List || node->key.startsWith(QStringLiteral("¿/music/") + u'B')
             || node->key.startsWith(QStringLiteral("¿/music/b")))
             continue;
         SCOPED_TRACE(node->key.toStdString());
         open(node->key);
-        const std::optional<ListStatement> kept = browsing->state.LastListSQL;
         QStringList listed;
         for (int r = 0; r < LV.rows().count(); ++r)
             listed << LV.rows().cell(r, QStringLiteral("Path")).value_or(QString());
         listed.removeAll(QString());
+        const std::optional<ListQuery> kept = browsing->state.LastListSQL;
         if (!kept) {
             EXPECT_TRUE(listed.isEmpty());
             continue;
         }
         opened << node->key;
-        ADO.ExecuteSQL(QStringLiteral("DELETE * FROM [Lists To Print]"), SQLDelete);
-        if (kept->savedQuery()) {
-            const SQLResult rows = ADO.ExecuteSQL(kept->sql, kept->kind, Parametros(kept->values));
-            ASSERT_TRUE(rows.recordset());
-            QStringList fromQuery;
-            for (auto r = rows.recordset(); !r->Eof(); r->MoveNext())
-                fromQuery << r->Value(QStringLiteral("Path")).toString();
-            fromQuery.removeDuplicates();
-            EXPECT_EQ(sorted(fromQuery), sorted(listed));
-            continue;
-        }
-        ADO.ExecuteSQL(QStringLiteral("INSERT INTO [Lists To Print]\r") + kept->sql, SQLInsert, Parametros(kept->values),
-                       QStringLiteral("?"));
-        ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
+        QString reason;
+        ASSERT_TRUE(SendToListGenerator(ADO, *kept, &reason)) << reason.toStdString();
         QStringList printed;
         const SQLResult rows = ADO.ExecuteSQL(QStringLiteral("SELECT Path FROM [Lists To Print]"), SQLSelect);
         for (auto r = rows.recordset(); r && !r->Eof(); r->MoveNext())
@@ -279,11 +270,13 @@ TEST_F(ActivationTest, TheListsHandOverListsExactlyTheRowsTheListShows)
     EXPECT_GE(opened.size(), 40);
     EXPECT_TRUE(opened.contains(QStringLiteral("@100% _PURE_")));
     EXPECT_TRUE(opened.contains(QStringLiteral("¿/music/Zed/")));
+    ASSERT_EQ(shell.calls().size(), size_t(opened.size()));
+    EXPECT_EQ(shell.calls().back().arguments, QStringList{QStringLiteral("ListsToPrint")});
 }
 
 TEST_F(ActivationTest, OnlyACatalogueListingThatFilledTheListKeepsItsStatement)
 {
-    const std::optional<ListStatement> help = NodeStatement(G::Title, QStringLiteral("HELP"));
+    const std::optional<ListQuery> help = NodeStatement(G::Title, QStringLiteral("HELP"));
     const struct {
         QString key;
         bool kept;
@@ -294,10 +287,13 @@ TEST_F(ActivationTest, OnlyACatalogueListingThatFilledTheListKeepsItsStatement)
     for (const auto &s : steps) {
         open(s.key);
         EXPECT_EQ(listsCommand, std::optional<bool>(s.kept)) << s.key.toStdString();
-        if (s.key == QLatin1String("@HELP"))
-            EXPECT_EQ(browsing->state.LastListSQL, help);
+        if (s.key == QLatin1String("@HELP")) {
+            EXPECT_EQ(browsing->state.LastListSQL->statement, help->statement);
+            EXPECT_EQ(browsing->state.LastListSQL->values, help->values);
+        }
     }
-    EXPECT_EQ(browsing->state.LastListSQL->sql, QStringLiteral("SEL_ByPath"));
+    EXPECT_EQ(browsing->state.LastListSQL->statement, QStringLiteral("SEL_ByPath"));
+    EXPECT_TRUE(browsing->state.LastListSQL->savedQuery);
     EXPECT_EQ(browsing->state.LastListSQL->values, QVariantList({"/music/Zed/%", "/music/Zed/%/%"}));
 
     // A listing whose statement fails keeps nothing and shows no rows.
