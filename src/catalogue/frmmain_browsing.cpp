@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QLabel>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "catalogue/browsing.h"
@@ -22,6 +23,19 @@ const char *const kFileCommands[] = {"submnuFileInfo", "submnuDuplicateEntry", "
 
 std::unique_ptr<Browsing> AttachBrowsing(frmMain &w)
 {
+    // The pictures of folders and CDs beside those of the file types.
+    const struct {
+        const char *key, *theme;
+        QStyle::StandardPixmap standard;
+    } pictures[] = {{"closed", "folder", QStyle::SP_DirClosedIcon},
+                    {"open", "folder-open", QStyle::SP_DirOpenIcon},
+                    {"CD", "media-optical", QStyle::SP_DriveCDIcon}};
+    for (const auto &p : pictures) {
+        const QString key = QString::fromLatin1(p.key);
+        if (!w.ImgDirTree().contains(key))
+            w.ImgDirTree().insert(key, QIcon::fromTheme(QString::fromLatin1(p.theme), w.style()->standardIcon(p.standard)));
+    }
+
     auto b = std::make_unique<Browsing>(
         w.ADO(), BrowsingControls{*w.TV, *w.LV, *w.WEPath, w.ImgTreeFolder, &w.ImgDirTree()},
         TunedeckTreeLayout(w.Settings().LoadGroup), w.Progress(), w.pctWeb);

@@ -98,6 +98,8 @@ bool TreeBuilder::LoadTreeView(const QString &key)
     loadCDLabels();
     const std::optional<GroupField> only = GroupFieldNamed(key);
     if (key.isEmpty()) {
+        // The root comes expanded, as the tree shows it, not as the user's expansion.
+        platform::KeyedTreeModel::Batch batch(tree_);
         tree_.clear();
         tree_.add({}, kRootKey, kRootText, kClosed, kOpen);
         tree_.setExpanded(kRootKey, true);

@@ -126,3 +126,20 @@ TEST_F(AddressBarTest, AnActivationWritesThePathAndThePictureFollows)
     open(QStringLiteral("¿/music/Zed/"));
     EXPECT_EQ(browsing->address.pictureKey(), QStringLiteral("closed"));
 }
+
+TEST_F(AddressBarTest, AfterNodesChangeTheCompletionKeepsTheLastBuildAndThePictureTheTree)
+{
+    // A command renames a node without a new build (a CD renamed).
+    ASSERT_TRUE(TV.nodes().setText(QStringLiteral("(3"), QStringLiteral("Renamed CD")));
+    QTest::keyClicks(&WEPath, QStringLiteral("MP3\\By CD\\E"));
+    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Empty CD")); // the path of the last build
+    EXPECT_EQ(browsing->address.pictureKey(), QString());              // no such node now
+    WEPath.setText(QStringLiteral("MP3\\By CD\\Renamed CD"));
+    EXPECT_EQ(browsing->address.pictureKey(), QStringLiteral("CD"));
+    // The next build takes the new names.
+    ASSERT_TRUE(browsing->tree.LoadTreeView());
+    WEPath.clear();
+    QTest::keyClicks(&WEPath, QStringLiteral("MP3\\By CD\\E"));
+    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Empty CD"));
+    EXPECT_EQ(browsing->address.pictureKey(), QStringLiteral("CD"));
+}

@@ -258,6 +258,8 @@ KeyedListView::KeyedListView(QWidget *parent) : QTreeView(parent)
     header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
     connect(header(), &QHeaderView::sectionClicked, this, &KeyedListView::columnClick);
+    // A new list resets the header's sections: the columns keep their widths.
+    connect(&model_, &QAbstractItemModel::modelReset, this, &KeyedListView::applyColumnWidths);
 }
 
 KeyedListView::~KeyedListView() = default;
@@ -265,6 +267,11 @@ KeyedListView::~KeyedListView() = default;
 void KeyedListView::setColumns(const QList<ListColumn> &columns)
 {
     model_.setColumns(columns);
+    applyColumnWidths();
+}
+
+void KeyedListView::applyColumnWidths()
+{
     const QList<ListColumn> &kept = model_.columns();
     for (int i = 0; i < int(kept.size()); ++i) {
         setColumnHidden(i, kept[i].widthTwips <= 0);

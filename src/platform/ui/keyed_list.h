@@ -167,6 +167,7 @@ protected:
 
 private:
     void applySort();
+    void applyColumnWidths();
 
     KeyedListModel model_;
     bool sorted_ = false;
