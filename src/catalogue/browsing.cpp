@@ -11,7 +11,8 @@ Browsing::Browsing(ADOclass &db, const BrowsingControls &c, TreeLayout layout, p
       pane(new WebPane(c.ImgDirTree, paneParent)),
       address(c.WEPath, c.ImgTreeFolder, c.TV.nodes(), tree.NodesList(), c.ImgDirTree),
       activation(db, state, c.TV, c.LV, *pane, address, tree.CDLabels()),
-      listEvents(c.LV, *pane, state, activation)
+      listEvents(c.LV, *pane, state, activation),
+      controls_(c)
 {
     c.TV.setImageMap(c.ImgDirTree);
     c.LV.setImageMap(c.ImgDirTree);
@@ -26,6 +27,9 @@ Browsing::Browsing(ADOclass &db, const BrowsingControls &c, TreeLayout layout, p
 
 Browsing::~Browsing()
 {
+    // The pictures belong to the window, which may let them go before its controls.
+    controls_.TV.setImageMap(nullptr);
+    controls_.LV.setImageMap(nullptr);
     if (pane && !pane->parent())
         delete pane.data();
 }

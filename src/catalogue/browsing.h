@@ -40,4 +40,7 @@ public:
     AddressBar address;
     Activation activation;
     ListEvents listEvents;
+
+private:
+    BrowsingControls controls_;
 };
