@@ -76,27 +76,16 @@ bool generateCatalogue(const QString &file, const QString &playlistFolder, QStri
     return !e;
 }
 
-// The process's peak resident memory in kB since the last reset.
-long peakKb()
+// A memory figure of the process in kB ("VmHWM:" the peak since the last
+// reset, "VmRSS:" the present use); -1 when it cannot be read.
+long memoryKb(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-long currentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
 }
@@ -183,7 +172,7 @@ void BM_TreeBuild(benchmark::State &state)
     for (auto _ : state) {
         w.TV.nodes().clear();
         QCoreApplication::processEvents();
-        const long before = currentKb();
+        const long before = memoryKb("VmRSS:");
         const bool reset = resetPeak();
         QElapsedTimer t;
         t.start();
@@ -195,7 +184,7 @@ void BM_TreeBuild(benchmark::State &state)
         ++runs;
         if (reset && runs == 1) {
             g.treeRssBeforeKb = before;
-            g.treePeakKb = peakKb();
+            g.treePeakKb = memoryKb("VmHWM:");
         }
     }
     g.treeMs = total / runs;

@@ -38,6 +38,9 @@ protected:
         return r;
     }
 
+    // A row whose comment fills more lines than the pane has.
+    int tallRow() { return row(QStringLiteral("//m/a.mp3"), QStringLiteral("Yellow"), {}, QStringLiteral("w ").repeated(1200)); }
+
     platform::ImageMap images = pictures();
     platform::KeyedListView list;
     WebPane pane{&images};
@@ -131,7 +134,7 @@ TEST_F(PaneTest, ThePictureHasTwoCopiesBehindItOnlyWhenAskedAndThereIsOne)
 TEST_F(PaneTest, HidingTheLabelsEmptiesThemAndHidesTheScrollBar)
 {
     pane.show();
-    const int r = row(QStringLiteral("//m/a.mp3"), QStringLiteral("Yellow"), {}, QString(1200, u'w').replace(u'w', QStringLiteral("w ")));
+    const int r = tallRow();
     list.selectOnly(r);
     pane.ShowWebInfo(list);
     ASSERT_TRUE(pane.vsbBack->isVisible());
@@ -147,7 +150,7 @@ TEST_F(PaneTest, HidingTheLabelsEmptiesThemAndHidesTheScrollBar)
 TEST_F(PaneTest, TheScrollBarAppearsForTallTextAndSlidesThePane)
 {
     pane.show();
-    const int r = row(QStringLiteral("//m/a.mp3"), QStringLiteral("Yellow"), {}, QString(1200, u'w').replace(u'w', QStringLiteral("w ")));
+    const int r = tallRow();
     list.selectOnly(r);
     pane.ShowWebInfo(list);
     ASSERT_TRUE(pane.vsbBack->isVisible());

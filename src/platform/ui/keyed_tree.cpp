@@ -325,22 +325,8 @@ KeyedTreeView::KeyedTreeView(QWidget *parent) : QTreeView(parent)
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
-        const TreeNode *n = KeyedTreeModel::nodeOf(index);
-        if (!n)
-            return;
-        model_.noteExpanded(index, true);
-        if (!restoring_)
-            Q_EMIT nodeExpanded(n->key);
-    });
-    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
-        const TreeNode *n = KeyedTreeModel::nodeOf(index);
-        if (!n)
-            return;
-        model_.noteExpanded(index, false);
-        if (!restoring_)
-            Q_EMIT nodeCollapsed(n->key);
-    });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) { expansionChanged(index, true); });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex &index) { expansionChanged(index, false); });
     connect(&model_, &KeyedTreeModel::expansionRequested, this,
             [this](const QModelIndex &index, bool expand) { setExpanded(index, expand); });
     connect(&model_, &QAbstractItemModel::modelReset, this, &KeyedTreeView::restoreExpansion);
@@ -356,6 +342,20 @@ KeyedTreeView::~KeyedTreeView()
 {
     // The model is a member: let go of it before it is destroyed.
     disconnect(&model_, nullptr, this, nullptr);
+}
+
+void KeyedTreeView::expansionChanged(const QModelIndex &index, bool expanded)
+{
+    const TreeNode *n = KeyedTreeModel::nodeOf(index);
+    if (!n)
+        return;
+    model_.noteExpanded(index, expanded);
+    if (restoring_)
+        return;
+    if (expanded)
+        Q_EMIT nodeExpanded(n->key);
+    else
+        Q_EMIT nodeCollapsed(n->key);
 }
 
 QString KeyedTreeView::selectedKey() const

@@ -159,6 +159,7 @@ protected:
 
 private:
     void userMove(const QModelIndex &before);
+    void expansionChanged(const QModelIndex &index, bool expanded);
     void restoreExpansion();
 
     KeyedTreeModel model_;
