@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -130,7 +131,9 @@ public:
                          const QString &ParStr = {});
 
     // Transactions. Each returns false (with SQLSucceded false and a Reason)
-    // when SQLite refuses; the state follows SQLite's own.
+    // when SQLite refuses, and clears both on success; the state follows
+    // SQLite's own. BeginTrans takes the write lock at once and fails when
+    // another program holds it past the busy timeout.
     bool BeginTrans();
     bool CommitTrans();
     bool RollBackTrans();
@@ -188,6 +191,13 @@ public:
     bool InTransaction() const;
     int TransactionLevel() const { return transactionLevel_; }
 
+    // A program that keeps its connection text outside the code (in an ini
+    // file beside it) hands the object a provider. GetStringConnection asks
+    // it each time; a text it gives, with its "[DIRBASE]" and "[NOMBREBASE]"
+    // tags filled, wins over the built-in one unless it comes out empty.
+    using ConnectionTextProvider = std::function<QString(ADOclass &)>;
+    void setConnectionTextProvider(ConnectionTextProvider provider) { connectionText_ = std::move(provider); }
+
 private:
     friend struct ADOclassPeer;
 
@@ -212,6 +222,11 @@ private:
     bool hasKeyValue() const;
     bool connectionOpen() const;
     void statementFailed(const QString &description, const QString &shown);
+    // Records why the data source could not be opened; true when that is
+    // told by the reason alone, without "Couldn't connect.".
+    bool openFailed(const ado::Error &error);
+    bool succeeded();
+    bool transactionFailed(const ado::Error &error);
 
     std::unique_ptr<ado::Connection> connection_;
     std::vector<Campo> campos_;
@@ -224,6 +239,7 @@ private:
     QString sqlServerName_, sqlUserID_, sqlPass_;
     bool sqlIntegratedSecurity_ = false;
     QString thisSQL_;
+    ConnectionTextProvider connectionText_;
 };
 
 // Points the database object at MP3s.mdb in the program folder: Reset,
