@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 #include "platform/sysroot.h"
 
@@ -201,9 +202,16 @@ std::optional<Mount> mountOf(const QString &path)
     return best;
 }
 
-DriveType typeOf(const Mount &mount)
+namespace {
+
+const QSet<QString> &opticalTypes()
 {
     static const QSet<QString> optical = {QStringLiteral("iso9660"), QStringLiteral("udf")};
+    return optical;
+}
+
+const QSet<QString> &networkTypes()
+{
     static const QSet<QString> network = {
         QStringLiteral("nfs"),       QStringLiteral("nfs4"),       QStringLiteral("cifs"),
         QStringLiteral("smb3"),      QStringLiteral("smbfs"),      QStringLiteral("ncpfs"),
@@ -211,11 +219,58 @@ DriveType typeOf(const Mount &mount)
         QStringLiteral("9p"),        QStringLiteral("lustre"),     QStringLiteral("sshfs"),
         QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.rclone"), QStringLiteral("davfs"),
         QStringLiteral("fuse.glusterfs")};
+    return network;
+}
+
+} // namespace
+
+bool isBrowsable(const Mount &mount)
+{
+    if (mount.mountPoint == QLatin1String("/"))
+        return true;
+    for (const char *tree : {"/proc", "/sys", "/dev", "/run"})
+        if (startsWithFolder(mount.mountPoint, QLatin1String(tree))
+            && !startsWithFolder(mount.mountPoint, QStringLiteral("/run/media")))
+            return false;
+    const QString type = mount.fsType.toLower();
+    // Read-only package images (snaps and the like) live on loop devices too.
+    if (type == QLatin1String("squashfs"))
+        return false;
+    const bool device = mount.source.startsWith(QLatin1String("/dev/"));
+    if (!device && !networkTypes().contains(type) && !opticalTypes().contains(type))
+        return false;
+    // A single file bound into place (a container's /etc/hosts) is no drive.
+    return QFileInfo(systemPath(mount.mountPoint)).isDir();
+}
+
+QList<Drive> browsableDrives()
+{
+    QList<Mount> chosen;
+    for (const Mount &m : mounts()) {
+        if (!isBrowsable(m))
+            continue;
+        auto same = std::find_if(chosen.begin(), chosen.end(),
+                                 [&](const Mount &c) { return c.mountPoint == m.mountPoint; });
+        if (same != chosen.end())
+            *same = m;
+        else
+            chosen << m;
+    }
+    std::stable_partition(chosen.begin(), chosen.end(),
+                          [](const Mount &m) { return m.mountPoint == QLatin1String("/"); });
+    QList<Drive> drives;
+    for (const Mount &m : chosen)
+        drives.append({systemPath(m.mountPoint), typeOf(m), labelOf(m), m});
+    return drives;
+}
+
+DriveType typeOf(const Mount &mount)
+{
     static const QSet<QString> ram = {QStringLiteral("tmpfs"), QStringLiteral("ramfs")};
     const QString type = mount.fsType.toLower();
-    if (optical.contains(type) || isOptical(mount))
+    if (opticalTypes().contains(type) || isOptical(mount))
         return DriveType::CdRom;
-    if (network.contains(type))
+    if (networkTypes().contains(type))
         return DriveType::Remote;
     if (ram.contains(type))
         return DriveType::RamDisk;

@@ -40,6 +40,23 @@ QString labelOf(const Mount &mount);
 // /dev/disk/by-uuid; 0 when it has none.
 quint32 serialOf(const Mount &mount);
 
+// A mount a user browses for files: "/", a file system on a device, a network
+// share or an optical disc. Pseudo file systems (proc, sysfs, tmpfs, cgroup,
+// ...), the system's own trees (/proc, /sys, /dev, /run but /run/media),
+// package images and mounts of single files are none. The folder tree and the
+// folder picker both list drives by this one rule.
+bool isBrowsable(const Mount &mount);
+
+struct Drive {
+    QString folder; // the mount point, under the system root
+    DriveType type = DriveType::Unknown;
+    QString label;
+    Mount mount;
+};
+// The browsable mounts as drives: "/" first, then the others in the order of
+// the mount table, each mount point once (a later mount covers an earlier one).
+QList<Drive> browsableDrives();
+
 // One line of the mount table; nullopt when it is not one.
 std::optional<Mount> parseMountInfoLine(const QString &line);
 

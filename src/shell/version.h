@@ -5,24 +5,16 @@
 #include <compare>
 #include <optional>
 
-struct VersionNumber {
-    int Major = 0;
-    int Minor = 0;
-    int Revision = 0;
-    auto operator<=>(const VersionNumber &) const = default;
-};
+#include "platform/version_number.h"
 
-// The first three parts of `text`; further parts are ignored. nullopt when it
-// has fewer than three parts or a part is not a whole number from -32768 to
-// 32767 (so "?.?.?", the version of a file without one, does not parse).
-std::optional<VersionNumber> ParseVersion(const QString &text);
+using platform::CompareVersions;
+using platform::ParseVersion;
+using platform::VersionNumber;
+
 inline std::optional<VersionNumber> SplitVersion(const QString &text)
 {
     return ParseVersion(text);
 }
-
-// Major, then minor, then revision. Unordered when either text does not parse.
-std::partial_ordering CompareVersions(const QString &a, const QString &b);
 
 // True when `actual` is lower than `required`, or when either does not parse:
 // a version that cannot be read never passes a minimum.

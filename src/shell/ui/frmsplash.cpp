@@ -17,6 +17,7 @@
 #include "shell/maker.h"
 #include "shell/translation.h"
 #include "shell/version.h"
+#include "shell/web_links.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void frmSplash::build()
     setBold(mail, true);
     setColor(mail, QColor(0x00, 0x00, 0xFF));
     mail->onClick = [mail] {
-        platform::shell().openUrl(QUrl(QStringLiteral("mailto:") + mail->text()));
+        OpenMailTo(mail->text());
     };
     lblEmail_ = mail;
     lblICQ_ = label(this, QStringLiteral("lblICQ"), kICQ, twips(120, 5640, 1300, 255));

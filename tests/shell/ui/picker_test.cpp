@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "shell/ui/frmExportFile.h"
+#include "shell/ui/suite_dialogs.h"
+#include "support/event_wait.h"
+#include "support/printers.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_home.h"
+
+using testing_support::ScriptedDialogs;
+using testing_support::TempHome;
+
+namespace {
+
+QStringList listed(const frmExportFile &picker)
+{
+    QStringList out;
+    for (QTreeWidgetItemIterator it(picker.Dirs); *it; ++it)
+        out << (*it)->data(0, frmExportFile::PathRole).toString();
+    return out;
+}
+
+class FolderPicker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *f : {"Music/Rock", "Music/jazz", "Empty", "Full/Inner"})
+            QDir().mkpath(home.home() + u'/' + QString::fromLatin1(f));
+    }
+    QString at(const char *relative) const { return home.home() + u'/' + QString::fromLatin1(relative); }
+    TempHome home;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(FolderPicker, AnswersTheChosenFolderOrNothing)
+{
+    struct Case {
+        const char *name;
+        std::function<void(frmExportFile &)> act;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"ok", [](frmExportFile &p) { QTest::mouseClick(p.cmdOk, Qt::LeftButton); }, at("Music")},
+        {"enter", [](frmExportFile &p) { QTest::keyClick(&p, Qt::Key_Return); }, at("Music")},
+        {"cancel", [](frmExportFile &p) { QTest::mouseClick(p.cmdCancel, Qt::LeftButton); }, QString()},
+        {"close box", [](frmExportFile &p) { p.close(); }, QString()},
+        {"a subfolder opened",
+         [](frmExportFile &p) {
+             const QList<QTreeWidgetItem *> rock =
+                 p.Dirs->findItems(QStringLiteral("Rock"), Qt::MatchExactly | Qt::MatchRecursive);
+             ASSERT_EQ(rock.size(), 1);
+             Q_EMIT p.Dirs->itemActivated(rock.front(), 0);
+             QTest::mouseClick(p.cmdOk, Qt::LeftButton);
+         },
+         at("Music/Rock")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmExportFile picker;
+        dialogs.modal([&](QDialog &) {
+            EXPECT_EQ(picker.Path(), at("Music"));
+            c.act(picker);
+            return picker.result();
+        });
+        EXPECT_EQ(picker.SelectDir(at("Music")), c.answer);
+        EXPECT_EQ(dialogs.prompts().back().text, QStringLiteral("frmExportFile"));
+    }
+}
+
+TEST_F(FolderPicker, DrivesThenFolders)
+{
+    frmExportFile picker;
+    picker.setPath(at("Music"));
+    ASSERT_GE(picker.Drives->count(), 2);
+    EXPECT_EQ(picker.Drives->itemData(0).toString(), home.home());
+    EXPECT_EQ(picker.Drives->itemData(1).toString(), QStringLiteral("/"));
+    EXPECT_EQ(picker.Drives->currentIndex(), 0); // the home folder holds it
+    const QStringList folders = listed(picker);
+    // The way down from "/", then the subfolders, letter case kept.
+    EXPECT_EQ(folders.first(), QStringLiteral("/"));
+    EXPECT_EQ(folders.mid(folders.indexOf(at("Music"))),
+              (QStringList{at("Music"), at("Music/jazz"), at("Music/Rock")}));
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Select Dir"));
+    picker.setTitle(QStringLiteral("Target folder"));
+    picker.Translate();
+    EXPECT_EQ(picker.windowTitle(), QStringLiteral("Target folder"));
+}
+
+TEST_F(FolderPicker, NewTakesOneFolderName)
+{
+    struct Case { const char *name; std::optional<QString> typed; bool message; const char *created; };
+    const Case cases[] = {
+        {"a name", QStringLiteral("Live 1999"), false, "Music/Live 1999"},
+        {"nothing typed", QString(), false, nullptr},
+        {"input cancelled", std::nullopt, false, nullptr},
+        {"a path", QStringLiteral("a/b"), true, nullptr},
+        {"climbing out", QStringLiteral("../Escaped"), true, nullptr},
+        {"dot", QStringLiteral("."), true, nullptr},
+        {"dot dot", QStringLiteral(".."), true, nullptr},
+        {"in use", QStringLiteral("Rock"), true, nullptr},
+    };
+    frmExportFile picker;
+    picker.setPath(at("Music"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = QDir(at("Music")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (c.typed)
+            dialogs.type(*c.typed);
+        else
+            dialogs.cancelInput();
+        if (c.message)
+            dialogs.answer(platform::vbOK);
+        const size_t prompts = dialogs.prompts().size();
+        QTest::mouseClick(picker.cmdCreate, Qt::LeftButton);
+        EXPECT_EQ(dialogs.prompts().size(), prompts + (c.message ? 2 : 1));
+        const auto &input = dialogs.prompts()[prompts];
+        EXPECT_EQ(input.text, QStringLiteral("Type the name of the new folder"));
+        EXPECT_EQ(input.title, QStringLiteral("Folder Name"));
+        EXPECT_EQ(input.defaultText, QStringLiteral("New Folder Name"));
+        const QStringList after = QDir(at("Music")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(after.size(), before.size() + (c.created ? 1 : 0));
+        if (c.created)
+            EXPECT_TRUE(listed(picker).contains(at(c.created)));
+        EXPECT_EQ(picker.Path(), at("Music"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.home() + QStringLiteral("/Escaped")));
+    EXPECT_TRUE(dialogs.scriptUsedUp());
+}
+
+TEST_F(FolderPicker, DeleteRemovesAnEmptyFolderAndStaysOpen)
+{
+    frmExportFile picker;
+    dialogs.modal([&](QDialog &) {
+        picker.setPath(at("Empty"));
+        QTest::mouseClick(picker.cmdDelete, Qt::LeftButton);
+        EXPECT_FALSE(QFileInfo::exists(at("Empty")));
+        EXPECT_EQ(picker.Path(), home.home());
+
+        picker.setPath(at("Full"));
+        dialogs.answer(platform::vbOK);
+        QTest::mouseClick(picker.cmdDelete, Qt::LeftButton);
+        EXPECT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(QFileInfo::exists(at("Full/Inner")));
+        EXPECT_EQ(picker.Path(), at("Full"));
+        EXPECT_TRUE(picker.isVisible());
+        QTest::mouseClick(picker.cmdOk, Qt::LeftButton);
+        return picker.result();
+    });
+    EXPECT_EQ(picker.SelectDir(at("Music")), at("Full"));
+}
+
+TEST_F(FolderPicker, TheSuiteDialogsChooseFoldersWithIt)
+{
+    SuiteDialogs suite;
+    platform::DialogsScope scope(suite);
+    QString seenTitle;
+    // The real dialogs run the window's own loop: answer from inside it.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *picker = qobject_cast<frmExportFile *>(QApplication::activeModalWidget())) {
+            answer.stop();
+            seenTitle = picker->windowTitle();
+            QTest::mouseClick(picker->cmdOk, Qt::LeftButton);
+        }
+    });
+    answer.start();
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    giveUp.start(10000);
+    const QString chosen = platform::dialogs().chooseFolder(QStringLiteral("Add Folder"), at("Music/Rock"));
+    EXPECT_TRUE(giveUp.isActive()) << "nobody answered the picker";
+    EXPECT_EQ(chosen, at("Music/Rock"));
+    EXPECT_EQ(seenTitle, QStringLiteral("Add Folder"));
+}
+
+} // namespace
