@@ -280,7 +280,13 @@ bool ReportFileWriter::Open(QString *error)
 {
     Discard();
     out_ = files_.createNew(temporary_, *error);
-    return out_ != nullptr;
+    if (!out_)
+        return false;
+    // The new report has the old one's permissions from the start, so that
+    // nothing is left to do between its naming and its rename.
+    if (QFileInfo::exists(path_))
+        out_->setPermissions(QFile::permissions(path_));
+    return true;
 }
 
 bool ReportFileWriter::Write(const QByteArray &bytes, QString *error)
@@ -298,16 +304,15 @@ bool ReportFileWriter::Commit(QString *error)
         *error = QStringLiteral("The new report is not open.");
         return false;
     }
-    if (!platform::syncToDisk(*out_, *error)) {
+    // Complete and on the disk before it takes a name: a writer cut short
+    // leaves no partial report, beside the old one or in its place.
+    const bool replaced = platform::syncToDisk(*out_, *error) && files_.name(*out_, temporary_, *error) &&
+                          files_.replace(temporary_, path_, *error);
+    if (!replaced) {
         Discard();
         return false;
     }
-    out_->close();
     out_.reset();
-    if (!files_.replace(temporary_, path_, *error)) {
-        files_.remove(temporary_);
-        return false;
-    }
     return true;
 }
 

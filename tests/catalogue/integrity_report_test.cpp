@@ -95,6 +95,19 @@ protected:
     QString error;
 };
 
+// A file on a disk that is full: every write is refused.
+class FullDisk final : public QFile {
+public:
+    using QFile::QFile;
+
+protected:
+    qint64 writeData(const char *, qint64) override
+    {
+        setErrorString(u"No space left on device"_s);
+        return -1;
+    }
+};
+
 // Fails one step of a rewrite, as a full disk or a refusing folder would.
 class FailingFiles final : public tags::RewriteFiles {
 public:
@@ -107,13 +120,13 @@ public:
             error = u"No space left on device"_s;
             return nullptr;
         }
-        std::unique_ptr<QFileDevice> file = RewriteFiles::createNew(path, error);
-        if (step == Write && file) {
-            // Open for reading only: every write is refused.
-            file->close();
-            file->open(QIODevice::ReadOnly);
+        if (step == Write) {
+            auto full = std::make_unique<FullDisk>(path);
+            if (!full->open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return nullptr;
+            return full;
         }
-        return file;
+        return RewriteFiles::createNew(path, error);
     }
     bool replace(const QString &from, const QString &to, QString &error) override
     {
@@ -305,6 +318,9 @@ TEST_F(IntegrityReport, ANewReportWrittenPieceByPieceReplacesTheOldOnlyWhenCommi
     }
     EXPECT_EQ(bytesOf(report()), "the last scan's report");
     EXPECT_EQ(leftovers(home), QStringList());
+    const QFile::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions kModeBits = QFile::Permissions::fromInt(0x7077); // owner, group, others
+    ASSERT_TRUE(QFile::setPermissions(report(), kPrivate));
 
     struct Case {
         const char *name;
@@ -335,6 +351,8 @@ TEST_F(IntegrityReport, ANewReportWrittenPieceByPieceReplacesTheOldOnlyWhenCommi
         const QByteArray footer = any ? RecordsFooterBytes(u"/music"_s, kWhen) : AllGoodFooterBytes(u"/music"_s, kWhen);
         ASSERT_TRUE(writer.Write(footer, &why) && writer.Commit(&why)) << qPrintable(why);
         EXPECT_EQ(bytesOf(report()), c.bytes);
+        // The new report keeps the old one's permissions.
+        EXPECT_EQ(QFile::permissions(report()) & kModeBits, kPrivate);
         EXPECT_EQ(leftovers(home), QStringList());
     }
 }
