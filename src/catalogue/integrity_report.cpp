@@ -36,8 +36,8 @@ bool isControl(QChar c)
 }
 
 // The lines of `text`, each ended by CR LF, LF or a lone CR; the text after
-// the last line end is a line too.
-QStringList splitLines(const QString &text)
+// the last line end is a line too, one whose end is missing (`lastEnded` false).
+QStringList splitLines(const QString &text, bool *lastEnded)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -50,6 +50,7 @@ QStringList splitLines(const QString &text)
             ++i;
         start = i + 1;
     }
+    *lastEnded = start >= text.size();
     if (start < text.size())
         lines.append(text.mid(start));
     return lines;
@@ -116,6 +117,18 @@ QString ReportRecord::Message() const
     return trimBlanks(MessageLine);
 }
 
+std::optional<ReportProblem> RecordProblem(const QString &messageLine)
+{
+    const QString message = trimBlanks(messageLine);
+    if (message.isEmpty())
+        return std::nullopt;
+    if (message == kReportNoID3v1)
+        return ReportProblem::NoID3v1;
+    if (message == kReportNoID3v2)
+        return ReportProblem::NoID3v2;
+    return ReportProblem::NoTags;
+}
+
 std::optional<ReportEnd> ReportEndLine(const QString &line)
 {
     const QString trimmed = trimBlanks(line);
@@ -133,7 +146,8 @@ std::optional<ReportEnd> ReportEndLine(const QString &line)
 ReportContents ParseReport(const QByteArray &bytes)
 {
     ReportContents report;
-    const QStringList lines = splitLines(platform::decodeTextFile(bytes));
+    bool lastEnded = false;
+    const QStringList lines = splitLines(platform::decodeTextFile(bytes), &lastEnded);
     if (lines.isEmpty() || lines.first() != kReportSignature)
         return report;
     report.Signed = true;
@@ -151,8 +165,13 @@ ReportContents ParseReport(const QByteArray &bytes)
             report.End = *end;
             return report;
         }
-        if (next >= lines.size())
-            return report; // a path line without its message is no record
+        if (next >= lines.size()) {
+            // The bytes end after the path line: a whole one begins a record
+            // that is kept, a path cut in two names no file.
+            if (lastEnded)
+                report.Records.append({pathLine, QString(), QString(), blanks});
+            return report;
+        }
         const QString &messageLine = lines[next++];
         if (const auto end = ReportEndLine(messageLine)) {
             report.End = *end;
@@ -344,6 +363,32 @@ bool AppendReportEntry(const QString &Path, const QString &Reason, const QDateTi
     }
     const QList<ReportRecord> kept = old.Signed ? old.Records : QList<ReportRecord>();
     if (!ReplaceReportFile(reportFile, RewrittenReportBytes(kept, record, when), &why, files)) {
+        *error = QStringLiteral("The integrity report '%1' could not be written: %2").arg(reportFile, why);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveReportRecords(const QString &reportFile, const QSet<QString> &paths, const QDateTime &when,
+                         QString *error, tags::RewriteFiles &files)
+{
+    ReportContents old;
+    QString why;
+    const ReportFileStatus status = ReadReportFile(reportFile, &old, &why);
+    if (status == ReportFileStatus::Unreadable) {
+        *error = QStringLiteral("The integrity report '%1' could not be read: %2").arg(reportFile, why);
+        return false;
+    }
+    if (status == ReportFileStatus::Read && !old.Signed) {
+        *error = QStringLiteral("'%1' does not begin as an integrity report does; it was left as it was.")
+                     .arg(reportFile);
+        return false;
+    }
+    QList<ReportRecord> kept;
+    for (const ReportRecord &record : std::as_const(old.Records))
+        if (!paths.contains(record.Path()))
+            kept.append(record);
+    if (!ReplaceReportFile(reportFile, RewrittenReportBytes(kept, {}, when), &why, files)) {
         *error = QStringLiteral("The integrity report '%1' could not be written: %2").arg(reportFile, why);
         return false;
     }
