@@ -128,7 +128,6 @@ void frmMain::buildFrame()
     area_ = new QWidget(this);
     area_->setObjectName(QStringLiteral("frameArea"));
     setCentralWidget(area_);
-    area_->installEventFilter(this);
 
     TBAddress = new QWidget(area_);
     TBAddress->setObjectName(QStringLiteral("TBAddress"));
@@ -184,6 +183,7 @@ void frmMain::buildFrame()
         TV->viewport()->setAcceptDrops(true);
         LV->viewport()->setAcceptDrops(true);
     }
+    area_->installEventFilter(this);
 }
 
 void frmMain::buildStatusBar()

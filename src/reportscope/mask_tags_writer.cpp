@@ -23,7 +23,10 @@ bool WriteMaskTags(ADOclass &ADO, const TagWriterSetup &setup, ID3v1Info &V1, ID
         reason = first ? ADO.Reason : firstReason;
         return first && ADO.SQLSucceded;
     };
-    const WriteResult written = RewriteTags(setup, edit, V1, V2, OldV2, Read, Path, WriteV1, WriteV2);
+    // The mask fills the tags a file lacks; those it has stay as they are.
+    TagWriterSetup onlyMissing = setup;
+    onlyMissing.OnlyMissingTags = true;
+    const WriteResult written = RewriteTags(onlyMissing, edit, V1, V2, OldV2, Read, Path, WriteV1, WriteV2);
     if (result)
         *result = written;
     return written.Outcome == WriteOutcome::Written;

@@ -130,11 +130,10 @@ qint16 ID3v1GenreOf(const QString &text)
     bool number = !text.isEmpty();
     for (const QChar c : text)
         number = number && c >= u'0' && c <= u'9';
-    if (number && text.size() <= 3) {
-        const int value = text.toInt();
-        if (value <= 255)
-            return qint16(value);
-    }
+    bool ok = false;
+    const int value = number ? text.toInt(&ok) : 0;
+    if (ok && value <= 255)
+        return qint16(value);
     return qint16(GenreIndex(text));
 }
 

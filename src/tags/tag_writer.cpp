@@ -194,7 +194,9 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     QString reason;
     step("Creating the ID3v1 Tag");
     QByteArray newV1;
-    if (WriteV1) {
+    if (WriteV1 && setup.OnlyMissingTags && Read.HasV1) {
+        newV1 = Read.OldID3v1Tag;
+    } else if (WriteV1) {
         const std::optional<QByteArray> block = BuildID3v1Tag(V1, &reason);
         if (!block)
             return failed(setup, reason);
@@ -204,7 +206,9 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     step("Creating the ID3v2 Tag");
     QByteArray newV2;
     bool frameRemoved = false;
-    if (WriteV2) {
+    if (WriteV2 && setup.OnlyMissingTags && Read.HasV2) {
+        newV2 = QByteArray(kID3v2HeaderSize, '\0') + Read.OldID3v2Body; // the file's own tag stays
+    } else if (WriteV2) {
         QByteArray body = Read.ID3v23Body();
         frameRemoved = removeEmptiedFrames(body, OldV2, V2);
         const std::optional<QByteArray> tag = BuildID3v2Tag(body, V2, &reason);

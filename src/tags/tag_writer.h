@@ -51,6 +51,9 @@ struct TagWriterSetup {
     // A failure is shown in a message box at once; a caller that writes many
     // files and tells every failure together at the end turns it off.
     bool TellFailures = true;
+    // Only the tags the file lacks are written: a tag it has is kept byte for
+    // byte (rebuilt, it would gain the genre and track frames it lacks).
+    bool OnlyMissingTags = false;
 };
 // The two flags from the settings in use.
 TagWriterSetup TagWriterSetupFrom(const AppSettings &settings);

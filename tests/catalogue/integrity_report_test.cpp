@@ -262,7 +262,9 @@ TEST_F(IntegrityReport, AReportCutShortKeepsTheRecordsReadSoFar)
     const qsizetype second = whole.indexOf("  /b.mp3");
     const Case cases[] = {
         {"inside the header", 40, {}},
-        {"after a path line", second + 10, {u"/a.mp3"_s}},
+        {"inside a path line", second + 6, {u"/a.mp3"_s}},
+        // A whole path line whose message was lost is a record, kept with an empty message.
+        {"after a path line", second + 10, {u"/a.mp3"_s, u"/b.mp3"_s}},
         {"inside a message line", second + 20, {u"/a.mp3"_s, u"/b.mp3"_s}},
         {"before the footer", footer - 4, {u"/a.mp3"_s, u"/b.mp3"_s, u"/c.mp3"_s}},
     };
