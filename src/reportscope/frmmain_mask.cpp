@@ -73,7 +73,8 @@ QString frmMain::GetMask(const QString &LoadedMask)
     LV->rows().clear();
     rowTags_.clear();
     LV->setColumns({{kFields, text("Fields", "Fields"), 2000}, {kExample, text("Example", "Example"), 0}});
-    for (const QString &element : MaskElements(LoadedMask)) {
+    const QStringList elements = LoadedMask.isEmpty() ? QStringList() : MaskElements(LoadedMask);
+    for (const QString &element : elements) {
         const platform::TreeNode *node = TV->nodes().node(element);
         if (node && node->key != kSeparatorNode)
             addMaskRow(node->text, kFieldImage, element);
@@ -249,7 +250,7 @@ void frmMain::cp_Click(int ItemNumber)
                                                             "blank."));
             return;
         }
-        LV->rows().setCell(row, 0, answer);
+        LV->rows().setRowText(row, answer);
         rowTags_.insert(LV->rows().rowKey(row), kSeparatorTag + answer);
         UpdateMaskExample();
     } else if (key == QLatin1String("Clear")) {
