@@ -13,67 +13,39 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "catalogue/frame_layout.h"
+#include "catalogue/frame_window.h"
 #include "catalogue/popup_items.h"
 #include "catalogue/web_pane.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/twips.h"
 #include "reportscope/viewer.h"
-#include "shell/maker.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
 #include "shell/ui/folder_images.h"
+#include "shell/ui/icons.h"
 #include "shell/ui/icon_popup_menu.h"
 #include "shell/ui/window_placement.h"
 
 Q_LOGGING_CATEGORY(lcReportscope, "tunekit.reportscope", QtWarningMsg)
 
-using platform::pixelsFromTwips;
-using platform::twipsFromPixels;
 
 namespace reportscope {
 namespace {
 
-const char *const kPanelKeys[] = {"Playing", "PlayingStatus", "Blank", "About"};
 // The property that keeps a menu item's design caption.
 constexpr const char *kDesignCaption = "Tag";
-
-QRect pixels(const QRect &twips)
-{
-    return platform::pixelsFromTwips(twips.x(), twips.y(), twips.width(), twips.height());
-}
 
 } // namespace
 
 QIcon ReportscopeIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 96}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, size);
-        g.setColorAt(0, QColor(0x3A, 0x9A, 0x5B));
-        g.setColorAt(1, QColor(0x12, 0x48, 0x28));
-        p.setBrush(g);
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        QFont f;
-        f.setPixelSize(size * 3 / 4);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(0x2714)));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
+    return ProgramPicture(QColor(0x3A, 0x9A, 0x5B), QColor(0x12, 0x48, 0x28), QChar(0x2714));
 }
 
 frmMain::frmMain(Viewer &viewer, bool ExtraForm, QWidget *parent)
-    : QMainWindow(parent), viewer_(viewer), extraForm_(ExtraForm), mns_(SuiteMenuImages(ReportscopeIcon()))
+    : QMainWindow(parent), viewer_(viewer), extraForm_(ExtraForm), mns_(SuiteMenuImages(ReportscopeIcon())),
+      frame_(std::make_unique<FrameWindow>(*this, kProgram))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kWindowTitle);
@@ -189,26 +161,12 @@ void frmMain::buildFrame()
 void frmMain::buildStatusBar()
 {
     SB = statusBar();
-    SB->setObjectName(QStringLiteral("SB"));
-    SB->setSizeGripEnabled(false);
-    for (const char *key : kPanelKeys) {
-        auto *panel = new QLabel(SB);
-        panel->setObjectName(QString::fromLatin1(key));
-        panel->setTextFormat(Qt::PlainText);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
-        SB->addWidget(panel);
-        panels_.append(panel);
-    }
-    Panel(QStringLiteral("About"))->setText(QStringLiteral("By ") + QString(maker::kAuthor));
+    frame_->BuildStatusPanels(*SB);
 }
 
 QLabel *frmMain::Panel(const QString &key) const
 {
-    for (QLabel *p : panels_)
-        if (p->objectName() == key)
-            return p;
-    return nullptr;
+    return frame_->Panel(key);
 }
 
 void frmMain::Form_Load()
@@ -311,56 +269,7 @@ void frmMain::LoadOtherImages(bool Others)
 
 bool frmMain::ReDrawForm()
 {
-    if (isMinimized())
-        return false;
-    const int aboutWidth =
-        int(twipsFromPixels(fontMetrics().horizontalAdvance(Panel(QStringLiteral("About"))->text())));
-    const frame::PanelWidths panels = frame::StatusPanels(int(twipsFromPixels(width())), aboutWidth);
-    const int widths[] = {panels.playing, panels.playingStatus, panels.blank, panels.about};
-    for (int i = 0; i < panels_.size(); ++i)
-        panels_[i]->setFixedWidth(pixelsFromTwips(widths[i]));
-
-    frame::Input in;
-    in.scaleWidth = int(twipsFromPixels(area_->width()));
-    in.scaleHeight = int(twipsFromPixels(area_->height()));
-    in.addressVisible = !TBAddress->isHidden();
-    in.addressHeight = int(twipsFromPixels(TBAddress->sizeHint().height()));
-    in.treeWidth = viewer_.InitialTVWidth;
-    in.webStyle = webStyle_;
-    std::optional<frame::Geometry> g = frame::Layout(in);
-    if (!g) {
-        // The tree width leaves no room: the last safe one, once.
-        in.treeWidth =
-            GetWhole(kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth, prefs::kDefaultInitialTVWidth);
-        g = frame::Layout(in);
-        if (!g)
-            return false;
-        viewer_.InitialTVWidth = in.treeWidth;
-    }
-    if (in.addressVisible)
-        TBAddress->setGeometry(pixels(g->address));
-    TV->setGeometry(pixels(g->tree));
-    Separator->setGeometry(pixels(g->separator));
-    pctBorders->setGeometry(pixels(g->borders));
-    pane->setVisible(g->webVisible);
-    if (g->webVisible)
-        pane->setGeometry(pixels(g->web));
-    LV->setGeometry(pixels(g->list));
-    saveLayoutSettings();
-    return true;
-}
-
-void frmMain::saveLayoutSettings()
-{
-    // Written when they change only: a resize lays the window out many times.
-    const WindowPlacement now = CurrentPlacement(*this);
-    const Saved saved{viewer_.InitialTVWidth, now.Left, now.Top, now.Width, now.Height};
-    if (saved == lastSaved_)
-        return;
-    lastSaved_ = saved;
-    SaveWhole(kProgram, prefs::kPreferences, prefs::kInitialTVWidth, viewer_.InitialTVWidth);
-    SavePlacement(kProgram, prefs::kLastSafeConfiguration, now);
-    SaveWhole(kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth, viewer_.InitialTVWidth);
+    return frame_->ReDraw({area_, TBAddress, TV, Separator, pctBorders, pane, LV}, viewer_.InitialTVWidth, webStyle_);
 }
 
 void frmMain::ShowPlaced()
@@ -377,27 +286,8 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == area_ && event->type() == QEvent::Resize) {
         ReDrawForm();
     } else if (watched == Separator) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            separatorDragging_ = true;
-            return true;
-        case QEvent::MouseButtonRelease:
-            separatorDragging_ = false;
-            return true;
-        case QEvent::MouseMove:
-            if (separatorDragging_) {
-                const auto *mouse = static_cast<QMouseEvent *>(event);
-                viewer_.InitialTVWidth = frame::DraggedTreeWidth(
-                    int(twipsFromPixels(Separator->x())), double(twipsFromPixels(1)) * mouse->position().x(),
-                    int(twipsFromPixels(area_->width())), int(twipsFromPixels(Separator->width())));
-                separatorDragging_ = false;
-                ReDrawForm();
-                separatorDragging_ = true;
-            }
-            return true;
-        default:
-            break;
-        }
+        return frame_->SeparatorEvent({area_, TBAddress, TV, Separator, pctBorders, pane, LV}, event,
+                                      viewer_.InitialTVWidth, [this] { ReDrawForm(); });
     } else if (extraForm_ && (watched == TV->viewport() || watched == LV->viewport())) {
         auto *view = watched == TV->viewport() ? static_cast<QWidget *>(TV) : static_cast<QWidget *>(LV);
         switch (event->type()) {

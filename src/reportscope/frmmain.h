@@ -22,6 +22,7 @@
 #include "shell/ui/clogo.h"
 #include "shell/ui/icon_list.h"
 
+class FrameWindow;
 class IconPopupMenu;
 class QAction;
 class QLabel;
@@ -163,7 +164,6 @@ private:
     void Form_Load();
     void Form_Unload();
     void translateMenus();
-    void saveLayoutSettings();
     void addMaskRow(const QString &text, const QString &image, const QString &tag);
     void setRunActive(bool on);
     void startDrag(QWidget *source);
@@ -179,10 +179,9 @@ private:
     IconPopupMenu *cp_ = nullptr;
     IconPopupMenu *mMenu_ = nullptr;
     QWidget *area_ = nullptr;
-    QList<QLabel *> panels_;
+    std::unique_ptr<FrameWindow> frame_;
     bool nodeCollapsed_ = false;
     bool nodeExpanded_ = false;
-    bool separatorDragging_ = false;
     bool runActive_ = false;
     bool stopRun_ = false;
     bool closeAfterRun_ = false;
@@ -191,11 +190,6 @@ private:
     QString draggedNode_;
     int draggedRow_ = -1;
     QPoint dragStart_;
-    struct Saved {
-        int treeWidth = -1;
-        int left = 0, top = 0, width = 0, height = 0;
-        bool operator==(const Saved &) const = default;
-    } lastSaved_;
 };
 
 // The program's picture.

@@ -91,8 +91,9 @@ TEST(ReportscopeStartup, ACatalogueThatCannotBeUsedEndsTheProgramWithItsMessage)
         EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.text)) || told.title == QString::fromUtf8(c.text))
             << qPrintable(told.text);
         ASSERT_EQ(shell.calls().size(), c.download ? 1u : 0u);
-        if (c.download)
+        if (c.download) {
             EXPECT_EQ(shell.calls()[0].url, QUrl(u"https://tunekit.example.org/Tunedeck/downloads.asp"_s));
+        }
         // Nothing registered before the check passed.
         EXPECT_EQ(GetRegStr(HKEY_CLASSES_ROOT, u".xkp"_s, {}), QString());
         ado::closeIdleDatabases();

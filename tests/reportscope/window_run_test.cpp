@@ -51,7 +51,7 @@ protected:
         window->LoadTreeView();
         ApplyPlacement(*window, {300, 300, 12000, 7350});
         window->show();
-        QTest::qWaitForWindowExposed(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void TearDown() override
     {
@@ -115,7 +115,7 @@ TEST_F(WindowAtWork, EachLayoutKeepsThePlacementAsTheLastSafeOne)
     frmMain editor(viewer, true);
     editor.resize(window->size());
     editor.show();
-    QTest::qWaitForWindowExposed(&editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     editor.ReDrawForm();
     EXPECT_GT(editor.TV->height(), treeHeight);
     EXPECT_EQ(editor.TV->height() - treeHeight, window->menuBar()->height());
