@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "catalogue/node_keys.h"
 #include "platform/disk_sync.h"
 #include "platform/textcodec.h"
 #include "shell/maker.h"
@@ -16,19 +17,6 @@ namespace {
 constexpr QLatin1String kDirectory("Directory: ");
 constexpr QLatin1String kDateOfCreation("Date of creation: ");
 constexpr char kCRLF[] = "\r\n";
-
-// Without the blanks at either end; other white space stays, as it is part
-// of a name.
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
 
 bool isControl(QChar c)
 {
@@ -109,17 +97,17 @@ QString ReportDateText(const QDateTime &when)
 
 QString ReportRecord::Path() const
 {
-    return trimBlanks(PathLine);
+    return TrimBlanks(PathLine);
 }
 
 QString ReportRecord::Message() const
 {
-    return trimBlanks(MessageLine);
+    return TrimBlanks(MessageLine);
 }
 
 std::optional<ReportProblem> RecordProblem(const QString &messageLine)
 {
-    const QString message = trimBlanks(messageLine);
+    const QString message = TrimBlanks(messageLine);
     if (message.isEmpty())
         return std::nullopt;
     if (message == kReportNoID3v1)
@@ -131,8 +119,8 @@ std::optional<ReportProblem> RecordProblem(const QString &messageLine)
 
 std::optional<ReportEnd> ReportEndLine(const QString &line)
 {
-    const QString trimmed = trimBlanks(line);
-    if (trimmed == trimBlanks(kReportAllGoodLine))
+    const QString trimmed = TrimBlanks(line);
+    if (trimmed == TrimBlanks(kReportAllGoodLine))
         return ReportEnd::AllGood;
     // A footer line whose value is empty has lost its blank to the trimming.
     const QString spaced = trimmed + u' ';
@@ -157,7 +145,7 @@ ReportContents ParseReport(const QByteArray &bytes)
     int blanks = 0;
     while (next < lines.size()) {
         const QString &pathLine = lines[next++];
-        if (trimBlanks(pathLine).isEmpty()) {
+        if (TrimBlanks(pathLine).isEmpty()) {
             ++blanks;
             continue;
         }
@@ -253,7 +241,7 @@ bool ReportRecordBytes(const QString &path, const QString &message, QByteArray *
             c = u' ';
     }
     const QString pathLine = QStringLiteral("  ") + path;
-    const QString messageLine = QStringLiteral("  ") + trimBlanks(text);
+    const QString messageLine = QStringLiteral("  ") + TrimBlanks(text);
     if (ReportEndLine(pathLine) || ReportEndLine(messageLine))
         return refuse(QStringLiteral("The record of '%1' would read as the end of the integrity report.").arg(path));
     *out = line(pathLine) + line(messageLine) + kCRLF;

@@ -31,14 +31,9 @@ const QString kExample = QStringLiteral("Example");
 // What a drag inside the editor carries: where it began.
 const QString kDragKind = QStringLiteral("application/x-tunekit-mask-element");
 
-QString text(const char *key, const char *english)
-{
-    return GetTranslation(QStringLiteral("Reportscope"), QLatin1String(key), QLatin1String(english));
-}
-
 QString dragHint()
 {
-    return text("DragAndDropTheFieldsToCreateTheMask", "Drag & Drop the fields to create the mask");
+    return ReportscopeText("DragAndDropTheFieldsToCreateTheMask", "Drag & Drop the fields to create the mask");
 }
 
 } // namespace
@@ -63,7 +58,7 @@ QString frmMain::GetMask(const QString &LoadedMask)
     {
         platform::KeyedTreeModel::Batch batch(TV->nodes());
         TV->nodes().clear();
-        TV->nodes().add({}, kFields, text("Fields", "Fields"), QStringLiteral("closed"), QStringLiteral("open"));
+        TV->nodes().add({}, kFields, ReportscopeText("Fields", "Fields"), QStringLiteral("closed"), QStringLiteral("open"));
         TV->nodes().setExpanded(kFields, true);
         for (const QString &field : MaskFields())
             AddFieldNode(field);
@@ -72,7 +67,7 @@ QString frmMain::GetMask(const QString &LoadedMask)
     pane->WebToolTip->setText(dragHint());
     LV->rows().clear();
     rowTags_.clear();
-    LV->setColumns({{kFields, text("Fields", "Fields"), 2000}, {kExample, text("Example", "Example"), 0}});
+    LV->setColumns({{kFields, ReportscopeText("Fields", "Fields"), 2000}, {kExample, ReportscopeText("Example", "Example"), 0}});
     const QStringList elements = LoadedMask.isEmpty() ? QStringList() : MaskElements(LoadedMask);
     for (const QString &element : elements) {
         const platform::TreeNode *node = TV->nodes().node(element);
@@ -236,17 +231,17 @@ void frmMain::cp_Click(int ItemNumber)
             return;
         const QString tag = RowTag(row);
         if (!tag.startsWith(kSeparatorTag)) {
-            platform::MsgBox(text("TheFieldsCannotBeEditedOnlyTheSeparators",
+            platform::MsgBox(ReportscopeText("TheFieldsCannotBeEditedOnlyTheSeparators",
                                   "The fields cannot be edited, only the separators"));
             return;
         }
         QString answer;
-        if (!platform::dialogs().inputBox(text("TypeTheNewSeparator", "Type the new separator"), QString(),
+        if (!platform::dialogs().inputBox(ReportscopeText("TypeTheNewSeparator", "Type the new separator"), QString(),
                                           tag.mid(kSeparatorTag.size()), &answer))
             return;
         // The mask keeps its elements apart by blanks: a separator cannot hold one.
         if (answer.isEmpty() || answer.contains(u' ')) {
-            platform::MsgBox(text("SeparatorWithoutBlanks", "A separator must have at least one character and no "
+            platform::MsgBox(ReportscopeText("SeparatorWithoutBlanks", "A separator must have at least one character and no "
                                                             "blank."));
             return;
         }

@@ -7,6 +7,7 @@
 #include "catalogue/web_pane.h"
 #include "platform/dialogs.h"
 #include "reportscope/frmmain.h"
+#include "reportscope/viewer.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
 
@@ -21,11 +22,6 @@ const QString kMP3 = QStringLiteral("MP3");
 QString problemKey(ReportProblem problem)
 {
     return QStringLiteral("ID3v") + QString::number(int(problem));
-}
-
-QString text(const char *key, const char *english)
-{
-    return GetTranslation(QStringLiteral("Reportscope"), QLatin1String(key), QLatin1String(english));
 }
 
 } // namespace
@@ -166,10 +162,10 @@ void frmMain::OpenFile(QString &File)
     case ReportFileStatus::Read:
         break;
     case ReportFileStatus::Missing:
-        platform::MsgBox(text("ReportNotFound", "The report \"$File$\" is not there.").replace(QStringLiteral("$File$"), File));
+        platform::MsgBox(ReportscopeText("ReportNotFound", "The report \"$File$\" is not there.").replace(QStringLiteral("$File$"), File));
         return;
     case ReportFileStatus::Unreadable:
-        platform::MsgBox(text("ReportNotRead", "The report \"$File$\" could not be read:")
+        platform::MsgBox(ReportscopeText("ReportNotRead", "The report \"$File$\" could not be read:")
                              .replace(QStringLiteral("$File$"), File)
                          + u' ' + why);
         return;
@@ -200,7 +196,7 @@ void frmMain::OpenFile(QString &File)
     if (report.EndedInsideRecord)
         platform::MsgBox(QStringLiteral("The are no MP3 file with \"problems\" in this report."));
     else if (!report.Complete())
-        platform::MsgBox(text("ReportIncomplete",
+        platform::MsgBox(ReportscopeText("ReportIncomplete",
                               "The report \"$File$\" ends before its last line: it may be incomplete. The files it "
                               "names up to there are shown.")
                              .replace(QStringLiteral("$File$"), File));
@@ -213,7 +209,7 @@ bool frmMain::UpdateIntegrity(const QSet<QString> &Files)
     QString why;
     if (RemoveReportRecords(ReportFile, Files, QDateTime::currentDateTime(), &why))
         return true;
-    platform::MsgBox(text("ReportNotSaved", "The report could not be saved; it keeps the files written.") + u'\n'
+    platform::MsgBox(ReportscopeText("ReportNotSaved", "The report could not be saved; it keeps the files written.") + u'\n'
                      + why);
     return false;
 }

@@ -1,26 +1,11 @@
 #include "reportscope/tag_mask.h"
 
-#include "shell/translation.h"
+#include "catalogue/node_keys.h"
+#include "reportscope/viewer.h"
 #include "tags/genres.h"
 
 namespace reportscope {
 namespace {
-
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
-QString message(const char *key, const char *english)
-{
-    return GetTranslation(QStringLiteral("Reportscope"), QLatin1String(key), QLatin1String(english));
-}
 
 QString width(const QString &value, int characters)
 {
@@ -49,7 +34,7 @@ QStringList MaskElements(const QString &mask)
 std::optional<QString> MaskProblem(const QString &mask)
 {
     if (mask.isEmpty())
-        return message("TheMaskIsNotSet",
+        return ReportscopeText("TheMaskIsNotSet",
                        "The mask is not set, you got to set the tag's mask first to create their tags");
     const QStringList elements = MaskElements(mask);
     for (qsizetype i = 0; i < elements.size(); ++i) {
@@ -58,18 +43,18 @@ std::optional<QString> MaskProblem(const QString &mask)
             continue;
         const QString why = [&]() -> QString {
             if (e.isEmpty())
-                return message("MaskEmptySeparator", "The tag's mask has an empty separator (two blanks in a row).");
+                return ReportscopeText("MaskEmptySeparator", "The tag's mask has an empty separator (two blanks in a row).");
             if (MaskFields().contains(e, Qt::CaseInsensitive))
-                return message("MaskFieldLetters", "\"$Element$\" is no field of the tag's mask: the fields are "
+                return ReportscopeText("MaskFieldLetters", "\"$Element$\" is no field of the tag's mask: the fields are "
                                                    "written Title, Artist, Album, Year, Comment and Genre.");
             if (i == 0)
-                return message("MaskFirstSeparator", "The tag's mask begins with the separator \"$Element$\": it "
+                return ReportscopeText("MaskFirstSeparator", "The tag's mask begins with the separator \"$Element$\": it "
                                                      "must begin with a field.");
             if (i == elements.size() - 1)
-                return message("MaskLastSeparator", "The tag's mask ends with the separator \"$Element$\": it "
+                return ReportscopeText("MaskLastSeparator", "The tag's mask ends with the separator \"$Element$\": it "
                                                     "must end with a field.");
             if (!IsMaskField(elements[i - 1]))
-                return message("MaskTwoSeparators", "The tag's mask has the separator \"$Element$\" where a "
+                return ReportscopeText("MaskTwoSeparators", "The tag's mask has the separator \"$Element$\" where a "
                                                     "field belongs.");
             return {};
         }();
@@ -105,8 +90,8 @@ MaskValues splitByMask(const QString &name, const QStringList &elements)
             const qsizetype at = separator.isEmpty() ? -1 : rest.indexOf(separator);
             if (at < 0)
                 break;
-            value = trimBlanks(rest.left(at));
-            rest = trimBlanks(rest.mid(at + separator.size()));
+            value = TrimBlanks(rest.left(at));
+            rest = TrimBlanks(rest.mid(at + separator.size()));
         } else {
             value = rest;
             rest.clear();

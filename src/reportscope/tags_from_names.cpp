@@ -4,16 +4,12 @@
 
 #include "reportscope/mask_tags_writer.h"
 #include "reportscope/tag_mask.h"
+#include "reportscope/viewer.h"
 #include "shell/translation.h"
 #include "tags/mp3info.h"
 
 namespace reportscope {
 namespace {
-
-QString text(const char *key, const char *english)
-{
-    return GetTranslation(QStringLiteral("Reportscope"), QLatin1String(key), QLatin1String(english));
-}
 
 NameOutcome skipped(const QString &path, const QString &reason)
 {
@@ -27,12 +23,12 @@ NameOutcome CreateTagsFromName(ADOclass &ADO, const TagWriterSetup &setup, const
 {
     const QFileInfo file(path);
     if (!file.exists())
-        return skipped(path, text("FileNotFound", "The file is not there."));
+        return skipped(path, ReportscopeText("FileNotFound", "The file is not there."));
     if (!file.isFile() || !path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-        return skipped(path, text("NotAnMP3File", "It is not an MP3 file."));
+        return skipped(path, ReportscopeText("NotAnMP3File", "It is not an MP3 file."));
     const MaskValues values = splitByMask(MaskNameOf(path), elements);
     if (!HasMaskValue(values))
-        return skipped(path, text("NameDoesNotFitTheMask", "Its name gives no field of the tag's mask."));
+        return skipped(path, ReportscopeText("NameDoesNotFitTheMask", "Its name gives no field of the tag's mask."));
 
     const TagRead read = ReadMP3Info(path, false);
     ID3v1Info V1 = read.V1;
@@ -42,7 +38,7 @@ NameOutcome CreateTagsFromName(ADOclass &ADO, const TagWriterSetup &setup, const
     if (WriteMaskTags(ADO, setup, V1, V2, read.V2, read, path, true, true, &result))
         return {path, NameOutcome::Written, result.Reason};
     if (result.Outcome == WriteOutcome::NothingToDo)
-        return skipped(path, text("TagsAlreadyThere", "Its tags already hold what its name gives."));
+        return skipped(path, ReportscopeText("TagsAlreadyThere", "Its tags already hold what its name gives."));
     return {path, NameOutcome::Failed, result.Reason};
 }
 
@@ -54,13 +50,13 @@ QString RunProblemsMessage(const QList<NameOutcome> &outcomes)
             continue;
         QString reason = o.Reason;
         if (o.Outcome == NameOutcome::Written)
-            reason = text("CatalogueNotUpdated", "Its tags were written, but its catalogue row was not updated")
+            reason = ReportscopeText("CatalogueNotUpdated", "Its tags were written, but its catalogue row was not updated")
                      + QStringLiteral(": ") + reason;
         lines += o.Path + QStringLiteral("\n    ") + reason + u'\n';
     }
     if (lines.isEmpty())
         return {};
-    return text("FilesLeftAsTheyWere", "These files were not given tags from their names:") + QStringLiteral("\n\n")
+    return ReportscopeText("FilesLeftAsTheyWere", "These files were not given tags from their names:") + QStringLiteral("\n\n")
            + lines;
 }
 

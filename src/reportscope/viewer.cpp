@@ -1,8 +1,14 @@
 #include "reportscope/viewer.h"
 
 #include "platform/settings.h"
+#include "shell/translation.h"
 
 namespace reportscope {
+
+QString ReportscopeText(const char *key, const char *english)
+{
+    return GetTranslation(QStringLiteral("Reportscope"), QLatin1String(key), QString::fromUtf8(english));
+}
 
 void Viewer::ReadSettings()
 {

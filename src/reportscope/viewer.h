@@ -20,6 +20,9 @@ inline constexpr QLatin1String kMinimumCatalogueVersion("1.6.11");
 // The title of the report window.
 inline constexpr QLatin1String kWindowTitle("Tunedeck's Reportscope");
 
+// A text of Reportscope's own section of the language file.
+QString ReportscopeText(const char *key, const char *english);
+
 struct Viewer {
     explicit Viewer(ADOclass &ado) : ADO(ado) {}
 
