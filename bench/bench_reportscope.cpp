@@ -153,7 +153,7 @@ void BM_CreateTagsFromFilename(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_WriteTags)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteTags)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CreateTagsFromFilename)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class SecondsReporter : public benchmark::ConsoleReporter {
@@ -183,12 +183,22 @@ int main(int argc, char **argv)
         return 1;
     }
     workspace = &made;
+    // The first writes pay for what every later one finds ready (the backup
+    // folder, the statements, the caches): neither side of the comparison
+    // should carry them.
+    for (const QString &path : made.makeFiles(100)) {
+        const TagRead read = ReadMP3Info(path, false);
+        ID3v1Info v1 = read.V1;
+        ID3v2Info v2 = read.V2;
+        v2.Title = QStringLiteral("Warm-up");
+        WriteTags(made.ADO, TagWriterSetup(), v1, v2, read.V2, read, path, true, true);
+    }
     SecondsReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ado::closeIdleDatabases();
 
-    const double writeTags = g_seconds["BM_WriteTags/500/iterations:1/real_time"] / 500;
+    const double writeTags = g_seconds["BM_WriteTags/1000/iterations:1/real_time"] / 1000;
     const double small = g_seconds["BM_CreateTagsFromFilename/1000/iterations:1/real_time"];
     const double large = g_seconds["BM_CreateTagsFromFilename/10000/iterations:1/real_time"];
     if (writeTags <= 0 || small <= 0 || large <= 0) {

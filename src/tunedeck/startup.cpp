@@ -3,15 +3,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QUrl>
 
-#include "db/adoclass.h"
-#include "platform/dialogs.h"
-#include "platform/shell.h"
 #include "shell/file_types.h"
-#include "shell/maker.h"
 #include "shell/paths.h"
-#include "shell/version.h"
 
 QString DownloadPage()
 {

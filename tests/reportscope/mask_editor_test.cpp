@@ -1,6 +1,9 @@
 // The mask editor: the mask it shows and builds, its drags, its popup
 // commands, and the mask saved and shown when it closes.
+#include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -183,6 +186,21 @@ TEST_F(MaskEditor, DragsBuildTheMaskAndTheSeparatorIsEdited)
 TEST_F(MaskEditor, ThePopupsSideBarIsDrawnBesideEachItem)
 {
     edit([&](frmMain &editor) {
+        // A right click on a mask row opens the popup with its three items;
+        // on a report row (the main window's) there is none.
+        editor.DropNodeOnList(u"Title"_s);
+        QStringList shown;
+        QTimer::singleShot(200, [&] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    shown << a->text();
+                menu->close();
+            }
+        });
+        editor.LV_RightButtonDown(editor.LV->visualRect(editor.LV->model()->index(0, 0)).center());
+        EXPECT_EQ(shown, QStringList({u"    Reportscope     "_s, u"&Edit Mask"_s, u"&Clear Mask"_s}));
+        EXPECT_EQ(editor.LV->selectedRows(), QList<int>{0});
+
         ASSERT_TRUE(editor.cp().Restore(u"Pop"_s));
         editor.LogoDraw();
         const QImage &bar = editor.picSideBar();

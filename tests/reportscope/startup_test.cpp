@@ -184,6 +184,9 @@ TEST(ReportscopeStartup, MenusTakeReportscopesOwnTextsOverTheSharedOnes)
     EXPECT_EQ(w.submnuWebStyle->text(), u"Estilo web"_s);
     EXPECT_EQ(w.submnuSelectAll->text(), u"Select  &All"_s);
     EXPECT_EQ(w.lblAddress->text(), u"Dirección"_s);
+    // The address shows a path as it is, "&" included.
+    EXPECT_EQ(w.WEPath->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(w.WEPath->text().isEmpty());
     EXPECT_FALSE(w.submnuOpen->icon().isNull());
     EXPECT_FALSE(w.submnuExit->icon().isNull());
     EXPECT_FALSE(w.submnuShowHelp->icon().isNull());
