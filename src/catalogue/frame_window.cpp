@@ -25,7 +25,10 @@ QRect pixels(const QRect &twips)
 
 } // namespace
 
-FrameWindow::FrameWindow(QMainWindow &window, const QString &program) : window_(window), program_(program) {}
+FrameWindow::FrameWindow(QMainWindow &window, const QString &program, bool keepsPlacement)
+    : window_(window), program_(program), keepsPlacement_(keepsPlacement)
+{
+}
 
 void FrameWindow::BuildStatusPanels(QStatusBar &SB)
 {
@@ -96,6 +99,8 @@ bool FrameWindow::ReDraw(const Parts &parts, qint32 &treeWidth, bool webStyle)
 
 void FrameWindow::saveLayoutSettings(qint32 treeWidth)
 {
+    if (!keepsPlacement_)
+        return;
     // Written when they change only: a resize lays the window out many times.
     const WindowPlacement now = CurrentPlacement(window_);
     const Saved saved{treeWidth, now.Left, now.Top, now.Width, now.Height};

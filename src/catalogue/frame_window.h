@@ -26,8 +26,10 @@ public:
         QWidget *list = nullptr;
     };
 
-    // `program` names the settings the placement is kept under.
-    FrameWindow(QMainWindow &window, const QString &program);
+    // `program` names the settings the placement is kept under. A window
+    // that is no program's own (Reportscope's mask editor, shown inside a
+    // dialog) lays itself out without keeping a placement.
+    FrameWindow(QMainWindow &window, const QString &program, bool keepsPlacement = true);
 
     // The panels "Playing", "PlayingStatus", "Blank" and "About" (the author's name).
     void BuildStatusPanels(QStatusBar &SB);
@@ -48,6 +50,7 @@ private:
 
     QMainWindow &window_;
     QString program_;
+    bool keepsPlacement_;
     QList<QLabel *> panels_;
     bool dragging_ = false;
     struct Saved {

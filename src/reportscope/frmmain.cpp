@@ -45,7 +45,8 @@ QIcon ReportscopeIcon()
 
 frmMain::frmMain(Viewer &viewer, bool ExtraForm, QWidget *parent)
     : QMainWindow(parent), viewer_(viewer), extraForm_(ExtraForm), mns_(SuiteMenuImages(ReportscopeIcon())),
-      frame_(std::make_unique<FrameWindow>(*this, kProgram))
+      // The editor lives inside a dialog: its geometry is no placement of the program's.
+      frame_(std::make_unique<FrameWindow>(*this, kProgram, !ExtraForm))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kWindowTitle);

@@ -119,6 +119,8 @@ TEST_F(WindowAtWork, EachLayoutKeepsThePlacementAsTheLastSafeOne)
     editor.ReDrawForm();
     EXPECT_GT(editor.TV->height(), treeHeight);
     EXPECT_EQ(editor.TV->height() - treeHeight, window->menuBar()->height());
+    // The editor keeps no placement of its own as the program's.
+    EXPECT_EQ(ReadPlacement(kProgram, prefs::kLastSafeConfiguration), CurrentPlacement(*window));
 }
 
 TEST_F(WindowAtWork, CreateTagsFromFilenameRepairsTheSelectedFilesAndRewritesTheReportOnce)
