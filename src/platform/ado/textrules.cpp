@@ -501,6 +501,57 @@ int compareText(std::string_view a, std::string_view b)
     return compareSequences(ka.folded, kb.folded);
 }
 
+std::string collationKey(std::string_view text)
+{
+    // The base letters, then the folded characters, as compareText weighs
+    // them. Each character is written as UTF-8 of one more than its code
+    // point (UTF-8 keeps the order of code points), so that the zero byte
+    // between the two parts sorts before any character and a shorter sequence
+    // before a longer one it begins. ASCII takes one byte a character.
+    std::string primary, folded;
+    primary.reserve(text.size() + 1);
+    folded.reserve(text.size());
+    auto put = [](std::string &to, char32_t c) {
+        const char32_t v = c + 1;
+        if (v < 0x80) {
+            to.push_back(char(v));
+        } else if (v < 0x800) {
+            to.push_back(char(0xC0 | (v >> 6)));
+            to.push_back(char(0x80 | (v & 0x3F)));
+        } else if (v < 0x10000) {
+            to.push_back(char(0xE0 | (v >> 12)));
+            to.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+            to.push_back(char(0x80 | (v & 0x3F)));
+        } else {
+            to.push_back(char(0xF0 | (v >> 18)));
+            to.push_back(char(0x80 | ((v >> 12) & 0x3F)));
+            to.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+            to.push_back(char(0x80 | (v & 0x3F)));
+        }
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            // ASCII: its own base letter, folded by the table of the fast path.
+            const char32_t f = fold(byte);
+            put(folded, f);
+            if (f)
+                put(primary, f);
+            ++i;
+            continue;
+        }
+        const auto *begin = reinterpret_cast<const unsigned char *>(text.data());
+        const unsigned char *at = begin + i;
+        const char32_t f = fold(decodeNext(at, begin + text.size()));
+        i = size_t(at - begin);
+        put(folded, f);
+        if (const char32_t b = base(f))
+            put(primary, b);
+    }
+    primary.push_back('\0');
+    return primary + folded;
+}
+
 LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase)
     : escape_(escape), ignoreCase_(ignoreCase), folds_(foldTable())
 {
