@@ -32,6 +32,7 @@ class AutoVersionCheck;
 class MainMenus;
 struct AppSettings;
 class Browsing;
+class CatalogueFiles;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -66,6 +67,8 @@ public:
     AutoVersionCheck &VersionCheck() { return *versionCheck_; }
     // The tree, list, pane and address bar at work (frmmain_browsing.h).
     Browsing &Browse() { return *browsing_; }
+    // The commands on song files and CDs, and the popups' click (frmmain_files.h).
+    CatalogueFiles &Files() { return *files_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -157,6 +160,7 @@ private:
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
     std::unique_ptr<Browsing> browsing_;
+    std::unique_ptr<CatalogueFiles> files_;
     platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
     std::unique_ptr<FrameWindow> frame_;

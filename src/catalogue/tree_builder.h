@@ -79,6 +79,8 @@ public:
     void RetextGroupNodes();
 
     const CDLabelCollection &CDLabels() const { return cdLabels_; }
+    // The CD commands keep the descriptions up to date between builds.
+    CDLabelCollection &CDLabels() { return cdLabels_; }
     const NodePathIndex &NodesList() const { return nodesList_; }
 
 private:

@@ -1,0 +1,82 @@
+#include "catalogue/frmmain_files.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "catalogue/browsing.h"
+#include "catalogue/frmmain.h"
+#include "catalogue/song_actions.h"
+#include "shell/ui/icon_popup_menu.h"
+#include "shell/winamp.h"
+
+CatalogueFiles::CatalogueFiles(frmMain &w, Browsing &browsing)
+    : files(w.ADO(), *w.LV, browsing.state),
+      cds(w.ADO(), *w.TV, *w.LV, browsing.activation, browsing.tree.CDLabels()), window_(w)
+{
+    ExportHooks &progress = files.exportHooks();
+    progress.start = [&w](qint32 count) {
+        w.PlaceProgressBar(2, 40);
+        w.PBar->setValue(0);
+        w.PBar->setVisible(true);
+        w.PBar->setMaximum(count);
+    };
+    progress.setValue = [&w](qint32 value) { w.PBar->setValue(value); };
+    progress.setPanel = [&w](const QString &panel, const QString &text) {
+        if (QLabel *label = w.Panel(panel))
+            label->setText(text);
+    };
+    files.fileInfoEnabled = [&w] {
+        const QAction *item = w.Commands().action(QStringLiteral("submnuFileInfo"));
+        return item && item->isEnabled();
+    };
+
+    CommandRegistry &commands = w.Commands();
+    const auto handle = [&commands, this](const char *key, void (FileCommands::*handler)()) {
+        commands.setHandler(QString::fromLatin1(key), [this, handler] { (files.*handler)(); });
+    };
+    handle("submnuDuplicateEntry", &FileCommands::submnuDuplicateEntry_Click);
+    handle("submnuRename", &FileCommands::submnuRename_Click);
+    handle("submnuExport", &FileCommands::submnuExport_Click);
+    handle("submnuFileInfo", &FileCommands::submnuFileInfo_Click);
+    handle("submnuTagEditor", &FileCommands::submnuTagEditor_Click);
+    handle("submnuGenerateLists", &FileCommands::submnuGenerateLists_Click);
+    connect(&w.cp(), &IconPopupMenu::Click, this, &CatalogueFiles::cp_Click);
+}
+
+void CatalogueFiles::cp_Click(int ItemNumber)
+{
+    RunPopupItem(window_.cp().ItemKey(ItemNumber));
+}
+
+void CatalogueFiles::RunPopupItem(const QString &key)
+{
+    const auto song = [this](void (SongActions::*act)(const QString &, platform::KeyedListView &)) {
+        platform::KeyedListView &list = files.PopupList();
+        const QString path = FileCommands::SelectedPath(list);
+        if (!path.isEmpty() && files.songActions())
+            (files.songActions()->*act)(path, list);
+    };
+    if (key == QLatin1String("Info"))
+        files.PopFileInfo();
+    else if (key == QLatin1String("Export"))
+        files.PopExportFile();
+    else if (key == QLatin1String("Rename"))
+        files.PopRenameFile();
+    else if (key == QLatin1String("AddToPlayList"))
+        song(&SongActions::AddToPlayList);
+    else if (key == QLatin1String("Play"))
+        song(&SongActions::PlayMP3);
+    else if (key == QLatin1String("Pause"))
+        WinampPause();
+    else if (key == QLatin1String("Stop"))
+        WinampStop();
+    else if (key == QLatin1String("ShowCD"))
+        cds.ShowCD();
+    else if (key == QLatin1String("ListFile"))
+        cds.ListFile();
+    else if (key == QLatin1String("DelCD"))
+        cds.DeleteCD();
+    else if (key == QLatin1String("RenCD"))
+        cds.RenameCD();
+}
