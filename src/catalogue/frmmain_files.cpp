@@ -1,6 +1,5 @@
 #include "catalogue/frmmain_files.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -26,10 +25,7 @@ CatalogueFiles::CatalogueFiles(frmMain &w, Browsing &browsing)
         if (QLabel *label = w.Panel(panel))
             label->setText(text);
     };
-    files.fileInfoEnabled = [&w] {
-        const QAction *item = w.Commands().action(QStringLiteral("submnuFileInfo"));
-        return item && item->isEnabled();
-    };
+    files.fileInfoEnabled = [&w] { return w.Commands().enabled(QStringLiteral("submnuFileInfo")); };
 
     CommandRegistry &commands = w.Commands();
     const auto handle = [&commands, this](const char *key, void (FileCommands::*handler)()) {

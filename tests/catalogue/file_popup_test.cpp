@@ -1,0 +1,176 @@
+// The file and CD popups' click, the File Info and Tag Editor commands and the
+// lists hand-over of the catalogue window.
+#include <QFileInfo>
+
+#include "file_commands_fixture.h"
+#include "platform/player/player.h"
+#include "shell/ui/icon_popup_menu.h"
+#include "shell/winamp.h"
+#include "support/fake_player.h"
+#include "support/printers.h"
+
+using namespace file_commands_fixture;
+
+namespace {
+
+// The number of the item keyed `key` in the stored popup `menu`.
+int itemNumber(IconPopupMenu &cp, const QString &menu, const QString &key)
+{
+    if (!cp.Restore(menu))
+        return 0;
+    for (int i = 1; i <= cp.ItemCount(); ++i) {
+        if (cp.ItemKey(i) == key)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace
+
+class FilePopup : public FileCommandsWindow {
+protected:
+    void SetUp() override
+    {
+        FileCommandsWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        listAll(&search);
+        files().setSearchList(&search);
+        selectFile(yellow);          // the catalogue list's row
+        selectFile(waterloo, &search); // the search list's row
+    }
+    void click(const char *key)
+    {
+        const int item = itemNumber(window->cp(), QStringLiteral("Pop"), QString::fromLatin1(key));
+        ASSERT_GT(item, 0) << key;
+        window->Files().cp_Click(item);
+    }
+    platform::KeyedListView search;
+};
+
+TEST_F(FilePopup, EachFileItemActsOnThePopupListsSelectedRow)
+{
+    const struct {
+        const char *key;
+        bool fromSearch;
+        std::vector<SongCall> calls;
+    } cases[] = {
+        {"Info", false, {{"Edit", yellow, nullptr}}},
+        {"Info", true, {{"Edit", waterloo, nullptr}}},
+        {"Play", false, {{"Play", yellow, &LV()}}},
+        {"Play", true, {{"Play", waterloo, &search}}},
+        {"AddToPlayList", false, {{"Add", yellow, &LV()}}},
+        {"AddToPlayList", true, {{"Add", waterloo, &search}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.fromSearch ? " from the search list" : " from the catalogue list"));
+        songs.calls.clear();
+        window->Browse().state.PopupFromSearch = c.fromSearch;
+        click(c.key);
+        EXPECT_EQ(songs.calls, c.calls);
+        EXPECT_TRUE(dialogs.prompts().empty());
+    }
+}
+
+TEST_F(FilePopup, RenameAndExportAskAboutThePopupListsRow)
+{
+    for (const bool fromSearch : {false, true}) {
+        SCOPED_TRACE(fromSearch ? "from the search list" : "from the catalogue list");
+        window->Browse().state.PopupFromSearch = fromSearch;
+        const size_t before = dialogs.prompts().size();
+        dialogs.cancelInput();
+        click("Rename");
+        ASSERT_EQ(dialogs.prompts().size(), before + 1);
+        EXPECT_EQ(dialogs.prompts().back().defaultText, fromSearch ? QStringLiteral("Waterloo.mp3") : QStringLiteral("Yellow.mp3"));
+
+        const QString out = home.path() + (fromSearch ? QStringLiteral("/out-search") : QStringLiteral("/out-list"));
+        QDir().mkpath(out);
+        dialogs.chooseFolder(out);
+        click("Export");
+        EXPECT_EQ(entries(out), QStringList{fromSearch ? QStringLiteral("Waterloo.mp3") : QStringLiteral("Yellow.mp3")});
+    }
+}
+
+TEST_F(FilePopup, PauseAndStopGoToThePlayerAndUnknownKeysDoNothing)
+{
+    testing_support::FakePlayer player;
+    player.playState = platform::player::PlayState::Playing;
+    platform::player::PlayerScope scope(player);
+    ASSERT_TRUE(FindWinamp());
+    click("Pause");
+    click("Stop");
+    EXPECT_EQ(player.commands, (QStringList{QStringLiteral("pause"), QStringLiteral("stop")}));
+
+    // Keys compare with letter case; headings and strangers do nothing.
+    for (const char *key : {"play", "INFO", "fOptions", "Remove", ""})
+        window->Files().RunPopupItem(QString::fromLatin1(key));
+    window->Files().cp_Click(0);
+    window->Files().cp_Click(999);
+    EXPECT_TRUE(songs.calls.empty());
+    EXPECT_TRUE(dialogs.prompts().empty());
+    EXPECT_EQ(player.commands.size(), 2);
+}
+
+TEST_F(FilePopup, ARowWithoutAPathDoesNothing)
+{
+    // A search that found nothing shows the warning row alone.
+    qint32 fills = 0;
+    FillListView(search, ado.ExecuteSQL(QStringLiteral("SELECT * FROM MP3s WHERE 0"), SQLSelect).recordset().get(), fills);
+    ASSERT_EQ(search.rows().count(), 1);
+    search.selectOnly(0);
+    window->Browse().state.PopupFromSearch = true;
+    for (const char *key : {"Info", "Play", "AddToPlayList", "Rename"})
+        click(key);
+    EXPECT_TRUE(songs.calls.empty());
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(FilePopup, FileInfoWithoutAFileRowAndACancelledTagEditorDoNothing)
+{
+    LV().clearSelection();
+    ASSERT_FALSE(window->Commands().enabled(QStringLiteral("submnuFileInfo")));
+    files().submnuFileInfo_Click(); // Alt+3 reaches the handler while the item is off
+    EXPECT_TRUE(songs.calls.empty());
+
+    dialogs.choose({});
+    window->Commands().run(QStringLiteral("submnuTagEditor"));
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_EQ(dialogs.prompts()[0].request.title, QStringLiteral("Select the MP3 file"));
+    EXPECT_EQ(dialogs.prompts()[0].request.filter, QStringLiteral("MP3 Files (*.mp3)|*.mp3"));
+    EXPECT_TRUE(songs.calls.empty());
+
+    // With a file row, File Info opens the editor on the catalogue list's row
+    // even after a search popup; the Tag Editor on the chosen file.
+    window->Browse().state.PopupFromSearch = true;
+    selectFile(clocks);
+    window->Commands().run(QStringLiteral("submnuFileInfo"));
+    dialogs.choose({home.path() + QStringLiteral("/anywhere.mp3")});
+    window->Commands().run(QStringLiteral("submnuTagEditor"));
+    EXPECT_EQ(songs.calls, (std::vector<SongCall>{{"Edit", clocks, nullptr},
+                                                  {"Edit", home.path() + QStringLiteral("/anywhere.mp3"), nullptr}}));
+}
+
+TEST_F(FileCommandsWindow, TheListsHandOverTakesTheArtistListingWithQuotesAndPercent)
+{
+    std::vector<testing_support::Mp3Row> rows(3);
+    rows[0].Artist = QStringLiteral("Guns 'n' 100% Roses");
+    rows[0].Path = QStringLiteral("/music/g/one.mp3");
+    rows[1].Artist = QStringLiteral("Guns 'n' 100% Roses");
+    rows[1].Path = QStringLiteral("/music/g/two.mp3");
+    rows[2].Artist = QStringLiteral("Guns 'n' 100 Roses"); // "%" is no wildcard
+    rows[2].Path = QStringLiteral("/music/g/three.mp3");
+    ASSERT_TRUE(testing_support::addRows(catalogue, rows));
+    window->LoadTreeView(QString());
+    const QString key = QStringLiteral("#GUNS 'N' 100% ROSES");
+    ASSERT_TRUE(window->TV->selectNode(key));
+    window->Browse().activation.TV_NodeClick(key);
+    ASSERT_TRUE(window->Commands().enabled(QStringLiteral("submnuGenerateLists")));
+
+    window->Commands().run(QStringLiteral("submnuGenerateLists"));
+
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [Lists To Print]")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [Lists To Print] WHERE Path IN ('/music/g/one.mp3', '/music/g/two.mp3')")), 2);
+    ASSERT_EQ(shell.calls().size(), 1u);
+    EXPECT_EQ(shell.calls()[0].arguments, QStringList{QStringLiteral("ListsToPrint")});
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
