@@ -152,7 +152,7 @@ void BM_ExportAgainstPlainLoop(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_ExportAgainstPlainLoop)->Iterations(4)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ExportAgainstPlainLoop)->Iterations(6)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

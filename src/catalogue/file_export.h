@@ -10,9 +10,5 @@ namespace tags {
 class RewriteFiles;
 }
 
-// The name of the copy beside `target` while it is written: hidden, in the
-// target's folder, and not the name of anything there now.
-QString ExportTemporaryName(tags::RewriteFiles &files, const QString &target);
-
 // Copies `from` to `to` as above; false, with the reason in `error`.
 bool ExportCopy(tags::RewriteFiles &files, const QString &from, const QString &to, QString &error);
