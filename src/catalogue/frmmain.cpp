@@ -16,7 +16,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "catalogue/browsing.h"
 #include "catalogue/frame_layout.h"
+#include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/main_menus.h"
@@ -117,6 +119,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     Translate();
     hook_ = new WindowHook(this);
     hook_->HookWindow(LV, [this] { Q_EMIT listScrolling(); });
+    browsing_ = AttachBrowsing(*this);
 }
 
 frmMain::~frmMain() = default;
