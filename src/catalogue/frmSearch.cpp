@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -100,11 +99,8 @@ void frmSearch::buildOptionsSide()
     frmCloseTree->setObjectName(QStringLiteral("frmCloseTree"));
     frmCloseTree->setFrameShape(QFrame::StyledPanel);
     frmCloseTree->setFrameShadow(QFrame::Raised);
-    auto *strip = new QHBoxLayout(frmCloseTree);
-    strip->setContentsMargins(pixelsFromTwips(90), 0, 0, 0);
     lblFolders = new QLabel(QStringLiteral("Search"), frmCloseTree);
     lblFolders->setObjectName(QStringLiteral("lblFolders"));
-    strip->addWidget(lblFolders, 1);
     lblCloseTree = new QLabel(QStringLiteral("X"), frmCloseTree);
     lblCloseTree->setObjectName(QStringLiteral("lblCloseTree"));
     QFont bold = lblCloseTree->font();
@@ -143,7 +139,6 @@ void frmSearch::buildResultsSide()
     ListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView->setHeaderHidden(true); // until the first search gives it columns
     pctWeb->setList(ListView);
-    pctWeb->raise(); // the pane's scroll bar stays over the list's edge
 
     ListView->viewport()->installEventFilter(this);
     connect(ListView, &QAbstractItemView::clicked, this, &frmSearch::ListView_ItemClick);
@@ -187,6 +182,9 @@ void frmSearch::ReDrawForm()
     pctWeb->setVisible(WebStyle);
     pctCloseTree->setGeometry(pixels(g.closeTree));
     frmCloseTree->setGeometry(QRect(QPoint(0, 0), pixels(g.closeTree).size()));
+    lblCloseTree->setGeometry(pixels(g.closeLabel));
+    lblFolders->setGeometry(pixels(QRect(search_layout::kTitleMargin, 0,
+                                         g.closeLabel.left() - search_layout::kTitleMargin, g.closeTree.height())));
     pctOptions->setGeometry(pixels(g.options));
     Options->setGeometry(QRect(QPoint(0, 0), pixels(g.options).size()));
     Options->setTextWidth(g.textWidth);
@@ -256,13 +254,14 @@ void frmSearch::ShowResults(const ListQuery &query)
     FillOptions options;
     options.labels = CDLabelSource(browsing_.tree.CDLabels());
     options.keepGoing = [this] { return isVisible(); };
-    FillListView(*ListView, rows, browsing_.state.ListFillCount, options);
+    const FillResult filled = FillListView(*ListView, rows, browsing_.state.ListFillCount, options);
     if (!isVisible())
         return; // closed during the search
 
     ListView->setHeaderHidden(false);
-    const bool opened = succeeded && rows && rows->State() == ado::adStateOpen;
-    SBarPanel->setText(ItemsText(opened ? rows->RecordCount() : 0));
+    // The rows listed: a file catalogued twice is one row, and counts once.
+    SBarPanel->setText(ItemsText(filled.added));
+    ShowSearchWebInfo();
     // A catalogue that could not be read is told, never shown as no match.
     if (!succeeded)
         platform::MsgBox(reason, platform::vbOKOnly | platform::vbExclamation);

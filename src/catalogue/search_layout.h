@@ -15,6 +15,7 @@ inline constexpr int kTitleHeight = 330;         // the title strip "Search ... 
 inline constexpr int kSeparatorWidth = 45;       // 3 pixels
 inline constexpr int kWebWidth = 2880;           // the information pane
 inline constexpr int kCloseMargin = 160;         // right of the "X"
+inline constexpr int kTitleMargin = 90;          // left of the title "Search"
 inline constexpr int kTextMargin = 200;          // the text box and the type list are this much narrower
 // A new window's place: left, top, width, height.
 inline constexpr QRect kInitialPlace{1425, 840, 9495, 7950};

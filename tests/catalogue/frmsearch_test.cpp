@@ -1,7 +1,9 @@
 // The search window: its layout in twips, the separator's limits, the keys,
 // the texts, the results list's clicks and the catalogue state they must not
 // touch, and a window closed or clicked again while it searches.
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -141,6 +143,28 @@ TEST_F(SearchWindowTest, ANewWindowOpensWithItsOptionsAndTheCriteriaHint)
     EXPECT_EQ(options().Fields().size(), kSearchFieldCount);
     options().cmdAll[0]->click();
     EXPECT_TRUE(options().Fields().isEmpty());
+}
+
+TEST_F(SearchWindowTest, ActivationFocusesTheTextAndThePanesScrollBarHandsTheFocusBack)
+{
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win));
+    EXPECT_EQ(QApplication::focusWidget(), options().txtToFind);
+
+    // A short window: the information of a row is taller than the pane.
+    win->resize(win->width(), 220);
+    search({F::Title}, T::AnyWords, QStringLiteral("help"));
+    QTest::mouseClick(results().viewport(), Qt::LeftButton, {}, resultPoint(0));
+    waitForSummary();
+    QScrollBar &bar = *win->pctWeb->vsbBack;
+    ASSERT_TRUE(bar.isVisible());
+    EXPECT_GE(bar.singleStep(), 1);
+    EXPECT_LE(bar.maximum(), 32767);
+    options().txtToFind->setFocus();
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_GT(bar.value(), 0);
+    EXPECT_EQ(win->pctWeb->pctWeb->y(), -pixelsFromTwips(bar.value()));
+    EXPECT_EQ(QApplication::focusWidget(), win->ListView);
 }
 
 TEST_F(SearchWindowTest, NarrowingAndClosingTheOptionsSide)
@@ -367,5 +391,5 @@ TEST_F(SearchWindowTest, ASecondSearchCannotStartWhileOneRuns)
     // Once it is done, the next one runs.
     options().chkField[0]->setChecked(true);
     QTest::mouseClick(options().cmdSearch, Qt::LeftButton);
-    EXPECT_EQ(statusText(), QStringLiteral("3 Item(s)"));
+    EXPECT_EQ(statusText(), QStringLiteral("2 Item(s)"));
 }

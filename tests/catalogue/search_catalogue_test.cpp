@@ -109,6 +109,7 @@ TEST_F(SearchCatalogue, TheStatusCountsTheResults)
     } cases[] = {
         {"yellow", "1 Item(s)", 1},
         {"yesterday yellow", "3 Item(s)", 3},
+        {"help", "2 Item(s)", 2}, // the file catalogued twice is one row
         {"nothing like this", "0 Item(s)", 1}, // the warning row
     };
     for (const auto &c : cases) {
