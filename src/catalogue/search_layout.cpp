@@ -1,6 +1,6 @@
 #include "catalogue/search_layout.h"
 
-#include <cmath>
+#include "catalogue/frame_layout.h"
 
 namespace search_layout {
 
@@ -44,12 +44,7 @@ std::optional<int> DraggedOptionsWidth(int optionsWidth, int separatorLeft, doub
         return std::nullopt;
     if (mouseX < 0 && optionsWidth < 0.3 * width)
         return std::nullopt;
-    const long long wanted = std::llround(separatorLeft + mouseX);
-    if (wanted < 0)
-        return 0;
-    if (wanted > width)
-        return width - kSeparatorWidth;
-    return int(wanted);
+    return frame::DraggedTreeWidth(separatorLeft, mouseX, width, kSeparatorWidth);
 }
 
 int StoredOptionsWidth(int setting)
