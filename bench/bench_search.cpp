@@ -34,9 +34,9 @@ constexpr int kRows = 100000;
 // Two words of no generated name, given to one title in 300 as a phrase.
 const QString kWords = QStringLiteral("zephyr quokka");
 const char *const kMark = "UPDATE MP3s SET Title = Title || ' Zephyr Quokka' WHERE rowid % 300 = 0";
-// Every row read, the six fields looked at, nothing compared and nothing found.
-const QString kBareScan = QStringLiteral("SELECT * FROM MP3s WHERE (Title IS NULL) + (Artist IS NULL) + "
-                                         "(Album IS NULL) + (Comment IS NULL) + (Genre IS NULL) + (Path IS NULL) < 0");
+// Every row read and its six fields looked at, nothing compared: none is missing.
+const QString kBareScan = QStringLiteral("SELECT * FROM MP3s WHERE (Title IS NULL OR Artist IS NULL OR Album IS NULL OR "
+                                         "Comment IS NULL OR Genre IS NULL OR Path IS NULL)");
 
 struct World {
     QTemporaryDir home;
