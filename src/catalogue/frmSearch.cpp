@@ -129,6 +129,7 @@ void frmSearch::buildResultsSide()
     pctBorders->setBackgroundRole(QPalette::Base);
     pctWeb->setParent(pctBorders);
     pctWeb->setObjectName(QStringLiteral("pctWeb"));
+    pctWeb->setFolderCaption(QStringLiteral("Search Results"));
     pctWeb->ImgIcon->setPixmap(
         QIcon::fromTheme(QStringLiteral("edit-find"), style()->standardIcon(QStyle::SP_FileDialogContentsView))
             .pixmap(32, 32));
@@ -159,8 +160,7 @@ void frmSearch::Translate()
     pctWeb->WebItemType->setText(criteriaHint());
     lblFolders->setText(GetTranslation(kSection, QStringLiteral("Search"), lblFolders->text()));
     setWindowTitle(GetTranslation(kSection, QStringLiteral("Search"), windowTitle()));
-    const QString results = pctWeb->folderCaption().isEmpty() ? QStringLiteral("Search Results") : pctWeb->folderCaption();
-    pctWeb->setFolderCaption(GetTranslation(kSection, QStringLiteral("SearchResults"), results));
+    pctWeb->setFolderCaption(GetTranslation(kSection, QStringLiteral("SearchResults"), pctWeb->folderCaption()));
 }
 
 void frmSearch::ReDrawForm()
