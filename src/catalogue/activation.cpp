@@ -185,7 +185,10 @@ void Activation::listCatalogue(GroupField field, const QString &key, const TreeN
     const bool succeeded = db_.SQLSucceded;
     if (fromList) {
         pane_.setFolderCaption(fromList->rows().textAt(fromList->selectedRow(), 1));
-        address_.setAddress(TV.nodes().fullPath(node));
+        // The statement let the event loop run: the node is looked up again,
+        // in case the tree was rebuilt meanwhile.
+        if (const TreeNode *now = TV.nodes().node(key))
+            address_.setAddress(TV.nodes().fullPath(now));
     }
     FillOptions options;
     options.filter = NodeRowFilter(field, value);

@@ -1,6 +1,7 @@
 #include "catalogue/tree_builder.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 
 #include "catalogue/frmmain_translation.h"
@@ -74,6 +75,8 @@ TreeBuilder::TreeBuilder(ADOclass &db, platform::KeyedTreeModel &tree, TreeLayou
 {
 }
 
+TreeBuilder::~TreeBuilder() = default;
+
 bool TreeBuilder::groupingOn(GroupField field) const
 {
     return field == GroupField::Path || layout_.on[size_t(field)];
@@ -113,8 +116,7 @@ bool TreeBuilder::LoadTreeView(const QString &key)
     if (only && !groupingOn(*only))
         tree_.remove(GroupKey(*only));
     LoadGroupNodes(key);
-    textColumns_.reset();
-    textColumnsRead_ = false;
+    text_.reset();
     nodesList_.rebuild(tree_);
     return true;
 }
@@ -163,8 +165,6 @@ void TreeBuilder::LoadGroupNodes(const QString &key)
     }
 }
 
-namespace {
-
 // One distinct value of a grouping's rows, or pair of values (the album and
 // its artist, the artist and its album). A missing value (NULL) is told apart
 // from an empty one.
@@ -174,93 +174,96 @@ struct GroupValue {
     bool secondMissing = false;
 };
 
-// The distinct values of the rows' first field (with the second when `pairs`)
-// in the catalogue's sort order of the first, as the database's ORDER BY
-// gives them: missing values first, equal values in the order they came.
-// Sorting the distinct values here is a fraction of what sorting every row
-// costs the database.
-std::vector<GroupValue> sortedDistinct(ado::Recordset &rows, int firstColumn, int secondColumn)
+// What one build reads of the catalogue's text columns, for the groupings that
+// share it: the rows, and the distinct albums with their artists.
+struct TreeBuilder::TextColumns {
+    std::shared_ptr<ado::Recordset> rows;
+    std::optional<std::vector<GroupValue>> albumsAndArtists;
+};
+
+namespace {
+
+// The rows' distinct values of one column (with a second column: distinct
+// pairs), in the order they first come. Missing values are told apart from
+// empty ones, so each kind of pair has its own table.
+std::vector<GroupValue> distinctValues(ado::Recordset &rows, int firstColumn, int secondColumn = -1)
 {
-    const bool pairs = secondColumn >= 0;
     std::vector<GroupValue> values;
-    QHash<QString, qsizetype> singles, firstsWithoutSecond;
-    QHash<std::pair<QString, QString>, qsizetype> both;
-    singles.reserve(qsizetype(rows.RecordCount()));
-    bool missingSeen = false;
+    QHash<std::pair<QString, QString>, bool> both;        // neither missing
+    QHash<QString, bool> onlyFirst, onlySecond;            // the other one missing
+    bool neither = false;                                  // both missing
+    onlyFirst.reserve(qsizetype(rows.RecordCount()));
+    auto firstTime = [](auto &seen, const auto &key) {
+        if (seen.contains(key))
+            return false;
+        seen.insert(key, true);
+        return true;
+    };
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
         const QVariant a = rows.Value(firstColumn);
-        GroupValue v;
-        v.firstMissing = ado::IsNull(a);
-        v.first = textOf(a);
-        if (pairs) {
-            const QVariant b = rows.Value(secondColumn);
-            v.secondMissing = ado::IsNull(b);
-            v.second = textOf(b);
-            if (v.firstMissing)
-                continue;
-            if (v.secondMissing) {
-                if (firstsWithoutSecond.contains(v.first))
-                    continue;
-                firstsWithoutSecond.insert(v.first, qsizetype(values.size()));
-            } else {
-                const std::pair<QString, QString> key{v.first, v.second};
-                if (both.contains(key))
-                    continue;
-                both.insert(key, qsizetype(values.size()));
-            }
-        } else if (v.firstMissing) {
-            if (missingSeen)
-                continue;
-            missingSeen = true;
-        } else {
-            if (singles.contains(v.first))
-                continue;
-            singles.insert(v.first, qsizetype(values.size()));
-        }
-        values.push_back(std::move(v));
+        const QVariant b = secondColumn >= 0 ? rows.Value(secondColumn) : ado::Null();
+        GroupValue v{textOf(a), textOf(b), ado::IsNull(a), ado::IsNull(b)};
+        const bool isNew = !v.firstMissing && !v.secondMissing ? firstTime(both, std::pair(v.first, v.second))
+                           : !v.firstMissing                  ? firstTime(onlyFirst, v.first)
+                           : !v.secondMissing                 ? firstTime(onlySecond, v.second)
+                                                              : !std::exchange(neither, true);
+        if (isNew)
+            values.push_back(std::move(v));
     }
-    // The values as the collation reads them, side by side in one buffer. An
-    // ASCII text is kept case-folded, so that two of them compare as bytes,
-    // as the collation compares them; any other text is kept as it is.
-    std::string utf8;
+    return values;
+}
+
+// The first values of pairs, distinct, in the order they first come.
+std::vector<GroupValue> firstsOf(const std::vector<GroupValue> &pairs)
+{
+    std::vector<GroupValue> values;
+    QHash<QString, qsizetype> seen;
+    bool missingSeen = false;
+    for (const GroupValue &p : pairs) {
+        if (p.firstMissing ? std::exchange(missingSeen, true) : seen.contains(p.first))
+            continue;
+        if (!p.firstMissing)
+            seen.insert(p.first, qsizetype(values.size()));
+        values.push_back({p.first, {}, p.firstMissing, false});
+    }
+    return values;
+}
+
+std::vector<GroupValue> swapped(std::vector<GroupValue> pairs)
+{
+    for (GroupValue &p : pairs) {
+        std::swap(p.first, p.second);
+        std::swap(p.firstMissing, p.secondMissing);
+    }
+    return pairs;
+}
+
+// The values in the catalogue's sort order of their first value, as the
+// database's ORDER BY gives them: missing values first, equal values in the
+// order they came. Sorting the distinct values here is a fraction of what
+// sorting every row costs the database.
+std::vector<GroupValue> sortedByFirst(std::vector<GroupValue> values)
+{
+    // Each value's collation key, made once: the sort then compares bytes.
     struct Item {
-        size_t at, size;
+        std::string key;
         qsizetype value;
-        bool ascii;
+        bool missing;
     };
     std::vector<Item> items;
     items.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        QByteArray bytes = values[i].first.toUtf8();
-        bool ascii = true;
-        for (char &c : bytes) {
-            if (static_cast<unsigned char>(c) >= 0x80)
-                ascii = false;
-            else if (c >= 'A' && c <= 'Z')
-                c = char(c + 32);
-        }
-        if (!ascii)
-            bytes = values[i].first.toUtf8();
-        items.push_back({utf8.size(), size_t(bytes.size()), qsizetype(i), ascii});
-        utf8.append(bytes.constData(), size_t(bytes.size()));
-    }
-    const std::string_view all(utf8);
-    std::sort(items.begin(), items.end(), [&](const Item &a, const Item &b) {
-        const GroupValue &va = values[size_t(a.value)], &vb = values[size_t(b.value)];
-        if (va.firstMissing != vb.firstMissing)
-            return va.firstMissing;
-        const std::string_view ta = all.substr(a.at, a.size), tb = all.substr(b.at, b.size);
-        const int c = a.ascii && b.ascii ? ta.compare(tb) : ado::compareText(ta, tb);
+    for (size_t i = 0; i < values.size(); ++i)
+        items.push_back({ado::collationKey(QStringView(values[i].first)), qsizetype(i), values[i].firstMissing});
+    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (a.missing != b.missing)
+            return a.missing;
+        const int c = a.key.compare(b.key);
         return c < 0 || (c == 0 && a.value < b.value);
     });
-    std::vector<qsizetype> order;
-    order.reserve(items.size());
-    for (const Item &item : items)
-        order.push_back(item.value);
     std::vector<GroupValue> sorted;
     sorted.reserve(values.size());
-    for (qsizetype i : order)
-        sorted.push_back(std::move(values[size_t(i)]));
+    for (const Item &item : items)
+        sorted.push_back(std::move(values[size_t(item.value)]));
     return sorted;
 }
 
@@ -300,28 +303,32 @@ void TreeBuilder::loadGrouping(GroupField field)
                 continue;
             }
             // Files of one folder follow one another: a folder is looked up once.
-            const QString key = FolderKey(text);
-            if (key != previous)
-                tree_.add(groupKey, key, FolderText(text), kClosed, kOpen);
-            previous = key;
+            const QStringView folder = QStringView(text).left(text.lastIndexOf(u'/') + 1);
+            if (folder == previous && !previous.isNull())
+                continue;
+            previous = folder.toString();
+            tree_.add(groupKey, FolderKey(text), FolderText(text), kClosed, kOpen);
         }
         return;
     }
 
-    // The text groupings share one reading of the catalogue's text columns.
-    if (!textColumnsRead_) {
-        textColumnsRead_ = true;
-        textColumns_ = query(QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre\rFROM MP3s"));
+    // The text groupings share one reading of the catalogue's text columns,
+    // and the album and artist groupings one list of albums with their artists.
+    if (!text_) {
+        text_ = std::make_unique<TextColumns>();
+        text_->rows = query(QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre\rFROM MP3s"));
     }
-    if (!textColumns_)
+    if (!text_->rows)
         return;
     const int column = int(field); // Title .. Genre are the columns 0 .. 5
-    const int artistColumn = int(G::Artist), albumColumn = int(G::Album);
     const bool pairs = field == G::Album || field == G::ArtistAndAlbum;
+    if ((pairs || field == G::Artist) && !text_->albumsAndArtists)
+        text_->albumsAndArtists = distinctValues(*text_->rows, int(G::Album), int(G::Artist));
     const std::vector<GroupValue> values =
-        field == G::ArtistAndAlbum ? sortedDistinct(*textColumns_, artistColumn, albumColumn)
-        : field == G::Album        ? sortedDistinct(*textColumns_, albumColumn, artistColumn)
-                                   : sortedDistinct(*textColumns_, column, -1);
+        field == G::ArtistAndAlbum ? sortedByFirst(swapped(*text_->albumsAndArtists))
+        : field == G::Album        ? sortedByFirst(*text_->albumsAndArtists)
+        : field == G::Artist       ? sortedByFirst(firstsOf(swapped(*text_->albumsAndArtists)))
+                                   : sortedByFirst(distinctValues(*text_->rows, column));
     platform::KeyedTreeModel::Batch batch(tree_);
     tree_.reserve(tree_.count() + qint32(values.size()) * (pairs || field == G::Artist ? 2 : 1));
 
@@ -364,6 +371,8 @@ void TreeBuilder::loadGrouping(GroupField field)
         break;
     case G::ArtistAndAlbum:
         for (const GroupValue &v : values) {
+            if (v.firstMissing)
+                continue;
             const QString artist = KeyValue(v.first);
             tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(v.first), kClosed, kOpen);
             const QString album = TrimBlanks(v.second);

@@ -63,6 +63,7 @@ class TreeBuilder {
 public:
     TreeBuilder(ADOclass &db, platform::KeyedTreeModel &tree, TreeLayout layout,
                 platform::ProgressSink *progress = nullptr);
+    ~TreeBuilder();
 
     // An empty key builds the whole tree anew. A grouping's field name adds
     // that grouping (when switched on) or removes it (when off). Either way the
@@ -94,7 +95,7 @@ private:
     CDLabelCollection cdLabels_;
     NodePathIndex nodesList_;
     bool building_ = false;
-    // The text columns of every row, read once per build for the groupings that need them.
-    std::shared_ptr<ado::Recordset> textColumns_;
-    bool textColumnsRead_ = false;
+    // What a build reads once for the groupings that share it.
+    struct TextColumns;
+    std::unique_ptr<TextColumns> text_;
 };

@@ -241,10 +241,7 @@ TEST_F(ActivationTest, TheListsHandOverListsExactlyTheRowsTheListShows)
     for (qint32 i = 1; i <= TV.nodes().count(); ++i) {
         const platform::TreeNode *node = TV.nodes().nodeAt(i);
         const std::optional<G> field = FieldOfKey(node->key);
-        // Folders with a twin in other letter case are left to the saved
-        // query's own comparison of paths.
-        if (!field || *field == G::List || node->key.startsWith(QStringLiteral("¿/music/") + u'B')
-            || node->key.startsWith(QStringLiteral("¿/music/b")))
+        if (!field || *field == G::List)
             continue;
         SCOPED_TRACE(node->key.toStdString());
         open(node->key);

@@ -100,11 +100,12 @@ TEST_F(TreeBuilderTest, EveryGroupingOnGivesTheNodesOfEachGroupingInQueryOrder)
         {"ByGenre", {"¡CHANSON=Chanson", "¡POP=Pop", "¡ROCK=Rock"}},
         // CDs by description, the one without files too.
         {"ByCD", {"(2=Abba Gold", "(1=Coldplay CD", "(3=Empty CD"}},
-        // Folders keep their case: two folders that differ only in case are two nodes.
+        // Folders keep their case: two folders that differ only in case are two
+        // nodes, in the order of the paths, which compare exactly.
         {"ByPath",
          {"¿/media/cdrom/=cdrom", "¿/music/Abba/=Abba", "¿/music/Beatles/=Beatles", "¿/music/Beatles/Live/=Live",
-          "¿/music/beatles/=beatles", "¿/music/Coldplay/=Coldplay", "¿/music/Eagles/=Eagles",
-          "¿/music/Édith/=Édith", "¿/music/Unknown/=Unknown", "¿/music/Zed/=Zed"}},
+          "¿/music/Coldplay/=Coldplay", "¿/music/Eagles/=Eagles", "¿/music/Unknown/=Unknown", "¿/music/Zed/=Zed",
+          "¿/music/beatles/=beatles", "¿/music/Édith/=Édith"}},
         // Playlist names as stored: case and blanks kept.
         {"ByList", {"&Empty=Empty", "&Gone=Gone", "&latin=latin", "&Mix=Mix", "&mix=mix", "&Old Mac=Old Mac", "&Plain=Plain"}},
     };

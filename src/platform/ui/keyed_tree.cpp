@@ -333,8 +333,7 @@ KeyedTreeView::KeyedTreeView(QWidget *parent) : QTreeView(parent)
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (!restoring_)
-                    model_.setCurrentKey(KeyedTreeModel::nodeOf(current) ? KeyedTreeModel::nodeOf(current)->key
-                                                                          : QString());
+                    model_.setCurrentKey(ownNode(current) ? ownNode(current)->key : QString());
             });
 }
 
@@ -344,9 +343,14 @@ KeyedTreeView::~KeyedTreeView()
     disconnect(&model_, nullptr, this, nullptr);
 }
 
+const TreeNode *KeyedTreeView::ownNode(const QModelIndex &index) const
+{
+    return index.model() == &model_ ? KeyedTreeModel::nodeOf(index) : nullptr;
+}
+
 void KeyedTreeView::expansionChanged(const QModelIndex &index, bool expanded)
 {
-    const TreeNode *n = KeyedTreeModel::nodeOf(index);
+    const TreeNode *n = ownNode(index);
     if (!n)
         return;
     model_.noteExpanded(index, expanded);
@@ -360,14 +364,14 @@ void KeyedTreeView::expansionChanged(const QModelIndex &index, bool expanded)
 
 QString KeyedTreeView::selectedKey() const
 {
-    const TreeNode *n = KeyedTreeModel::nodeOf(currentIndex());
+    const TreeNode *n = ownNode(currentIndex());
     return n ? n->key : QString();
 }
 
 bool KeyedTreeView::selectNode(const QString &key)
 {
     const QModelIndex index = model_.indexOf(key);
-    if (!index.isValid())
+    if (!index.isValid() || model() != &model_)
         return false;
     // Showing the node opens its parents; that is no expansion by the user.
     restoring_ = true;
@@ -382,6 +386,8 @@ void KeyedTreeView::restoreExpansion()
 {
     // A batch hands the views a new tree: expansion and the current node are
     // taken from the nodes again, without raising the user's events.
+    if (model() != &model_)
+        return;
     restoring_ = true;
     for (const TreeNode *n : model_.expandedNodes())
         setExpanded(model_.indexOf(n), true);
@@ -396,8 +402,8 @@ void KeyedTreeView::restoreExpansion()
 void KeyedTreeView::userMove(const QModelIndex &before)
 {
     const QModelIndex now = currentIndex();
-    if (now != before && now.isValid())
-        Q_EMIT nodeClick(KeyedTreeModel::nodeOf(now)->key);
+    if (now != before && ownNode(now))
+        Q_EMIT nodeClick(ownNode(now)->key);
 }
 
 void KeyedTreeView::mousePressEvent(QMouseEvent *event)
@@ -410,12 +416,12 @@ void KeyedTreeView::mousePressEvent(QMouseEvent *event)
     const QModelIndex before = currentIndex();
     QTreeView::mousePressEvent(event);
     const QModelIndex hit = indexAt(event->position().toPoint());
-    if (!hit.isValid())
+    if (!ownNode(hit))
         return;
     if (currentIndex() != before)
         userMove(before);
     else if (hit == before && visualRect(hit).contains(event->position().toPoint()))
-        Q_EMIT nodeClick(KeyedTreeModel::nodeOf(hit)->key); // a click on the node already current
+        Q_EMIT nodeClick(ownNode(hit)->key); // a click on the node already current
 }
 
 void KeyedTreeView::keyPressEvent(QKeyEvent *event)

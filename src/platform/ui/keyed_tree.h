@@ -160,6 +160,9 @@ protected:
 private:
     void userMove(const QModelIndex &before);
     void expansionChanged(const QModelIndex &index, bool expanded);
+    // The node of an index of the view's own model; null for another model's
+    // (a caller may have given the view one).
+    const TreeNode *ownNode(const QModelIndex &index) const;
     void restoreExpansion();
 
     KeyedTreeModel model_;
