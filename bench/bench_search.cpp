@@ -105,6 +105,8 @@ struct Figure {
         std::sort(sorted.begin(), sorted.end());
         return sorted.empty() ? 0 : sorted[sorted.size() / 2];
     }
+    // The run least disturbed by whatever else the machine does.
+    double fastest() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
 };
 std::map<int, Figure> g_types; // by SearchType
 Figure g_scan;
@@ -185,11 +187,12 @@ int main(int argc, char **argv)
         if (it == g_types.end())
             continue;
         std::printf("search, %s, 2 words over 6 fields, 100,000 rows, %d rows listed: statement and list fill %.1f ms "
-                    "(median; goal < %d ms)\n",
-                    l.name, it->second.rows, it->second.median(), l.goal);
+                    "fastest, %.1f ms median (goal < %d ms)\n",
+                    l.name, it->second.rows, it->second.fastest(), it->second.median(), l.goal);
     }
     if (!g_scan.ms.empty())
-        std::printf("bare scan of the 100,000 rows (the six fields read, nothing compared, %d found): %.1f ms (median)\n",
-                    g_scan.rows, g_scan.median());
+        std::printf("bare scan of the 100,000 rows (the six fields read, nothing compared, %d found): %.1f ms fastest, "
+                    "%.1f ms median\n",
+                    g_scan.rows, g_scan.fastest(), g_scan.median());
     return 0;
 }
