@@ -17,11 +17,13 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalogue/browsing.h"
 #include "catalogue/frmSearch.h"
 #include "catalogue/frmSearchOptions.h"
+#include "catalogue/search_statement.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/ui/keyed_list.h"
@@ -108,7 +110,8 @@ struct Figure {
     // The run least disturbed by whatever else the machine does.
     double fastest() const { return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
 };
-std::map<int, Figure> g_types; // by SearchType
+std::map<int, Figure> g_types;      // by SearchType
+std::map<int, Figure> g_statements; // the same statements run alone, nothing listed
 Figure g_scan;
 
 double searchOnce(World &w, SearchType type)
@@ -120,6 +123,21 @@ double searchOnce(World &w, SearchType type)
     w.search->Options->cmdSearch_Click();
     const double ms = t.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
+    return ms;
+}
+
+// The search's statement through the database object and nothing else: the
+// part of the figure that is the catalogue's to answer.
+double statementOnce(World &w, SearchType type)
+{
+    const std::optional<ListQuery> q = BuildSearchStatement(w.search->Options->Fields(), type, kWords);
+    QElapsedTimer t;
+    t.start();
+    const SQLResult r = w.ADO.ExecuteSQL(q->statement, SQLSelect, Parametros(q->values), QStringLiteral("?"));
+    const double ms = t.nsecsElapsed() / 1e6;
+    Figure &f = g_statements[int(type)];
+    f.rows = r.recordset() ? int(r.recordset()->RecordCount()) : -1;
+    f.ms.push_back(ms);
     return ms;
 }
 
@@ -156,6 +174,7 @@ void BM_Search(benchmark::State &state)
             f.ms.push_back(ms);
             f.rows = w.search->ListView->rows().count();
             total += ms;
+            total += statementOnce(w, type);
         }
         const double scan = scanOnce(w);
         g_scan.ms.push_back(scan);
@@ -189,6 +208,9 @@ int main(int argc, char **argv)
         std::printf("search, %s, 2 words over 6 fields, 100,000 rows, %d rows listed: statement and list fill %.1f ms "
                     "fastest, %.1f ms median (goal < %d ms)\n",
                     l.name, it->second.rows, it->second.fastest(), it->second.median(), l.goal);
+        if (const auto st = g_statements.find(int(l.type)); st != g_statements.end())
+            std::printf("  the same statement alone through the database object, nothing listed, %d rows read: %.1f ms fastest, %.1f ms median\n",
+                        st->second.rows, st->second.fastest(), st->second.median());
     }
     if (!g_scan.ms.empty())
         std::printf("bare scan of the 100,000 rows (the six fields read, nothing compared, %d found): %.1f ms fastest, "
