@@ -20,6 +20,7 @@
 #include "catalogue/frame_window.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
+#include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/main_menus.h"
 #include "catalogue/version_check.h"
@@ -93,6 +94,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     hook_ = new WindowHook(this);
     hook_->HookWindow(LV, [this] { Q_EMIT listScrolling(); });
     browsing_ = AttachBrowsing(*this);
+    new SearchCommand(*this);
 }
 
 frmMain::~frmMain() = default;
