@@ -23,6 +23,7 @@
 
 #include "catalogue/catalogue_views.h"
 #include "catalogue/command_registry.h"
+#include "catalogue/frame_window.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/translatable.h"
 
@@ -142,7 +143,7 @@ protected:
 private:
     void buildFrame();
     void buildStatusBar();
-    void saveLayoutSettings();
+    FrameWindow::Parts frameParts() const;
 
     ADOclass &ado_;
     AppSettings &settings_;
@@ -158,14 +159,8 @@ private:
     std::unique_ptr<Browsing> browsing_;
     platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
-    QList<QLabel *> panels_;
-    bool separatorDragging_ = false;
+    std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;
-    struct Saved {
-        int treeWidth = -1;
-        int left = 0, top = 0, width = 0, height = 0;
-        bool operator==(const Saved &) const = default;
-    } lastSaved_;
 };
 
 // The window's program picture.
