@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 

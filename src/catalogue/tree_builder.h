@@ -65,9 +65,8 @@ public:
 
     // An empty key builds the whole tree anew. A grouping's field name adds
     // that grouping (when switched on) or removes it (when off). Either way the
-    // CD descriptions are read anew. A call made while a
-    // build is under way (through a yield to the event loop) does nothing and
-    // answers false.
+    // CD descriptions are read anew. A call made while a build is under way
+    // (through a yield to the event loop) does nothing and answers false.
     bool LoadTreeView(const QString &key = {});
     void setGroupingOn(GroupField field, bool on) { layout_.on[size_t(field)] = on; }
     // Where the builds show their steps; none when null.
