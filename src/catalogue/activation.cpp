@@ -2,6 +2,7 @@
 
 #include "catalogue/address_bar.h"
 #include "catalogue/frmmain_translation.h"
+#include "catalogue/held_drawing.h"
 #include "catalogue/list_filler.h"
 #include "catalogue/m3u_reader.h"
 #include "catalogue/tree_builder.h"
@@ -110,6 +111,7 @@ void Activation::setListsCommand(std::optional<ListQuery> statement)
 
 void Activation::ItemClick(KeyedListView *list)
 {
+    HeldDrawing held(LV.window());
     if (hooks_.enableFileCommands)
         hooks_.enableFileCommands(false);
     QString key;
