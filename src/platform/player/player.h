@@ -11,6 +11,10 @@
 
 namespace platform::player {
 
+// The longest a program waits for a player it started to come up: its
+// executable started once, then looked for until this runs out.
+inline constexpr int kStartWaitMs = 10000;
+
 enum class PlayState { Stopped, Playing, Paused };
 
 struct PlaylistEntry {
