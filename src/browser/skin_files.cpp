@@ -138,7 +138,7 @@ QStringList SkinArchiveNames()
     if (folder.isEmpty())
         return {};
     QStringList names;
-    const QFileInfoList entries = QDir(findFileNoCase(folder, kSkinsFolder)).entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList entries = QDir(findFileNoCase(folder, kSkinsFolder)).entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &e : entries)
         if (e.fileName().endsWith(kSkinArchiveExtension, Qt::CaseInsensitive))
             names.append(e.fileName());

@@ -41,7 +41,7 @@ bool WritePlayerSkin(const QString &name);
 // folder separator) of an archive that exists; empty otherwise.
 QString SkinArchivePath(const QString &name);
 // The file names of the ".wsz" archives (any letter case) in the Skins folder,
-// in name order.
+// in name order without regard to case.
 QStringList SkinArchiveNames();
 
 } // namespace browser
