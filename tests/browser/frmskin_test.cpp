@@ -5,6 +5,7 @@
 
 #include "browser/frmbrowser.h"
 #include "browser_fixture.h"
+#include "shell/ui/icon_popup_menu.h"
 
 using namespace browser;
 using browser_test::BrowserFixture;
@@ -191,6 +192,36 @@ TEST_F(SkinWindow, PlacementFromTheSettingsElseTheLastSafeOneElseTheDefaults)
         EXPECT_EQ(skin().geometry(), c.shown);
         program.reset();
     }
+}
+
+TEST_F(SkinWindow, OnlyTheNormalPlacementIsSaved)
+{
+    start();
+    skin().setGeometry(40, 50, 400, 300);
+    platform::settings::removeSection(kProgram, prefs::kPreferences);
+    platform::settings::removeSection(kProgram, prefs::kLastSafeConfiguration);
+    skin().SavePlacement();
+    for (const QLatin1String &section : {prefs::kPreferences, prefs::kLastSafeConfiguration})
+        EXPECT_EQ(ReadPlacement(kProgram, section, kDefaultPlacement), (WindowPlacement{600, 750, 6000, 4500}));
+    skin().showMaximized();
+    skin().SavePlacement();
+    skin().showMinimized();
+    skin().SavePlacement();
+    for (const QLatin1String &section : {prefs::kPreferences, prefs::kLastSafeConfiguration})
+        EXPECT_EQ(ReadPlacement(kProgram, section, kDefaultPlacement), (WindowPlacement{600, 750, 6000, 4500}));
+}
+
+TEST_F(SkinWindow, TextsComeFromTunedecksLanguage)
+{
+    home.write(QStringLiteral("app/Francais.wlg"),
+               "[PopUpMenu]\r\nPlaySong=&Jouer\r\n[Skin]\r\nUseWinampsSkin=Prendre l'habillage du lecteur\r\n");
+    platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kLanguage, QStringLiteral("Francais.wlg"));
+    start();
+    EXPECT_EQ(skin().cp().ItemCaption(2), QStringLiteral("&Jouer"));
+    EXPECT_EQ(skin().cp().ItemCaption(8), QStringLiteral("Prendre l'habillage du lecteur"));
+    EXPECT_EQ(skin().cp().ItemCaption(3), QStringLiteral("Pa&use Song"));
+    // Browser writes none of Tunedeck's settings.
+    EXPECT_EQ(platform::settings::keys(prefs::kProgram, prefs::kPreferences), QStringList{prefs::kLanguage});
 }
 
 } // namespace
