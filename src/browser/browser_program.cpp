@@ -42,6 +42,7 @@ void BrowserProgram::Main()
     skin_->LoadSkin();
     skin_->FitCatalogueWindow();
     state_.StartupDone = true;
+    skin_->setProgress(nullptr);
     splash_->close();
     splash_.reset();
     skin_->show();

@@ -58,6 +58,8 @@ public:
     // folder), or to the skin the player uses when it is empty.
     void ChangeSkin(QString Name);
 
+    // Where the catalogue window's loads name their steps; none when null.
+    void setProgress(platform::ProgressSink *progress) { progress_ = progress; }
     // The catalogue window, loaded on first use; and its unload.
     frmBrowser *CatalogueWindow();
     frmBrowser *loadedCatalogueWindow() const { return browser_.get(); }
