@@ -57,9 +57,11 @@ QImage noise(QSize size, quint32 seed)
 
 class Home {
 public:
-    Home()
+    // A home in `folder`, kept; in a temporary folder, removed, when empty.
+    explicit Home(const QString &folder = {})
     {
-        const QString root = dir_.path();
+        dir_.setAutoRemove(folder.isEmpty());
+        const QString root = folder.isEmpty() ? dir_.path() : folder;
         app_ = root + QStringLiteral("/app");
         QDir().mkpath(app_);
         const std::pair<const char *, QString> vars[] = {
@@ -172,6 +174,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // "--make-home FOLDER" leaves the generated home there, to look at Browser on it.
+    if (argc == 3 && QByteArray(argv[1]) == "--make-home") {
+        Home kept(QString::fromLocal8Bit(argv[2]));
+        std::printf("home made in %s\n", argv[2]);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     Home made;
     home = &made;

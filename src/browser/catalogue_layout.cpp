@@ -1,5 +1,6 @@
 #include "browser/catalogue_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "browser/skin_scrolling.h"
@@ -32,13 +33,16 @@ CatalogueLayout LayOutCatalogue(QSize windowPixels, qint32 InitialTVWidth)
     l.listTrack = pixels(w - kTrackWidth + 80, 0, kTrackWidth, working + 60);
     const qint64 listLeft = iw + s + 120;
     // Each view ends where its track begins; the list's top border lies above the window.
-    l.tree = QRect(platform::pixelsFromTwips(30), platform::pixelsFromTwips(treeTop),
-                   l.treeTrack.left() - platform::pixelsFromTwips(30), windowPixels.height() - platform::pixelsFromTwips(treeTop));
-    l.list = QRect(platform::pixelsFromTwips(listLeft), platform::pixelsFromTwips(-45), 0,
+    const int treeLeft = platform::pixelsFromTwips(30);
+    l.tree = QRect(treeLeft, platform::pixelsFromTwips(treeTop), std::max(0, l.treeTrack.left() - treeLeft),
+                   std::max(0, windowPixels.height() - platform::pixelsFromTwips(treeTop)));
+    const int listPixels = platform::pixelsFromTwips(listLeft);
+    l.list = QRect(listPixels, platform::pixelsFromTwips(-45), std::max(0, l.listTrack.left() - listPixels),
                    windowPixels.height() + platform::pixelsFromTwips(45));
-    l.list.setRight(l.listTrack.left() - 1);
     l.trackPictureHeight = int(working + 120);
-    l.fits = iw >= 0 && l.tree.width() >= 0 && l.list.width() > 0 && working > 0;
+    // The list's width and the parts' heights as the window gives them: a
+    // negative one has no room.
+    l.fits = w - listLeft + 350 >= 0 && working + 60 >= 0;
     return l;
 }
 

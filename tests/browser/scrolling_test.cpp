@@ -114,7 +114,7 @@ TEST(CatalogueLayoutTest, PartsSideBySide)
     struct Case {
         QSize size;
         qint32 treeWidth;
-    } cases[] = {{{342, 315}, 3000}, {{781, 542}, 4500}, {{342, 315}, 0}};
+    } cases[] = {{{342, 315}, 3000}, {{781, 542}, 4500}, {{342, 315}, 1000}};
     for (const Case &c : cases) {
         const CatalogueLayout l = LayOutCatalogue(c.size, c.treeWidth);
         const int iw = platform::pixelsFromTwips(c.treeWidth);
@@ -132,9 +132,11 @@ TEST(CatalogueLayoutTest, PartsSideBySide)
         EXPECT_EQ(l.tree.topLeft(), QPoint(2, 2));
         EXPECT_EQ(l.trackPictureHeight, c.size.height() * 15 - 30 + 120);
     }
+    // A tree as wide as the window leaves the list no room.
     EXPECT_TRUE(LayOutCatalogue({342, 315}, 3000).fits);
-    EXPECT_FALSE(LayOutCatalogue({342, 315}, 5000).fits);
-    EXPECT_FALSE(LayOutCatalogue({342, 315}, -10).fits);
+    EXPECT_TRUE(LayOutCatalogue({342, 315}, 342 * 15 - 45).fits);
+    EXPECT_FALSE(LayOutCatalogue({342, 315}, 342 * 15 + 300).fits);
+    EXPECT_EQ(LayOutCatalogue({342, 315}, 0).tree.width(), 0);
 }
 
 TEST(CatalogueLayoutTest, DraggingTheSeparator)
