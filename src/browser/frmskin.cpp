@@ -202,6 +202,7 @@ void frmSkin::LoadSkin()
     QFont font(state_.SkinFontName);
     font.setPointSize(7);
     lblAddress_->setFont(font);
+    showAddress();
     if (state_.StartupDone)
         catalogue->setGeometry(QRect(QPoint(0, 0), pctContainer_->size()));
 
@@ -250,7 +251,15 @@ void frmSkin::FitCatalogueWindow()
 
 void frmSkin::setAddress(const QString &text)
 {
-    lblAddress_->setText(text);
+    address_ = text;
+    showAddress();
+}
+
+void frmSkin::showAddress()
+{
+    // An address longer than the label keeps its end, the node itself, in view.
+    lblAddress_->setText(lblAddress_->fontMetrics().elidedText(address_, Qt::ElideLeft, lblAddress_->width()));
+    lblAddress_->setToolTip(address_);
 }
 
 void frmSkin::Form_Resize()

@@ -73,8 +73,10 @@ public:
     SkinPicture &piece(SkinPiece p) const { return *pieces_[size_t(p)]; }
     QWidget *pctContainer() const { return pctContainer_; }
     QLabel *lblAddress() const { return lblAddress_; }
-    // The address of the catalogue window's selection, shown as typed.
+    // The address of the catalogue window's selection, shown as typed (its
+    // start left out when it is longer than the label).
     void setAddress(const QString &text);
+    QString address() const { return address_; }
     // The pictures' own layout for the window's size now.
     FrameLayout layout() const;
 
@@ -129,6 +131,7 @@ private:
     void buttonDown(SkinPiece pressed);
     void buttonUp(SkinPiece pressed);
     void PlayMP3(const QString &File);
+    void showAddress();
     // A skin's picture, or the one given when it is missing or does not load.
     static QImage skinPicture(const QString &folder, const QString &name, const QImage &otherwise);
 
@@ -145,6 +148,7 @@ private:
     std::array<QWidget *, 5> buttons_{}; // lblBack ... lblMenu
     QWidget *lblExit_ = nullptr;
     QLabel *lblAddress_ = nullptr;
+    QString address_;
     std::array<QWidget *, 2> labShangle_{};
 
     int titleRow_ = 0;

@@ -167,9 +167,15 @@ TEST_F(SkinWindow, TheSkinsColoursAndFontReachTheAddressAndTheCatalogue)
     // The frame's background is the skin's viscolor.txt first line.
     EXPECT_EQ(skin().palette().color(QPalette::Window), QColor(10, 20, 30));
     // Addresses are shown as they are, an ampersand included.
+    skin().resize(800, 400);
     skin().setAddress(QStringLiteral("MP3\\By Artist\\Simon & Garfunkel"));
     EXPECT_EQ(address->textFormat(), Qt::PlainText);
     EXPECT_EQ(address->text(), QStringLiteral("MP3\\By Artist\\Simon & Garfunkel"));
+    // Too long for the label: its end stays in view.
+    skin().resize(400, 400);
+    EXPECT_TRUE(address->text().endsWith(QStringLiteral("Simon & Garfunkel"))) << address->text().toStdString();
+    EXPECT_TRUE(address->text().startsWith(QChar(0x2026)));
+    EXPECT_EQ(skin().address(), QStringLiteral("MP3\\By Artist\\Simon & Garfunkel"));
 }
 
 TEST_F(SkinWindow, PlacementFromTheSettingsElseTheLastSafeOneElseTheDefaults)
