@@ -29,6 +29,8 @@ public:
     std::optional<QString> SelectedFilePath() const;
     // Repaints the tree and the list.
     void RefreshViews();
+    // A listing is under way.
+    bool busy() const { return false; }
 
 private:
     frmSkin &skin_;

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "browser/browser_settings.h"
@@ -235,6 +236,15 @@ frmBrowser *frmSkin::CatalogueWindow()
     return browser_.get();
 }
 
+void frmSkin::whenIdle(std::function<void()> action)
+{
+    if (changingSkin_ || (browser_ && browser_->busy())) {
+        QTimer::singleShot(kIdleRetryMs, this, [this, action = std::move(action)]() mutable { whenIdle(std::move(action)); });
+        return;
+    }
+    action();
+}
+
 void frmSkin::UnloadCatalogueWindow()
 {
     browser_.reset();
@@ -317,8 +327,14 @@ void frmSkin::closeEvent(QCloseEvent *event)
 {
     // Closed by the desktop's own means: the program ends as from its exit button.
     event->ignore();
+    quitSoon();
+}
+
+void frmSkin::quitSoon()
+{
+    // Once the handler that asked has returned: quitting unloads this window.
     if (hooks_.QuitProgram)
-        QMetaObject::invokeMethod(this, [quit = hooks_.QuitProgram] { quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { whenIdle(hooks_.QuitProgram); }, Qt::QueuedConnection);
 }
 
 void frmSkin::DragWindow(QMouseEvent *event)
@@ -399,8 +415,8 @@ bool frmSkin::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == lblExit_) {
         if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton
-            && lblExit_->rect().contains(mouse->position().toPoint()) && hooks_.QuitProgram)
-            QMetaObject::invokeMethod(this, [quit = hooks_.QuitProgram] { quit(); }, Qt::QueuedConnection);
+            && lblExit_->rect().contains(mouse->position().toPoint()))
+            quitSoon();
         return true;
     }
     for (int i = 0; i < 5; ++i) {

@@ -60,6 +60,13 @@ public:
 
     // Where the catalogue window's loads name their steps; none when null.
     void setProgress(platform::ProgressSink *progress) { progress_ = progress; }
+    // Runs `action` now, or, while the catalogue window is in the middle of a
+    // listing (which lets the event loop run) or a skin is being changed, as
+    // soon as it is not: what unloads the catalogue window never pulls it
+    // from under a listing.
+    void whenIdle(std::function<void()> action);
+    static constexpr int kIdleRetryMs = 50;
+
     // The catalogue window, loaded on first use; and its unload.
     frmBrowser *CatalogueWindow();
     frmBrowser *loadedCatalogueWindow() const { return browser_.get(); }
@@ -132,6 +139,7 @@ private:
     void buttonUp(SkinPiece pressed);
     void PlayMP3(const QString &File);
     void showAddress();
+    void quitSoon();
     // A skin's picture, or the one given when it is missing or does not load.
     static QImage skinPicture(const QString &folder, const QString &name, const QImage &otherwise);
 
@@ -155,6 +163,7 @@ private:
     bool wasActive_ = false;
     int paintCount_ = 0;
     bool painting_ = false;
+    bool changingSkin_ = false;
 
     enum class Drag { None, Move, Size };
     Drag drag_ = Drag::None;

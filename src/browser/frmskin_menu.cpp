@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <memory>
 
@@ -129,8 +130,7 @@ void frmSkin::cp_Click(int ItemNumber)
 {
     const QString key = cp_->ItemKey(ItemNumber);
     if (key == u"Quit") {
-        if (hooks_.QuitProgram)
-            QMetaObject::invokeMethod(this, [quit = hooks_.QuitProgram] { quit(); }, Qt::QueuedConnection);
+        quitSoon();
     } else if (key == u"Play") {
         if (const std::optional<QString> path = CatalogueWindow()->SelectedFilePath())
             PlayMP3(*path);
@@ -142,12 +142,12 @@ void frmSkin::cp_Click(int ItemNumber)
         if (hooks_.ShowAbout)
             hooks_.ShowAbout();
     } else if (key == u"UseWinamp") {
-        ChangeSkin(QString());
+        whenIdle([this] { ChangeSkin(QString()); });
     } else if (key == u"SetWinamp") {
         WritePlayerSkin(state_.CurrentSkin);
     } else if (key.startsWith(kSkinKeyPrefix)) {
         piece(SkinPiece::Menu).hide();
-        ChangeSkin(key.mid(kSkinKeyPrefix.size()));
+        whenIdle([this, name = key.mid(kSkinKeyPrefix.size())] { ChangeSkin(name); });
     }
 }
 
@@ -158,6 +158,12 @@ void frmSkin::PlayMP3(const QString &File)
 
 void frmSkin::ChangeSkin(QString Name)
 {
+    // A switch asked for while this one loads the catalogue window waits for it.
+    if (changingSkin_) {
+        whenIdle([this, Name] { ChangeSkin(Name); });
+        return;
+    }
+    const QScopedValueRollback<bool> changing(changingSkin_, true);
     const bool playerSkin = Name.isEmpty();
     if (playerSkin)
         Name = ReadPlayerSkin();
