@@ -172,16 +172,24 @@ void button(QPainter &p, QPoint at, QSize size, Glyph g, bool pressed)
     glyph(p, g, QRectF(face).translated(pressed ? 1 : 0, pressed ? 1 : 0));
 }
 
-void barBackground(QPainter &p, const QRect &r)
+// A band shaded from `from` to `to` down (vertical) or across it, lit on its
+// first edge and dark on its last.
+void shadedBand(QPainter &p, const QRect &r, Qt::Orientation along, const QColor &from, const QColor &to)
 {
-    QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor(0x36, 0x3C, 0x46));
-    g.setColorAt(1, QColor(0x22, 0x26, 0x2D));
+    const bool down = along == Qt::Vertical;
+    QLinearGradient g(r.topLeft(), down ? r.bottomLeft() : r.topRight());
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
     p.fillRect(r, g);
     p.setPen(kLight);
-    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), down ? r.topRight() : r.bottomLeft());
     p.setPen(kDark);
-    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(down ? r.bottomLeft() : r.topRight(), r.bottomRight());
+}
+
+void barBackground(QPainter &p, const QRect &r)
+{
+    shadedBand(p, r, Qt::Vertical, QColor(0x36, 0x3C, 0x46), QColor(0x22, 0x26, 0x2D));
 }
 
 void drawBottom(QPainter &p)
@@ -230,17 +238,8 @@ void drawBottom(QPainter &p)
 
 void drawEdges(QPainter &p)
 {
-    for (SkinPiece piece : {SkinPiece::LeftBorder, SkinPiece::RightBorder}) {
-        const QRect r = source(piece);
-        QLinearGradient g(r.topLeft(), r.topRight());
-        g.setColorAt(0, QColor(0x3A, 0x41, 0x4C));
-        g.setColorAt(1, QColor(0x23, 0x27, 0x2E));
-        p.fillRect(r, g);
-        p.setPen(kLight);
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(kDark);
-        p.drawLine(r.topRight(), r.bottomRight());
-    }
+    for (SkinPiece piece : {SkinPiece::LeftBorder, SkinPiece::RightBorder})
+        shadedBand(p, source(piece), Qt::Horizontal, QColor(0x3A, 0x41, 0x4C), QColor(0x23, 0x27, 0x2E));
 }
 
 QImage frameBitmap()

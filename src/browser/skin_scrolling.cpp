@@ -114,34 +114,14 @@ KeyEffect TreeKey(int key)
 
 KeyEffect ListKey(int key)
 {
-    KeyEffect e;
-    switch (key) {
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-        e.move = key == Qt::Key_PageUp ? ThumbMove::PageUp : ThumbMove::PageDown;
-        e.onlyWhenScrollable = true;
-        e.scrollFromThumb = true;
-        e.passOn = false;
-        break;
-    case Qt::Key_End:
-        e.move = ThumbMove::Bottom;
-        e.onlyWhenScrollable = true;
+    KeyEffect e = TreeKey(key);
+    // Home and End only scroll the list, its selection left where it is.
+    if (key == Qt::Key_End) {
         e.scrollToEnd = true;
         e.passOn = false;
-        break;
-    case Qt::Key_Home:
-        e.move = ThumbMove::Top;
+    } else if (key == Qt::Key_Home) {
         e.scrollToStart = true;
         e.passOn = false;
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        e.followSoon = true;
-        break;
-    default:
-        break;
     }
     return e;
 }

@@ -148,65 +148,16 @@ const UnzipEntry *cUnzip::entry(qint32 index) const
     return index >= 1 && index <= entries_.size() ? &entries_[index - 1] : nullptr;
 }
 
-QString cUnzip::FileName(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->name : QString();
-}
-
-QString cUnzip::FileDirectory(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->folder : QString();
-}
-
-qint64 cUnzip::FileSize(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->size : 0;
-}
-
-qint64 cUnzip::FilePackedSize(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->size * e->ratio / 100 : 0;
-}
-
-qint32 cUnzip::FileCompressionRatio(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->ratio : 0;
-}
-
-QDateTime cUnzip::FileDate(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->date : QDateTime();
-}
-
-quint32 cUnzip::FileCRC(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->crc : 0;
-}
-
-QString cUnzip::FileCompressionMethod(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e ? e->method : QString();
-}
-
-bool cUnzip::FileEncrypted(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e && e->encrypted;
-}
-
-bool cUnzip::FileSelected(qint32 index) const
-{
-    const UnzipEntry *e = entry(index);
-    return e && e->selected;
-}
+QString cUnzip::FileName(qint32 index) const { return field(index, &UnzipEntry::name); }
+QString cUnzip::FileDirectory(qint32 index) const { return field(index, &UnzipEntry::folder); }
+qint64 cUnzip::FileSize(qint32 index) const { return field(index, &UnzipEntry::size); }
+qint64 cUnzip::FilePackedSize(qint32 index) const { return FileSize(index) * FileCompressionRatio(index) / 100; }
+qint32 cUnzip::FileCompressionRatio(qint32 index) const { return field(index, &UnzipEntry::ratio); }
+QDateTime cUnzip::FileDate(qint32 index) const { return field(index, &UnzipEntry::date); }
+quint32 cUnzip::FileCRC(qint32 index) const { return field(index, &UnzipEntry::crc); }
+QString cUnzip::FileCompressionMethod(qint32 index) const { return field(index, &UnzipEntry::method); }
+bool cUnzip::FileEncrypted(qint32 index) const { return field(index, &UnzipEntry::encrypted); }
+bool cUnzip::FileSelected(qint32 index) const { return field(index, &UnzipEntry::selected); }
 
 void cUnzip::setFileSelected(qint32 index, bool selected)
 {

@@ -172,6 +172,13 @@ public:
 
 private:
     const UnzipEntry *entry(qint32 index) const;
+    // A member of the entry at `index`; its type's empty value outside the list.
+    template <typename T>
+    T field(qint32 index, T UnzipEntry::*member) const
+    {
+        const UnzipEntry *e = entry(index);
+        return e ? e->*member : T();
+    }
     void fail(UnzipStatus status, const QString &reason);
     bool extract(::zip *archive);
 
