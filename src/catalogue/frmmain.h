@@ -9,9 +9,9 @@
 //     (see command_registry.h; keys are the control names); the simple
 //     commands are Menus() (main_menus.h), the version check VersionCheck()
 //     (version_check.h);
-//   - the tree and the list: TV and LV (catalogue_views.h);
-//   - the information pane: pctWeb, a place inside the list's frame that the
-//     layout sizes; the pane's own controls are its children;
+//   - the tree and the list: TV and LV (catalogue_views.h), with the pane in
+//     pctWeb (a place inside the list's frame that the layout sizes) and the
+//     address bar, run by Browse() (frmmain_browsing.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -23,6 +23,7 @@
 
 #include "catalogue/catalogue_views.h"
 #include "catalogue/command_registry.h"
+#include "catalogue/frame_window.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/translatable.h"
 
@@ -30,6 +31,7 @@ class ADOclass;
 class AutoVersionCheck;
 class MainMenus;
 struct AppSettings;
+class Browsing;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -62,6 +64,8 @@ public:
     cLogo &SideBar() { return *sideBar_; }
     MainMenus &Menus() { return *menus_; }
     AutoVersionCheck &VersionCheck() { return *versionCheck_; }
+    // The tree, list, pane and address bar at work (frmmain_browsing.h).
+    Browsing &Browse() { return *browsing_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -139,7 +143,7 @@ protected:
 private:
     void buildFrame();
     void buildStatusBar();
-    void saveLayoutSettings();
+    FrameWindow::Parts frameParts() const;
 
     ADOclass &ado_;
     AppSettings &settings_;
@@ -152,16 +156,11 @@ private:
     IconPopupMenu *cp_ = nullptr;
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
+    std::unique_ptr<Browsing> browsing_;
     platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
-    QList<QLabel *> panels_;
-    bool separatorDragging_ = false;
+    std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;
-    struct Saved {
-        int treeWidth = -1;
-        int left = 0, top = 0, width = 0, height = 0;
-        bool operator==(const Saved &) const = default;
-    } lastSaved_;
 };
 
 // The window's program picture.
