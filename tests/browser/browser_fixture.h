@@ -27,7 +27,8 @@ protected:
     void SetUp() override
     {
         SkinFixture::SetUp();
-        ASSERT_FALSE(testing_support::freshCatalogue(home).isEmpty());
+        catalogue = testing_support::freshCatalogue(home);
+        ASSERT_FALSE(catalogue.isEmpty());
     }
     void TearDown() override { program.reset(); }
 
@@ -79,6 +80,7 @@ protected:
     testing_support::ScriptedDialogs dialogs;
     testing_support::RecordingShell shell;
     std::unique_ptr<browser::BrowserProgram> program;
+    QString catalogue; // the catalogue file
     int ended = 0;
 
 private:
