@@ -45,7 +45,7 @@ public:
     qint32 CantNodes = 0;
     qint32 TVScrollRows = 0;
     ClickedControl ObjectClicked = ClickedControl::None;
-    // Part 1 is the background, any other the text.
+    // pTreePart 1 sets the background colour, any other value the text colour.
     void SetTreeColor(int pTreePart, const QColor &pColor);
     // Builds the whole tree (an empty key).
     void LoadTreeView(const QString &Key = {});
