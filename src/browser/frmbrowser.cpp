@@ -89,9 +89,10 @@ void frmBrowser::Form_Load()
     SetADOFields(ADO);
     buildControls();
     loadPictures();
+    // The look first: a font set on a full tree would lay every row out again.
+    SetSkinLook(state_.NormalColor, state_.NormalBGColor, state_.SkinFontName);
     tree_ = std::make_unique<TreeBuilder>(ADO, TV_->nodes(), BrowserTreeLayout(), progress_);
     LoadTreeView();
-    SetSkinLook(state_.NormalColor, state_.NormalBGColor, state_.SkinFontName);
 
     tmrCorrectList.setInterval(250);
     tmrCorrectList.setSingleShot(true);
