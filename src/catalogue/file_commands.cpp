@@ -74,7 +74,8 @@ FileCommands::FileCommands(ADOclass &ado, platform::KeyedListView &list, Browsin
 
 platform::KeyedListView &FileCommands::PopupList() const
 {
-    return state_.PopupFromSearch && searchList_ ? *searchList_ : LV;
+    platform::KeyedListView *search = state_.PopupFromSearch && searchList ? searchList() : nullptr;
+    return search ? *search : LV;
 }
 
 QString FileCommands::SelectedPath(const platform::KeyedListView &list)

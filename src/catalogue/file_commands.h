@@ -6,7 +6,6 @@
 // list generator. No widget of its own: prompts go through the dialogs, files
 // through the file seam, playing and the tag editor through the SongActions
 // handed in, progress through the hooks below.
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -46,8 +45,8 @@ public:
     void setFiles(tags::RewriteFiles &files) { files_ = &files; }
     void setSongActions(SongActions *actions) { songs_ = actions; }
     SongActions *songActions() const { return songs_; }
-    // The search window's result list, while there is one.
-    void setSearchList(platform::KeyedListView *list) { searchList_ = list; }
+    // The search window's result list; null while there is none.
+    std::function<platform::KeyedListView *()> searchList;
     // The list the last file popup was opened on.
     platform::KeyedListView &PopupList() const;
     ExportHooks &exportHooks() { return export_; }
@@ -88,7 +87,6 @@ private:
     BrowsingState &state_;
     tags::RewriteFiles *files_;
     SongActions *songs_ = nullptr;
-    QPointer<platform::KeyedListView> searchList_;
     ExportHooks export_;
     QString lastExportFolder_;
     bool exporting_ = false;

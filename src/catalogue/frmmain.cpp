@@ -21,6 +21,7 @@
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_files.h"
+#include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/main_menus.h"
 #include "catalogue/version_check.h"
@@ -95,6 +96,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     hook_->HookWindow(LV, [this] { Q_EMIT listScrolling(); });
     browsing_ = AttachBrowsing(*this);
     files_ = std::make_unique<CatalogueFiles>(*this, *browsing_);
+    new SearchCommand(*this);
 }
 
 frmMain::~frmMain() = default;

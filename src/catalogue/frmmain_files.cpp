@@ -4,7 +4,9 @@
 #include <QProgressBar>
 
 #include "catalogue/browsing.h"
+#include "catalogue/frmSearch.h"
 #include "catalogue/frmmain.h"
+#include "catalogue/frmmain_search.h"
 #include "catalogue/song_actions.h"
 #include "shell/ui/icon_popup_menu.h"
 #include "shell/winamp.h"
@@ -24,6 +26,11 @@ CatalogueFiles::CatalogueFiles(frmMain &w, Browsing &browsing)
     progress.setPanel = [&w](const QString &panel, const QString &text) {
         if (QLabel *label = w.Panel(panel))
             label->setText(text);
+    };
+    files.searchList = [&w]() -> platform::KeyedListView * {
+        const auto *search = w.findChild<SearchCommand *>(QStringLiteral("SearchCommand"));
+        frmSearch *open = search ? search->Window() : nullptr;
+        return open ? open->ListView : nullptr;
     };
     files.fileInfoEnabled = [&w] { return w.Commands().enabled(QStringLiteral("submnuFileInfo")); };
 

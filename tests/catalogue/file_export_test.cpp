@@ -167,7 +167,7 @@ TEST_F(FileExport, TheFileMenuExportsTheCatalogueListsSelectionAfterASearchPopup
 {
     platform::KeyedListView search;
     listAll(&search);
-    files().setSearchList(&search);
+    files().searchList = [&search] { return &search; };
     selectFile(waterloo, &search);
     window->Browse().state.PopupFromSearch = true;
     selectFile(clocks);

@@ -1,7 +1,11 @@
 // The file and CD popups' click, the File Info and Tag Editor commands and the
 // lists hand-over of the catalogue window.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 
+#include "catalogue/frmSearch.h"
+#include "catalogue/frmmain_search.h"
 #include "file_commands_fixture.h"
 #include "platform/player/player.h"
 #include "shell/ui/icon_popup_menu.h"
@@ -35,7 +39,7 @@ protected:
         if (HasFatalFailure())
             return;
         listAll(&search);
-        files().setSearchList(&search);
+        files().searchList = [this] { return &search; };
         selectFile(yellow);          // the catalogue list's row
         selectFile(waterloo, &search); // the search list's row
     }
@@ -148,6 +152,23 @@ TEST_F(FilePopup, FileInfoWithoutAFileRowAndACancelledTagEditorDoNothing)
     window->Commands().run(QStringLiteral("submnuTagEditor"));
     EXPECT_EQ(songs.calls, (std::vector<SongCall>{{"Edit", clocks, nullptr},
                                                   {"Edit", home.path() + QStringLiteral("/anywhere.mp3"), nullptr}}));
+}
+
+TEST_F(FileCommandsWindow, TheFilePopupOfTheOpenSearchWindowActsOnItsList)
+{
+    window->Commands().run(QStringLiteral("submnuSearch"));
+    auto *command = window->findChild<SearchCommand *>(QStringLiteral("SearchCommand"));
+    ASSERT_TRUE(command && command->Window());
+    platform::KeyedListView &results = *command->Window()->ListView;
+    listAll(&results);
+    selectFile(clocks, &results);
+    selectFile(yellow);
+    window->Browse().state.PopupFromSearch = true;
+    window->Files().RunPopupItem(QStringLiteral("Play"));
+    command->Window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->Files().RunPopupItem(QStringLiteral("Play")); // the search window is gone: the catalogue list's row
+    EXPECT_EQ(songs.calls, (std::vector<SongCall>{{"Play", clocks, &results}, {"Play", yellow, &LV()}}));
 }
 
 TEST_F(FileCommandsWindow, TheListsHandOverTakesTheArtistListingWithQuotesAndPercent)

@@ -110,7 +110,7 @@ TEST_F(FileCommandsWindow, ARenameFromTheSearchPopupRenamesTheSearchRowAndTheCat
 {
     platform::KeyedListView search;
     listAll(&search);
-    files().setSearchList(&search);
+    files().searchList = [&search] { return &search; };
     window->Browse().state.PopupFromSearch = true;
     selectFile(clocks);          // the catalogue list's selection is another file
     selectFile(waterloo, &search);

@@ -132,14 +132,15 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out: scan, search,
-    // playing, file commands, and the About box of the program.
+    // The others wait for the parts that carry them out: scan, playing,
+    // file commands, and the About box of the program.
     const QStringList working = {QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
                                  QStringLiteral("submnuRefreshTree"), QStringLiteral("submnuPreferences"),
                                  QStringLiteral("submnuNewerVersion"), QStringLiteral("submnuShowHelp"),
                                  QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
                                  QStringLiteral("submnuTutorials"),   QStringLiteral("submnuTips"),
-                                 QStringLiteral("submnuSelectAll"),   QStringLiteral("submnuInvertSelection")};
+                                 QStringLiteral("submnuSelectAll"),   QStringLiteral("submnuInvertSelection"),
+                                 QStringLiteral("submnuSearch"),      QStringLiteral("submnuTagEditor")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",
                               "submnuRemovePlayList", "submnuExit", "submnuShowLyricsCurrentSong",
@@ -158,8 +159,8 @@ TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
     EXPECT_TRUE(window->TB->actions().contains(command("submnuSearch")));
     EXPECT_TRUE(window->TB->actions().contains(command("submnuDuplicateEntry")));
     // Enabling a command that has no handler lights nothing up.
-    window->Commands().setWanted(QStringLiteral("submnuRename"), true);
-    EXPECT_FALSE(command("submnuRename")->isEnabled());
+    window->Commands().setWanted(QStringLiteral("submnuAddFile"), true);
+    EXPECT_FALSE(command("submnuAddFile")->isEnabled());
 }
 
 TEST_F(MainWindow, AltThreeRunsFileInfoOnlyWhenItIsEnabled)
