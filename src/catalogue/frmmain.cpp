@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "catalogue/catalogue_player.h"
 #include "catalogue/frame_layout.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_translation.h"
@@ -94,6 +95,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     commands_.setHandler(QStringLiteral("submnuWebStyle"), [this] { ToggleWebStyle(); });
     commands_.setHandler(QStringLiteral("submnuExit"), [this] { close(); });
     SetTransportButtons(0);
+    player_ = std::make_unique<CataloguePlayer>(*this);
 
     // The popup menus' side bar: black at the bottom, blue at the top, the
     // program's picture and name.

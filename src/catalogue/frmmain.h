@@ -26,6 +26,7 @@
 
 class ADOclass;
 struct AppSettings;
+class CataloguePlayer;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -56,6 +57,9 @@ public:
     IconPopupMenu &cp() { return *cp_; }
     IconPopupMenu &mMenu() { return *mMenu_; }
     cLogo &SideBar() { return *sideBar_; }
+    // Playing songs in the user's player, following it, the song controls
+    // and the current song's lyrics (catalogue_player.h).
+    CataloguePlayer &Player() { return *player_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -142,6 +146,7 @@ private:
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
     platform::ProgressSink *progress_ = nullptr;
+    std::unique_ptr<CataloguePlayer> player_;
     QWidget *area_ = nullptr;
     QList<QLabel *> panels_;
     bool separatorDragging_ = false;

@@ -132,7 +132,8 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    const QStringList working = {QStringLiteral("submnuWebStyle"), QStringLiteral("submnuExit")};
+    const QStringList working = {QStringLiteral("submnuWebStyle"), QStringLiteral("submnuExit"),
+                                 QStringLiteral("submnuShowLyricsCurrentSong"), QStringLiteral("submnuSongControls")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",
                               "submnuRemovePlayList", "submnuExit", "submnuShowLyricsCurrentSong",

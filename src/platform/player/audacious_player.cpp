@@ -166,6 +166,17 @@ bool AudaciousPlayer::enqueue(const QString &path)
     }
 }
 
+std::optional<QString> AudaciousPlayer::entryPath(int index)
+{
+    if (index < 0 || !onPinnedList())
+        return std::nullopt;
+    // Audacious answers an empty address for a position beyond its list.
+    const QString uri = ask("SongFilename", {uint(index)}).toString();
+    if (uri.isEmpty())
+        return std::nullopt;
+    return pathFromUri(uri);
+}
+
 std::optional<QList<PlaylistEntry>> AudaciousPlayer::playlist()
 {
     const std::optional<int> n = listLength();

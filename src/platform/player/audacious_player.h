@@ -36,6 +36,7 @@ public:
     bool setListPosition(int index) override;
     bool enqueue(const QString &path) override;
     std::optional<QList<PlaylistEntry>> playlist() override;
+    std::optional<QString> entryPath(int index) override;
 
 private:
     QVariant ask(const char *method, const QVariantList &args = {});

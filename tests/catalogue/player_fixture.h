@@ -1,0 +1,124 @@
+#pragma once
+// The catalogue window's player over a scripted player: a fresh catalogue, the
+// catalogue window (offscreen), the dialogs double, a shell double that can
+// bring the player up when it is started, a fake clock for the wait on a
+// starting player, songs written as MP3 files, and a list whose selected row
+// has the cells a test gives it.
+#include <QHash>
+#include <QLabel>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "catalogue/catalogue_player.h"
+#include "catalogue/frmmain.h"
+#include "catalogue/played_list.h"
+#include "db/adoclass.h"
+#include "platform/ado/connection.h"
+#include "platform/player/player.h"
+#include "platform/player/player_folder.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "shell/app_settings.h"
+#include "shell/translation.h"
+#include "support/catalogue_fixture.h"
+#include "support/fake_clock.h"
+#include "support/fake_player.h"
+#include "support/mp3_builder.h"
+#include "support/printers.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_home.h"
+
+namespace player_fixture {
+
+// The selected row of a list, by its cells.
+class ListDouble final : public PlayedList {
+public:
+    QHash<QString, QString> cells;
+    int paneShows = 0;
+
+    std::optional<QString> SelectedCell(const QString &key) const override
+    {
+        const auto it = cells.constFind(key);
+        return it == cells.cend() ? std::nullopt : std::optional<QString>(*it);
+    }
+    void ShowWebInfo() override { ++paneShows; }
+};
+
+// Records the programs started; `started` runs as if the program came up.
+class StartingShell final : public platform::Shell {
+public:
+    StartingShell() : scope_(*this) {}
+    bool openUrl(const QUrl &) override { return true; }
+    bool startProgram(const QString &program, const QStringList &arguments, const QString &) override
+    {
+        programs << program;
+        argumentLists << arguments;
+        if (started)
+            started();
+        return true;
+    }
+    QStringList programs;
+    QList<QStringList> argumentLists;
+    std::function<void()> started;
+
+private:
+    platform::ShellScope scope_;
+};
+
+class PlayerFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        catalogue = testing_support::freshCatalogue(home);
+        ASSERT_FALSE(catalogue.isEmpty());
+        SetADOFields(ado);
+        settings = ReadAppSettings();
+        playerFolder = home.path() + QStringLiteral("/player/");
+        ASSERT_TRUE(platform::registry::setValue(platform::registry::Hive::ClassesRoot,
+                                                 QString::fromUtf16(platform::player::kPlayCommandKey), {},
+                                                 u'"' + playerFolder + QStringLiteral("audacious\" \"%1\"")));
+        window = std::make_unique<frmMain>(ado, settings);
+        player = std::make_unique<CataloguePlayer>(*window, clock);
+    }
+    void TearDown() override
+    {
+        player.reset();
+        window.reset();
+        ado::closeIdleDatabases();
+        SetLanguageFilePath(QString());
+    }
+
+    // An MP3 file with these ID3v2 texts (none when all are empty).
+    QString song(const QString &name, const QString &artist, const QString &title, const QString &lyrics = {})
+    {
+        QByteArray tag;
+        if (!artist.isEmpty() || !title.isEmpty() || !lyrics.isEmpty()) {
+            testing_support::ID3v2TagBuilder builder(3);
+            builder.text("TPE1", artist).text("TIT2", title);
+            if (!lyrics.isEmpty())
+                builder.lyrics({}, lyrics);
+            tag = builder.bytes();
+        }
+        return home.write(QStringLiteral("music/") + name,
+                          tag + testing_support::mpegFrames(testing_support::mpegHeader(), 417, 4));
+    }
+    QString panel(const char *key) const { return window->Panel(QLatin1String(key))->text(); }
+    QString playlistFile() const { return playerFolder + QStringLiteral("WINAMP.m3u"); }
+
+    testing_support::TempHome home;
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::FakeClock clock;
+    testing_support::FakePlayer fake;
+    platform::player::PlayerScope playerScope{fake};
+    StartingShell shell;
+    QString catalogue;
+    QString playerFolder;
+    ADOclass ado;
+    AppSettings settings;
+    std::unique_ptr<frmMain> window;
+    std::unique_ptr<CataloguePlayer> player;
+    ListDouble list;
+};
+
+} // namespace player_fixture
