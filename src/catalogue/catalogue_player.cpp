@@ -159,9 +159,13 @@ void CataloguePlayer::AddToPlayList(const QString &File, PlayedList &LV)
         return;
     if (const std::optional<QString> file = reachableFile(File, LV)) {
         const int position = WinampIndexOf(*file);
-        if (position >= 0)
-            WinampSetListPos(position);
-        else if (WinampEnqueue(*file) == 1)
+        if (position >= 0) {
+            // The entry becomes the current one while the player is stopped;
+            // a player that plays would switch to it, and adding neither
+            // starts nor stops a song.
+            if (WinampPlayState() == 0)
+                WinampSetListPos(position);
+        } else if (WinampEnqueue(*file) == 1)
             tmrRefreshList_Timer();
         else
             tellRefused(*file);

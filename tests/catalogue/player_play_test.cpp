@@ -91,6 +91,9 @@ TEST_F(Playing, AddToPlayListAppendsOrSelectsWithoutPlaying)
 
     player->AddToPlayList(wanted, list);
     EXPECT_EQ(paths(fake), QStringList({other, wanted})) << "no second entry";
+    EXPECT_EQ(fake.current, 0) << "a playing player would switch to the entry";
+    fake.playState = PlayState::Stopped;
+    player->AddToPlayList(wanted, list);
     EXPECT_EQ(fake.current, 1) << "the entry becomes the current one";
     EXPECT_EQ(fake.commands, QStringList());
 
@@ -99,7 +102,7 @@ TEST_F(Playing, AddToPlayListAppendsOrSelectsWithoutPlaying)
     player->AddToPlayList(refused, list);
     EXPECT_EQ(paths(fake), QStringList({other, wanted}));
     EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("The player could not open the file '%1'.").arg(refused)});
-    EXPECT_EQ(list.paneShows, 3);
+    EXPECT_EQ(list.paneShows, 4);
 }
 
 TEST_F(Playing, AStoppedPlayerIsStartedAndWaitedFor)
