@@ -222,6 +222,12 @@ QString ADOclass::GetAppDir()
 
 QString ADOclass::GetStringConnection(const QString &)
 {
+    if (connectionText_) {
+        if (const QString stored = connectionText_(*this); !stored.isEmpty()) {
+            if (QString text = ExpandConnectionTags(stored).toString(); !text.isEmpty())
+                return text;
+        }
+    }
     switch (tLectura) {
     case LecturaJet351:
         if (dirBase_.isEmpty())

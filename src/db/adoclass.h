@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <type_traits>
@@ -188,6 +189,13 @@ public:
     bool InTransaction() const;
     int TransactionLevel() const { return transactionLevel_; }
 
+    // A program that keeps its connection text outside the code (in an ini
+    // file beside it) hands the object a provider. GetStringConnection asks
+    // it each time; a text it gives, with its "[DIRBASE]" and "[NOMBREBASE]"
+    // tags filled, wins over the built-in one unless it comes out empty.
+    using ConnectionTextProvider = std::function<QString(ADOclass &)>;
+    void setConnectionTextProvider(ConnectionTextProvider provider) { connectionText_ = std::move(provider); }
+
 private:
     friend struct ADOclassPeer;
 
@@ -224,6 +232,7 @@ private:
     QString sqlServerName_, sqlUserID_, sqlPass_;
     bool sqlIntegratedSecurity_ = false;
     QString thisSQL_;
+    ConnectionTextProvider connectionText_;
 };
 
 // Points the database object at MP3s.mdb in the program folder: Reset,

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,6 +30,14 @@ bool fileFound(const QString &path)
     default:
         return true;
     }
+}
+
+bool renameOver(const QString &from, const QString &to, QString &error)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 } // namespace platform

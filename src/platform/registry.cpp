@@ -168,6 +168,11 @@ QStringList namesIn(Hive hive, const QString &key, const QString &part)
 
 } // namespace
 
+QString filePath()
+{
+    return storePath();
+}
+
 bool createKey(Hive hive, const QString &key)
 {
     return change(hive, key, true, [](QJsonObject &node, bool &changed) {

@@ -21,4 +21,7 @@ QStringList subKeys(Hive hive, const QString &key);
 bool removeKey(Hive hive, const QString &key);
 bool removeValue(Hive hive, const QString &key, const QString &name);
 
+// The file that holds the tree, for telling a user where to set a value.
+QString filePath();
+
 } // namespace platform::registry

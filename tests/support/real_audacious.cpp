@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "support/private_bus.h"
 #include "support/temp_home.h"
@@ -46,7 +47,7 @@ bool enableSdlOutputOnly(const QString &registryFile)
            && file.write(lines.join('\n')) > 0;
 }
 
-RealAudacious::RealAudacious(PrivateBus &bus, const TempHome &home)
+RealAudacious::RealAudacious(PrivateBus &bus, const TempHome &home) : log_(home.path() + QStringLiteral("/audacious.log"))
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.home());
@@ -75,10 +76,25 @@ RealAudacious::~RealAudacious()
 bool RealAudacious::start(QDBusConnection &bus)
 {
     process_.start();
-    if (!process_.waitForStarted(10000))
+    if (!process_.waitForStarted(10000)) {
+        tellWhy("did not start");
         return false;
+    }
     process_.closeWriteChannel();
-    return waitFor([&] { return PrivateBus::hasOwner(bus, kAudacious); }, 30000);
+    if (waitFor([&] { return PrivateBus::hasOwner(bus, kAudacious) || process_.state() == QProcess::NotRunning; },
+                30000)
+        && PrivateBus::hasOwner(bus, kAudacious))
+        return true;
+    tellWhy("never took its name on the bus");
+    return false;
+}
+
+void RealAudacious::tellWhy(const char *what)
+{
+    QFile log(log_);
+    const QByteArray text = log.open(QIODevice::ReadOnly) ? log.read(4096) : QByteArray("(no log)");
+    std::fprintf(stderr, "audacious %s: %s (state %d, exit %d)\n%s\n", what, qPrintable(process_.errorString()),
+                 int(process_.state()), process_.exitCode(), text.constData());
 }
 
 bool RealAudacious::quit(QDBusConnection &bus)
@@ -86,17 +102,28 @@ bool RealAudacious::quit(QDBusConnection &bus)
     const QDBusMessage quit = QDBusMessage::createMethodCall(
         kAudacious, QStringLiteral("/org/atheme/audacious"), kAudacious, QStringLiteral("Quit"));
     bus.call(quit, QDBus::Block, 5000);
-    return process_.waitForFinished(20000);
+    if (process_.waitForFinished(20000))
+        return true;
+    tellWhy("did not quit");
+    return false;
 }
 
 bool RealAudacious::prepare(PrivateBus &bus, const TempHome &home, QDBusConnection &client)
 {
-    {
+    // The first run only writes the plugin registry; a start that fails on a
+    // loaded machine is tried once more before the test gives up.
+    bool ran = false;
+    for (int attempt = 0; attempt < 2 && !ran; ++attempt) {
         RealAudacious first(bus, home);
-        if (!first.start(client) || !first.quit(client))
-            return false;
+        ran = first.start(client) && first.quit(client);
     }
-    return enableSdlOutputOnly(home.configHome() + QStringLiteral("/audacious/plugin-registry"));
+    if (!ran)
+        return false;
+    const QString registry = home.configHome() + QStringLiteral("/audacious/plugin-registry");
+    if (enableSdlOutputOnly(registry))
+        return true;
+    std::fprintf(stderr, "audacious left no plugin registry with SDL's output at %s\n", qPrintable(registry));
+    return false;
 }
 
 } // namespace testing_support

@@ -51,6 +51,9 @@ public:
     static bool prepare(PrivateBus &bus, const TempHome &home, QDBusConnection &client);
 
 private:
+    void tellWhy(const char *what);
+
+    QString log_;
     QProcess process_;
 };
 

@@ -1,0 +1,51 @@
+#include "listwright/text_list.h"
+
+namespace {
+// Lines gather in memory and reach the file in blocks of about this size.
+constexpr qsizetype kBlock = 256 * 1024;
+} // namespace
+
+TextList::TextList(const QString &path) : file_(path)
+{
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        error_ = QStringLiteral("%1: %2").arg(path, file_.errorString());
+    buffer_.reserve(kBlock + 1024);
+}
+
+void TextList::line(const char *prefix, const QString &text)
+{
+    if (failed())
+        return;
+    buffer_ += prefix;
+    buffer_ += text.toUtf8();
+    buffer_ += "\r\n";
+    if (buffer_.size() >= kBlock)
+        flush();
+}
+
+void TextList::flush()
+{
+    if (!buffer_.isEmpty() && file_.write(buffer_) != buffer_.size())
+        error_ = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
+    buffer_.clear();
+}
+
+void TextList::artistLine(const QString &artist, const IndexEntry *)
+{
+    line("", artist);
+}
+
+void TextList::titleLine(const QString &, const QString &title)
+{
+    line("    ", title);
+}
+
+bool TextList::finish()
+{
+    if (!failed())
+        flush();
+    if (file_.isOpen() && !file_.flush() && !failed())
+        error_ = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
+    file_.close();
+    return !failed();
+}

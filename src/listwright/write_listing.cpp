@@ -1,0 +1,97 @@
+#include "listwright/write_listing.h"
+
+#include <QHash>
+
+#include "listwright/listing_view.h"
+
+namespace {
+
+// How many times the pass lets the window repaint over a whole list: often
+// enough for the bar to move smoothly, rarely enough to cost nothing.
+constexpr int kProgressUpdates = 200;
+
+QString cellText(const QVariant &value)
+{
+    // Null and a missing field both read as the empty text.
+    return value.isValid() && !value.isNull() ? value.toString() : QString();
+}
+
+} // namespace
+
+QString TrimBlanks(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text.at(first) == u' ')
+        ++first;
+    while (last > first && text.at(last - 1) == u' ')
+        --last;
+    return first == 0 && last == text.size() ? text : text.mid(first, last - first);
+}
+
+QString IndexLetter(const QString &artist)
+{
+    if (artist.isEmpty())
+        return {};
+    char32_t c = artist.at(0).unicode();
+    if (artist.at(0).isHighSurrogate() && artist.size() > 1 && artist.at(1).isLowSurrogate())
+        c = QChar::surrogateToUcs4(artist.at(0), artist.at(1));
+    // One character in, one out: the simple upper case ("ß" stays "ß").
+    const char32_t upper = QChar::toUpper(c);
+    return QString::fromUcs4(&upper, 1);
+}
+
+QString LetterBookmark(const QString &letter, int occurrence)
+{
+    QString name = QStringLiteral("Letra_");
+    const QList<uint> codes = letter.toUcs4();
+    const char32_t c = codes.isEmpty() ? 0 : codes.first();
+    if (codes.size() == 1 && (QChar::isLetter(c) || QChar::isDigit(c)))
+        name += letter;
+    else
+        name += u'U' + QString::number(c, 16).toUpper().rightJustified(4, u'0');
+    if (occurrence > 1)
+        name += u'_' + QString::number(occurrence);
+    return name;
+}
+
+bool WriteListing(std::vector<IndexEntry> &index, ado::Recordset &rows, const std::vector<ListingOutput *> &outputs,
+                  ListingView &view)
+{
+    const int artistField = rows.Fields().IndexOf(QStringLiteral("Artist"));
+    const int titleField = rows.Fields().IndexOf(QStringLiteral("Title"));
+    const long total = rows.RecordCount();
+    const long every = std::max(1L, total / kProgressUpdates);
+    QHash<QString, int> occurrences;
+    QString previousArtist, previousLetter;
+    long done = 0;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const QString artist = TrimBlanks(cellText(rows.Value(artistField)));
+        if (artist != previousArtist) {
+            const QString letter = IndexLetter(artist);
+            // Rows without an artist come first and get no artist line; the
+            // exact comparison makes "abba" after "ABBA" an artist line of its own.
+            if (!artist.isEmpty()) {
+                const IndexEntry *starts = nullptr;
+                if (letter != previousLetter) {
+                    index.push_back({letter, LetterBookmark(letter, ++occurrences[letter])});
+                    starts = &index.back();
+                }
+                for (ListingOutput *out : outputs)
+                    out->artistLine(artist, starts);
+            }
+            previousArtist = artist;
+            previousLetter = letter;
+        }
+        const QString title = TrimBlanks(cellText(rows.Value(titleField)));
+        for (ListingOutput *out : outputs)
+            out->titleLine(artist, title);
+        if (++done % every == 0 || done == total) {
+            view.setProgressValue(int(done));
+            view.SetProgress(QStringLiteral("Listing... (%1/%2)").arg(view.progressValue()).arg(view.progressMaximum()),
+                             false);
+            if (view.stopped())
+                return false;
+        }
+    }
+    return true;
+}

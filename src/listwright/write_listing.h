@@ -1,0 +1,45 @@
+#pragma once
+// The one pass over the listing's rows. It turns each row into the lines of
+// the list (an artist line when the artist changes, a title line for every
+// row) and hands them to each output: the text list, the workbook, the
+// document. It also collects the letter index: one entry each time the first
+// letter of the artists changes.
+#include <QString>
+#include <vector>
+
+#include "platform/ado/recordset.h"
+
+class ListingView;
+
+struct IndexEntry {
+    QString letter;   // what the index shows: the artist's first character, upper-cased
+    QString bookmark; // the unique name of the place where that letter starts
+};
+
+// One output of the pass.
+class ListingOutput {
+public:
+    virtual ~ListingOutput() = default;
+    // A new artist; `starts` when the artist starts a letter of the index.
+    virtual void artistLine(const QString &artist, const IndexEntry *starts) = 0;
+    // A row of the listing, with its artist (repeated on every row).
+    virtual void titleLine(const QString &artist, const QString &title) = 0;
+};
+
+// The text without the blanks (U+0020 only) at both ends.
+QString TrimBlanks(const QString &text);
+// The index letter of an artist: its first character (a whole code point),
+// upper-cased; empty for an empty artist.
+QString IndexLetter(const QString &artist);
+// The bookmark of a letter's `occurrence` (1 for its first block): "Letra_"
+// and the letter ("Letra_A"); a character that is neither a letter nor a digit
+// is written as "U" and its code in hexadecimal ("Letra_U0028" for "("). A
+// letter that comes back after another gets its own name: "Letra_A_2".
+QString LetterBookmark(const QString &letter, int occurrence);
+
+// Walks `rows` from the current row to the end: artist and title (Null read
+// as empty text, blanks trimmed) go to every output, the progress shows
+// "Listing... (n/max)" and `index` receives the letters in order. False when
+// the user closed the window on the way (the pass stops there).
+bool WriteListing(std::vector<IndexEntry> &index, ado::Recordset &rows, const std::vector<ListingOutput *> &outputs,
+                  ListingView &view);

@@ -1,0 +1,186 @@
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "listwright/list_workbook.h"
+#include "listwright/listing_run.h"
+#include "listwright/staged_files.h"
+#include "listwright_fixture.h"
+#include "platform/ado/connection.h"
+#include "platform/registry.h"
+#include "support/printers.h"
+
+namespace {
+
+// Sends the file of one extension into a folder that is not there, so that
+// writer meets a real failure of its own.
+class BrokenStaging final : public StagedFiles {
+public:
+    explicit BrokenStaging(QString extension) : extension_(std::move(extension)) {}
+    QString stage(const QString &target, QString &error) override
+    {
+        if (target.endsWith(extension_))
+            return QFileInfo(target).absolutePath() + QStringLiteral("/missing/") + QFileInfo(target).fileName();
+        return StagedFiles::stage(target, error);
+    }
+
+private:
+    QString extension_;
+};
+
+class FailureTest : public ListwrightTest {
+protected:
+    // Earlier lists of the run's name, a prepared selection, every format on.
+    void SetUp() override
+    {
+        addSelectionRows(eightRows());
+        setFormats(true, true);
+        for (const QString &name : earlier)
+            write(name, "earlier " + name.toUtf8());
+    }
+    void expectNothingChanged()
+    {
+        QStringList files = listFiles();
+        files.sort();
+        EXPECT_EQ(files, earlier);
+        for (const QString &name : earlier)
+            EXPECT_EQ(bytes(name), "earlier " + name.toUtf8()) << name.toStdString();
+        EXPECT_EQ(selectionCount(), 8);
+    }
+    const QStringList earlier = {QStringLiteral("Rock.docx"), QStringLiteral("Rock.txt"), QStringLiteral("Rock.xlsx")};
+};
+
+TEST_F(FailureTest, AWriterThatFailsKeepsEverythingAsItWas)
+{
+    struct Case {
+        QString extension;
+        QString named;
+    };
+    const Case cases[] = {
+        {QStringLiteral(".txt"), QStringLiteral("The text list")},
+        {QStringLiteral(".xlsx"), QStringLiteral("The workbook")},
+        {QStringLiteral(".docx"), QStringLiteral("The document")},
+    };
+    for (const Case &c : cases) {
+        dialogs.type(QStringLiteral("Rock")).answer(platform::vbOK);
+        BrokenStaging staging(c.extension);
+        EXPECT_EQ(run(QStringLiteral("ListsToPrint"), &staging), ExitFailed) << c.extension.toStdString();
+        ASSERT_FALSE(dialogs.messages().isEmpty());
+        const QString message = dialogs.messages().last();
+        EXPECT_TRUE(message.startsWith(c.named)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Rock") + c.extension)) << message.toStdString();
+        expectNothingChanged();
+    }
+}
+
+// The workbook is put in place first; the document cannot take its place
+// (a folder holds its name), so the workbook is put back as it was.
+TEST_F(FailureTest, AFileThatCannotTakeItsPlacePutsTheOthersBack)
+{
+    QFile::remove(app(QStringLiteral("Rock.docx")));
+    ASSERT_TRUE(QDir().mkpath(app(QStringLiteral("Rock.docx/inside"))));
+    dialogs.type(QStringLiteral("Rock")).answer(platform::vbOK);
+    EXPECT_EQ(run(QStringLiteral("ListsToPrint")), ExitFailed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].startsWith(QLatin1String("The lists could not be put in place")));
+    QStringList files = listFiles();
+    files.sort();
+    EXPECT_EQ(files, earlier);
+    EXPECT_EQ(bytes(QStringLiteral("Rock.txt")), "earlier Rock.txt");
+    EXPECT_EQ(bytes(QStringLiteral("Rock.xlsx")), "earlier Rock.xlsx");
+    EXPECT_EQ(selectionCount(), 8);
+}
+
+TEST_F(FailureTest, ClosingTheWindowStopsTheRunAndKeepsEverything)
+{
+    view.stopAtStep = 1;
+    dialogs.type(QStringLiteral("Rock"));
+    EXPECT_EQ(run(QStringLiteral("ListsToPrint")), ExitFailed);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    expectNothingChanged();
+}
+
+TEST_F(FailureTest, ASelectionThatCannotBeEmptiedIsTold)
+{
+    ado::Connection c;
+    c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + catalogue;
+    ASSERT_FALSE(c.Open());
+    ASSERT_FALSE(c.Execute(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON [Lists To Print] "
+                                          "BEGIN SELECT RAISE(ABORT, 'kept by a trigger'); END")));
+    c.Close();
+    dialogs.type(QStringLiteral("Rock")).answer(platform::vbOK);
+    EXPECT_EQ(run(QStringLiteral("ListsToPrint")), ExitFailed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String("could not be emptied")));
+    EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String("kept by a trigger")));
+    EXPECT_NE(bytes(QStringLiteral("Rock.txt")), "earlier Rock.txt"); // the lists themselves are in place
+    EXPECT_EQ(selectionCount(), 8);
+}
+
+TEST(ListWorkbookLimit, AListLongerThanASheetIsRefusedBeforeAnyRow)
+{
+    RecordingView view;
+    ListWorkbook book;
+    EXPECT_FALSE(book.Build(1048574, QStringLiteral("/nonexistent/never.xlsx"), view));
+    EXPECT_TRUE(book.error().contains(QLatin1String("1048574"))) << book.error().toStdString();
+    EXPECT_TRUE(book.error().contains(QLatin1String("sheet"))) << book.error().toStdString();
+}
+
+class BriefcaseTest : public ListwrightTest {
+protected:
+    void setBriefcase(const QString &folder)
+    {
+        using platform::registry::Hive;
+        platform::registry::setValue(Hive::CurrentUser, QStringLiteral("Software\\Microsoft\\Windows CE Services"),
+                                     QStringLiteral("Last Device"), QStringLiteral("Pocket"));
+        platform::registry::setValue(
+            Hive::CurrentUser,
+            QStringLiteral("Software\\Microsoft\\Windows CE Services\\Partners\\Pocket\\Services\\Synchronization"),
+            QStringLiteral("Briefcase Path"), folder);
+    }
+};
+
+TEST_F(BriefcaseTest, TheListsAreCopiedWhenAFolderIsSet)
+{
+    addCatalogueRows(eightRows());
+    setFormats(false, false, true);
+    const QString briefcase = home.path() + QStringLiteral("/briefcase");
+    QDir().mkpath(briefcase);
+    setBriefcase(briefcase);
+    home.write(QStringLiteral("briefcase/Listwright.txt"), "older copy");
+
+    EXPECT_EQ(run(QStringLiteral("/a")), ExitDone);
+    const QStringList copied = QDir(briefcase).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("Listwright.docx"), QStringLiteral("Listwright.txt"),
+                                   QStringLiteral("Listwright.xlsx")}));
+    for (const QString &name : copied) {
+        QFile f(briefcase + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes(name)) << name.toStdString();
+    }
+}
+
+TEST_F(BriefcaseTest, NoDeviceCopiesNothingAndSaysNothing)
+{
+    addCatalogueRows(eightRows());
+    setFormats(false, false, true);
+    EXPECT_EQ(run(QStringLiteral("/unknown")), ExitDone);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(listFiles(), QStringList{QStringLiteral("Listwright.txt")});
+}
+
+// A copy that fails is told; the selection stays for the next run.
+TEST_F(BriefcaseTest, AFolderThatIsNotThereIsTold)
+{
+    addSelectionRows(eightRows());
+    setFormats(false, false, true);
+    setBriefcase(home.path() + QStringLiteral("/no such folder"));
+    dialogs.type(QStringLiteral("Rock")).answer(platform::vbOK);
+    EXPECT_EQ(run(QStringLiteral("ListsToPrint")), ExitFailed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].contains(QLatin1String("synchronization folder"))) << dialogs.messages()[0].toStdString();
+    EXPECT_EQ(selectionCount(), 8);
+    EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/no such folder")));
+}
+
+} // namespace
