@@ -1,5 +1,6 @@
 // AddOrUpdateMP3 as the catalogue scan calls it: one file after another,
-// outside any transaction, warm cache, one thread. Each pass adds every file
+// outside any transaction of the caller's (each file is its own, under the
+// write lock), warm cache, one thread. Each pass adds every file
 // of a generated collection to an empty catalogue, then updates them all
 // again. Prints files per second for both and how the time grows from
 // 10,000 to 100,000 files.
@@ -116,8 +117,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const auto &[files, t] : g_times)
-        std::printf("AddOrUpdateMP3, %d files: add %.0f files/s (%.2f s), update %.0f files/s (%.2f s)\n", files,
-                    files / t.addSeconds, t.addSeconds, files / t.updateSeconds, t.updateSeconds);
+        std::printf("AddOrUpdateMP3, %d files: add %.0f files/s (%.2f s) (goal >= 10,000), update %.0f files/s "
+                    "(%.2f s)\n",
+                    files, files / t.addSeconds, t.addSeconds, files / t.updateSeconds, t.updateSeconds);
     if (g_times.count(10000) && g_times.count(100000)) {
         const PassTimes &small = g_times[10000], &large = g_times[100000];
         std::printf("100,000 files against 10,000: add %.1f times as long, update %.1f times as long\n",

@@ -1,7 +1,8 @@
-# The catalogue files are made from schema.sql by a small tool that links the
-# database layer: the indexes of text columns are built with its collation.
+# The catalogue files are made from schema.sql by a small tool over plain
+# SQLite, without the programs' text rules: a schema that needs them would
+# fail here rather than in the hands of other SQLite tools.
 add_executable(make_catalogue ${CMAKE_CURRENT_LIST_DIR}/tools/make_catalogue.cpp)
-target_link_libraries(make_catalogue PRIVATE platform)
+target_link_libraries(make_catalogue PRIVATE Qt6::Core SQLite::SQLite3)
 set_target_properties(make_catalogue PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
 
 # Remade only when the schema changes (not whenever the tool relinks), since

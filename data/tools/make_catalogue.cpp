@@ -1,10 +1,9 @@
-// make_catalogue SCHEMA.sql OUTPUT: a new catalogue database from the schema.
-// The file is made beside OUTPUT and renamed over it when complete.
+// make_catalogue SCHEMA.sql OUTPUT: a new catalogue database from the schema,
+// in the WAL journal the programs share it with. The file is made beside
+// OUTPUT and renamed over it when complete.
 #include <QFile>
 #include <cstdio>
 #include <sqlite3.h>
-
-#include "platform/ado/textrules.h"
 
 int main(int argc, char **argv)
 {
@@ -25,8 +24,6 @@ int main(int argc, char **argv)
     sqlite3 *db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(work).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = ado::installTextRules(db);
     char *message = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, &message);

@@ -11,7 +11,7 @@ QAction *CommandRegistry::add(const QString &key, QAction *action, bool wanted)
     if (!commands_.contains(key))
         order_.append(key);
     action->setObjectName(key);
-    commands_.insert(key, Command{action, {}, wanted});
+    commands_.insert(key, Command{action, {}, wanted, false});
     connect(action, &QAction::triggered, this, [this, key] { run(key); });
     refresh(key);
     return action;
@@ -46,12 +46,17 @@ bool CommandRegistry::hasHandler(const QString &key) const
     return it != commands_.constEnd() && bool(it->handler);
 }
 
-void CommandRegistry::setWanted(const QString &key, bool wanted)
+void CommandRegistry::setFlag(const QString &key, bool Command::*flag, bool on)
 {
     if (auto it = commands_.find(key); it != commands_.end()) {
-        it->wanted = wanted;
+        (*it).*flag = on;
         refresh(key);
     }
+}
+
+void CommandRegistry::setWanted(const QString &key, bool wanted)
+{
+    setFlag(key, &Command::wanted, wanted);
 }
 
 bool CommandRegistry::wanted(const QString &key) const
@@ -62,7 +67,26 @@ bool CommandRegistry::wanted(const QString &key) const
 bool CommandRegistry::enabled(const QString &key) const
 {
     const auto it = commands_.constFind(key);
-    return it != commands_.constEnd() && it->handler && it->wanted;
+    return it != commands_.constEnd() && it->handler && it->wanted && !(scanRunning_ && it->offWhileScanning);
+}
+
+void CommandRegistry::setScanRunning(bool running)
+{
+    if (scanRunning_ == running)
+        return;
+    scanRunning_ = running;
+    for (const QString &key : order_)
+        refresh(key);
+}
+
+void CommandRegistry::setOffWhileScanning(const QString &key, bool off)
+{
+    setFlag(key, &Command::offWhileScanning, off);
+}
+
+bool CommandRegistry::offWhileScanning(const QString &key) const
+{
+    return commands_.value(key).offWhileScanning;
 }
 
 bool CommandRegistry::run(const QString &key)

@@ -17,6 +17,11 @@
 //
 // A command without a handler stays disabled whatever is wanted; running one
 // (a shortcut, a call by key) does nothing.
+//
+// While a scan of the MP3 folder runs (setScanRunning), the commands marked
+// setOffWhileScanning stay disabled whatever is wanted: the scan yields to the
+// event loop, and a command that starts a scan or rebuilds what it writes must
+// not run inside it.
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -50,6 +55,13 @@ public:
     bool wanted(const QString &key) const;
     bool enabled(const QString &key) const;
 
+    // A scan of the MP3 folder starts or ends; the scan sets it.
+    void setScanRunning(bool running);
+    bool scanRunning() const { return scanRunning_; }
+    // Marks a command that must not run while a scan runs.
+    void setOffWhileScanning(const QString &key, bool off = true);
+    bool offWhileScanning(const QString &key) const;
+
     // Carries the command out when it is enabled; false when it was not.
     bool run(const QString &key);
 
@@ -61,9 +73,12 @@ private:
         QAction *action = nullptr;
         Handler handler;
         bool wanted = true;
+        bool offWhileScanning = false;
     };
     void refresh(const QString &key);
+    void setFlag(const QString &key, bool Command::*flag, bool on);
 
     QHash<QString, Command> commands_;
     QStringList order_;
+    bool scanRunning_ = false;
 };

@@ -20,6 +20,8 @@
 #include "catalogue/frame_layout.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_translation.h"
+#include "catalogue/main_menus.h"
+#include "catalogue/version_check.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 #include "shell/app_settings.h"
@@ -95,6 +97,8 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     commands_.setHandler(QStringLiteral("submnuWebStyle"), [this] { ToggleWebStyle(); });
     commands_.setHandler(QStringLiteral("submnuExit"), [this] { close(); });
     SetTransportButtons(0);
+    menus_ = std::make_unique<MainMenus>(*this);
+    versionCheck_ = std::make_unique<AutoVersionCheck>(*this);
     player_ = std::make_unique<CataloguePlayer>(*this);
 
     // The popup menus' side bar: black at the bottom, blue at the top, the
@@ -318,6 +322,14 @@ void frmMain::ChooseLanguage(const QString &file)
     settings_.LanguageFilePath = LanguageFilePathFor(file);
     SetLanguageFilePath(settings_.LanguageFilePath);
     translateOpenWindows();
+}
+
+void frmMain::EnableTreeAndList()
+{
+    if (commands_.scanRunning())
+        return;
+    TV->setEnabled(true);
+    LV->setEnabled(true);
 }
 
 void frmMain::SetTransportButtons(int status)

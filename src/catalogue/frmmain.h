@@ -6,7 +6,9 @@
 // controls, the command registry and the signals below:
 //
 //   - commands: Commands().setHandler(key, ...) / setWanted(key, ...)
-//     (see command_registry.h; keys are the control names);
+//     (see command_registry.h; keys are the control names); the simple
+//     commands are Menus() (main_menus.h), the version check VersionCheck()
+//     (version_check.h);
 //   - the tree and the list: TV and LV (catalogue_views.h);
 //   - the information pane: pctWeb, a place inside the list's frame that the
 //     layout sizes; the pane's own controls are its children;
@@ -25,6 +27,8 @@
 #include "shell/ui/translatable.h"
 
 class ADOclass;
+class AutoVersionCheck;
+class MainMenus;
 struct AppSettings;
 class CataloguePlayer;
 class IconList;
@@ -57,6 +61,8 @@ public:
     IconPopupMenu &cp() { return *cp_; }
     IconPopupMenu &mMenu() { return *mMenu_; }
     cLogo &SideBar() { return *sideBar_; }
+    MainMenus &Menus() { return *menus_; }
+    AutoVersionCheck &VersionCheck() { return *versionCheck_; }
     // Playing songs in the user's player, following it, the song controls
     // and the current song's lyrics (catalogue_player.h).
     CataloguePlayer &Player() { return *player_; }
@@ -114,6 +120,9 @@ public:
     // Start-up steps the catalogue's parts carry out.
     void ListRefresh(bool showProgress) { Q_EMIT regenerateRequested(showProgress); }
     void LoadTreeView(const QString &key) { Q_EMIT treeLoadRequested(key); }
+    // The tree and the list take input again, unless a scan runs: the scan
+    // gives them back when it ends.
+    void EnableTreeAndList();
 
     static constexpr int kSideBarWidth = 17; // pixels, 255 twips
 
@@ -142,6 +151,8 @@ private:
     std::unique_ptr<IconList> mns_;
     ImageList imgDirTree_;
     std::unique_ptr<cLogo> sideBar_;
+    std::unique_ptr<MainMenus> menus_;
+    std::unique_ptr<AutoVersionCheck> versionCheck_;
     IconPopupMenu *cp_ = nullptr;
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;

@@ -11,6 +11,7 @@
 
 #include "catalogue/command_registry.h"
 #include "shell/ui/icon_list.h"
+#include "shell/winamp.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ enum Flags : unsigned {
     Disabled = 1,   // disabled at design: the window's state enables it
     NotInMenu = 2,  // a hidden item: only its toolbar button shows
     Checked = 4,    // a check item, checked at design
+    NotWhileScanning = 8, // starts a scan or writes what a scan writes
 };
 
 // The menu bar: each row an item of a menu ("-" a separator; a row whose
@@ -33,8 +35,8 @@ struct MenuRow {
 
 const MenuRow kMenus[] = {
     {nullptr, "mnuFile", "&File"},
-    {"mnuFile", "submnuAddFile", "&Add File"},
-    {"mnuFile", "submnuAddFolder", "&Add Folder"},
+    {"mnuFile", "submnuAddFile", "&Add File", NotWhileScanning},
+    {"mnuFile", "submnuAddFolder", "&Add Folder", NotWhileScanning},
     {"mnuFile", "submnuTagEditor", "&Tag Editor"},
     {"mnuFile", "-", nullptr},
     {"mnuFile", "submnuFileInfo", "&File Info             Alt+3", Disabled, "Alt+3"},
@@ -52,7 +54,7 @@ const MenuRow kMenus[] = {
     {"mnuTools", "submnuSongControls", "Song's &Controls"},
     {"mnuTools", "-", nullptr},
     {"mnuTools", "submnuGenerateLists", "Create lists w/ ListView's contents", Disabled},
-    {"mnuTools", "submnuRegenerateDatabase", "&Regenerate Database"},
+    {"mnuTools", "submnuRegenerateDatabase", "&Regenerate Database", NotWhileScanning},
     {"mnuTools", "submnuRefreshTree", "Refresh &Tree"},
     {"mnuTools", "-", nullptr},
     {"mnuTools", "submnuSearch", "&Search"},
@@ -61,7 +63,7 @@ const MenuRow kMenus[] = {
     {"mnuTools", "submnuInvertSelection", "Invert Selection"},
     {"mnuTools", "-", nullptr},
     {"mnuTools", "submnuWebStyle", "WebStyle", Checked},
-    {"mnuTools", "submnuPreferences", "&Preferences"},
+    {"mnuTools", "submnuPreferences", "&Preferences", NotWhileScanning},
     {"mnuTools", "-", nullptr},
     {"mnuTools", "submnuNewerVersion", "Check the existence of a newer &version"},
     {nullptr, "mnuHelp", "&Help"},
@@ -79,6 +81,9 @@ const MenuRow kMenus[] = {
 };
 
 // The toolbar, left to right ("|" a separator): the command and its image.
+// A click on a button (TB_ButtonClick) runs the command of its key through
+// the registry: a menu item's handler, whoever registers it, or, for the
+// player buttons (images "ctl..."), the player call named after the image.
 struct ToolRow {
     const char *key;
     const char *image;
@@ -103,6 +108,24 @@ const ToolRow kToolbar[] = {
     {"|", nullptr},
     {"submnuExit", "Exit"},
 };
+
+// The player buttons' calls. They act on a running player only: a player
+// that is not there is never started from here.
+struct PlayerCall {
+    const char *image;
+    int (*call)();
+};
+const PlayerCall kPlayerCalls[] = {
+    {"ctlPrev", WinampPrevious}, {"ctlPlay", WinampPlay}, {"ctlPause", WinampPause},
+    {"ctlStop", WinampStop},     {"ctlNext", WinampNext},
+};
+
+void registerPlayerCall(CommandRegistry &registry, const QString &key, const char *image)
+{
+    for (const PlayerCall &p : kPlayerCalls)
+        if (qstrcmp(p.image, image) == 0)
+            registry.setHandler(key, [call = p.call] { call(); });
+}
 
 bool opensMenu(const char *name)
 {
@@ -147,6 +170,8 @@ QToolBar *BuildMenusAndToolbar(QMainWindow &window, CommandRegistry &registry, c
             if (row.shortcut)
                 action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
             registry.add(name, action, !(row.flags & Disabled));
+            if (row.flags & NotWhileScanning)
+                registry.setOffWhileScanning(name);
             if (!(row.flags & NotInMenu))
                 into->addAction(action);
         }
@@ -164,8 +189,10 @@ QToolBar *BuildMenusAndToolbar(QMainWindow &window, CommandRegistry &registry, c
             continue;
         }
         QAction *action = registry.action(key);
-        if (!action) // a player button: a command of its own, off until the player's state is known
+        if (!action) { // a player button: a command of its own, off until the player's state is known
             action = registry.add(key, new QAction(key, &window), false);
+            registerPlayerCall(registry, key, row.image);
+        }
         action->setIcon(images.icon(QString::fromLatin1(row.image)));
         toolbar->addAction(action);
     }

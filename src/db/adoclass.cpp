@@ -330,14 +330,7 @@ void ADOclass::OpenConnection(const QString &SQLStatement)
         const Error error = connection_->Open();
         if (error) {
             connection_->Close();
-            SQLSucceded = false;
-            if (error.Number == kGeneralFailure) {
-                // A missing or damaged file: callers tell it by this exact text.
-                allowMessage = false;
-                Reason = QStringLiteral("Not ValidDataBase");
-            } else {
-                Reason = QStringLiteral("Error: ") + error.Description;
-            }
+            allowMessage = !openFailed(error);
         }
     }
     if (connectionOpen())
@@ -459,6 +452,20 @@ SQLResult ADOclass::ExecuteSQL(const QString &SQLStatement, int *TipoSQL, const 
     return run(statement, kind);
 }
 
+bool ADOclass::openFailed(const Error &error)
+{
+    SQLSucceded = false;
+    if (error.Number == kGeneralFailure) {
+        // A missing or damaged file: callers tell it by this exact text.
+        Reason = QStringLiteral("Not ValidDataBase");
+        return true;
+    }
+    Reason = QStringLiteral("Error: ") + error.Description;
+    // A catalogue held by another program or out of this user's reach is
+    // told by its reason alone, like a damaged one.
+    return error.Number == kFileInUse || error.Number == kReadOnly;
+}
+
 void ADOclass::statementFailed(const QString &description, const QString &shown)
 {
     SQLSucceded = false;
@@ -503,12 +510,21 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
     };
 
     // The pooled handle is the one plain statements use: a saved query inside
-    // a transaction takes part in it.
-    Connection connection;
-    connection.ConnectionString = GetStringConnection();
-    Error error = connection.Open();
+    // a transaction takes part in it. The connection a transaction keeps
+    // serves it directly, rather than looking the file up again for each
+    // query of a unit of work (a scan's existence test and insert).
+    Connection own;
+    Connection *connection = &own;
+    Error error;
+    const QString text = GetStringConnection();
+    if (keepConnection_ && connectionOpen() && connection_->ConnectionString == text) {
+        connection = connection_.get();
+    } else {
+        own.ConnectionString = text;
+        error = own.Open();
+    }
     Command command;
-    command.ActiveConnection = &connection;
+    command.ActiveConnection = connection;
     command.CommandType = adCmdStoredProc;
     command.CommandText = name;
     if (values.isArray() && list.size() >= 2) {
@@ -523,7 +539,8 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
                                                               adParamInput, long(textOf(value).size()), value));
     }
     if (error) {
-        statementFailed(error.Description, call());
+        // Told as a plain statement on the same file would tell it.
+        openFailed(error);
         return SQLResult::Nothing();
     }
     RecordsetPtr rows;
@@ -554,19 +571,20 @@ bool ADOclass::BeginTrans()
 {
     if (InTransaction()) {
         ++transactionLevel_;
-        return true;
+        return succeeded();
     }
+    SQLSucceded = true;
+    Reason.clear();
     OpenConnection(QStringLiteral("FROM ") + dataBaseName_);
     if (!connectionOpen())
         return false;
-    if (const Error error = connection_->BeginTrans()) {
-        SQLSucceded = false;
-        Reason = QStringLiteral("Error: ") + error.Description;
-        return false;
-    }
+    // BEGIN IMMEDIATE: a begin that cannot take the write lock fails here,
+    // rather than some statement inside the transaction later.
+    if (const Error error = connection_->BeginTrans())
+        return transactionFailed(error);
     keepConnection_ = true;
     transactionLevel_ = 1;
-    return true;
+    return succeeded();
 }
 
 bool ADOclass::CommitTrans()
@@ -574,35 +592,38 @@ bool ADOclass::CommitTrans()
     if (transactionLevel_ > 0)
         --transactionLevel_;
     if (transactionLevel_ > 0)
-        return true;
+        return succeeded();
     keepConnection_ = false;
     if (!InTransaction()) {
         // Rolled back meanwhile (or never begun): nothing of it was stored.
-        SQLSucceded = false;
-        Reason = QStringLiteral("Error: No transaction is active.");
-        return false;
+        return transactionFailed({kErrorsInCommand, QStringLiteral("No transaction is active.")});
     }
-    if (const Error error = connection_->CommitTrans()) {
-        SQLSucceded = false;
-        Reason = QStringLiteral("Error: ") + error.Description;
-        return false;
-    }
-    return true;
+    if (const Error error = connection_->CommitTrans())
+        return transactionFailed(error);
+    return succeeded();
 }
 
 bool ADOclass::RollBackTrans()
 {
-    if (!connection_) {
-        SQLSucceded = false;
-        Reason = QStringLiteral("Error: Operation is not allowed when the object is closed.");
-        return false;
-    }
-    if (const Error error = connection_->RollbackTrans()) {
-        SQLSucceded = false;
-        Reason = QStringLiteral("Error: ") + error.Description;
-        return false;
-    }
+    if (!connection_)
+        return transactionFailed({kObjectClosed, QStringLiteral("Operation is not allowed when the object is closed.")});
+    if (const Error error = connection_->RollbackTrans())
+        return transactionFailed(error);
+    return succeeded();
+}
+
+bool ADOclass::succeeded()
+{
+    SQLSucceded = true;
+    Reason.clear();
     return true;
+}
+
+bool ADOclass::transactionFailed(const Error &error)
+{
+    SQLSucceded = false;
+    Reason = QStringLiteral("Error: ") + error.Description;
+    return false;
 }
 
 bool ADOclass::RollBack()

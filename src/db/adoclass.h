@@ -131,7 +131,9 @@ public:
                          const QString &ParStr = {});
 
     // Transactions. Each returns false (with SQLSucceded false and a Reason)
-    // when SQLite refuses; the state follows SQLite's own.
+    // when SQLite refuses, and clears both on success; the state follows
+    // SQLite's own. BeginTrans takes the write lock at once and fails when
+    // another program holds it past the busy timeout.
     bool BeginTrans();
     bool CommitTrans();
     bool RollBackTrans();
@@ -220,6 +222,11 @@ private:
     bool hasKeyValue() const;
     bool connectionOpen() const;
     void statementFailed(const QString &description, const QString &shown);
+    // Records why the data source could not be opened; true when that is
+    // told by the reason alone, without "Couldn't connect.".
+    bool openFailed(const ado::Error &error);
+    bool succeeded();
+    bool transactionFailed(const ado::Error &error);
 
     std::unique_ptr<ado::Connection> connection_;
     std::vector<Campo> campos_;

@@ -1,8 +1,8 @@
 #pragma once
 // LIKE patterns built from outside text (paths, file names, words typed by the
-// user). The saved query SEL_ByPath matches with ESCAPE '\'; a plain statement
-// that builds a pattern writes `LIKE ? ESCAPE '\'` (kLikeEscapeClause) and
-// passes the pattern as a value.
+// user). The saved query SEL_ByPath matches paths with letter case and ESCAPE
+// '\'; a plain statement that builds a pattern writes `LIKE ? ESCAPE '\'`
+// (kLikeEscapeClause, letter case ignored) and passes the pattern as a value.
 #include <QString>
 
 // The escape character of every LIKE pattern the suite builds.

@@ -110,6 +110,65 @@ std::optional<QVariant> diskValue(const CatalogueRowServices &services, const QS
     return QVariant(*id);
 }
 
+// Why `path` cannot be catalogued under its own name; empty when it can. A
+// name with a half surrogate pair has no UTF-8 form; a name that was not
+// UTF-8 on disk reached us with U+FFFD in place of its bytes and no longer
+// names the file. Either would be stored changed, and two files could share
+// one row.
+QString unstorablePath(const QString &path)
+{
+    if (!path.isValidUtf16())
+        return QStringLiteral("The name of '%1' is not valid Unicode text: rename the file to catalogue it.")
+            .arg(path);
+    if (path.contains(QChar::ReplacementCharacter) && !FileExists(path))
+        return QStringLiteral("The name of '%1' is not valid UTF-8: rename the file to catalogue it.").arg(path);
+    return {};
+}
+
+// The existence test, the CD row and the insert or update of one file, as
+// one unit under the write lock: a second program adding the same file waits
+// and then finds this one's row instead of adding another. Inside a
+// transaction of the caller's it takes part in that one.
+int storeRow(const CatalogueRowServices &services, const QString &Path, const ID3v2Info &v2, int result,
+             QString &Reason)
+{
+    ADOclass &ADO = services.ADO;
+    // The path is matched as it is: its "%" and "_" are no wildcards.
+    const SQLResult existing = ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
+                                              QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
+    if (!ADO.SQLSucceded || !existing.recordset()) {
+        // Not knowing whether the file is catalogued, adding it could make a
+        // second row for it.
+        Reason = ADO.Reason.isEmpty() ? QStringLiteral("The catalogue could not be searched for '%1'.").arg(Path)
+                                      : ADO.Reason;
+        return MP3NotAdded;
+    }
+
+    QVariantList values = rowValues(v2);
+    if (existing.recordset()->Eof()) {
+        showStep(services.Progress, "AddingNewMP3", "Adding new MP3...");
+        if (result != MP3AddedWithoutTags)
+            result = MP3Added;
+        const std::optional<QVariant> disk = diskValue(services, Path, Reason);
+        if (!disk)
+            return MP3NotAdded;
+        // The catalogue's own insert, every value bound; 0: the file's own
+        // row, not a duplicated entry.
+        values << Path << *disk << 0;
+        ADO.ExecuteSQL(QStringLiteral("AddMP3"), SQLStored | SQLInsert, values, QStringLiteral("?"));
+    } else {
+        showStep(services.Progress, "UpdatingData", "Updating data...");
+        result = MP3Updated;
+        values << Path;
+        ADO.ExecuteSQL(QStringLiteral("EditMP3"), SQLStored | SQLUpdate, values, QStringLiteral("?"));
+    }
+    if (!ADO.SQLSucceded) {
+        Reason = ADO.Reason;
+        return MP3NotAdded;
+    }
+    return result;
+}
+
 } // namespace
 
 QString NoID3v2Reason()
@@ -133,7 +192,9 @@ QString CleanTagText(const QString &text)
         if (unwanted(c.unicode()))
             return {};
     }
-    return text;
+    // A broken UTF-16 tag can hold half a surrogate pair, which the catalogue
+    // cannot store as it is.
+    return text.isValidUtf16() ? text : QString();
 }
 
 // ---- volumes -----------------------------------------------------------------
@@ -207,7 +268,10 @@ void CDCache::Invalidate()
 
 int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QString &Reason)
 {
-    ADOclass &ADO = services.ADO;
+    if (const QString why = unstorablePath(Path); !why.isEmpty()) {
+        Reason = why;
+        return MP3NotAdded;
+    }
     int result = MP3NotAdded;
     const TagRead read = ReadMP3Info(Path, false);
     // A file that is not there reads as one without tags; it gets no row.
@@ -217,38 +281,25 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QS
     }
     const ID3v2Info v2 = catalogueValues(read, Path, result, Reason);
 
-    // The path is matched as it is: its "%" and "_" are no wildcards.
-    const SQLResult existing = ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
-                                              QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
-    if (!ADO.SQLSucceded || !existing.recordset()) {
-        // Not knowing whether the file is catalogued, adding it could make a
-        // second row for it.
-        Reason = ADO.Reason.isEmpty() ? QStringLiteral("The catalogue could not be searched for '%1'.").arg(Path)
-                                      : ADO.Reason;
-        return MP3NotAdded;
-    }
-
-    QVariantList values = rowValues(v2);
-    if (existing.recordset()->Eof()) {
-        showStep(services.Progress, "AddingNewMP3", "Adding new MP3...");
-        if (result != MP3AddedWithoutTags)
-            result = MP3Added;
-        const std::optional<QVariant> disk = diskValue(services, Path, Reason);
-        if (!disk)
-            return MP3NotAdded;
-        // The catalogue's own insert, every value bound; 0: the file's own
-        // row, not a duplicated entry.
-        values << Path << *disk << 0;
-        ADO.ExecuteSQL(QStringLiteral("AddMP3"), SQLStored | SQLInsert, values, QStringLiteral("?"));
-    } else {
-        showStep(services.Progress, "UpdatingData", "Updating data...");
-        result = MP3Updated;
-        values << Path;
-        ADO.ExecuteSQL(QStringLiteral("EditMP3"), SQLStored | SQLUpdate, values, QStringLiteral("?"));
-    }
-    if (!ADO.SQLSucceded) {
+    // The file was read before the lock is taken: other programs wait only
+    // for the catalogue's own work.
+    ADOclass &ADO = services.ADO;
+    if (!ADO.BeginTrans()) {
         Reason = ADO.Reason;
         return MP3NotAdded;
     }
+    QString why = Reason;
+    result = storeRow(services, Path, v2, result, why);
+    // Ends this unit's part: the caller's transaction, when there is one,
+    // stays open, and a failed statement has changed nothing to undo.
+    if (!ADO.CommitTrans()) {
+        // A CDs row added in this unit may be gone with it.
+        services.CDs.Invalidate();
+        if (result != MP3NotAdded) {
+            why = ADO.Reason;
+            result = MP3NotAdded;
+        }
+    }
+    Reason = why;
     return result;
 }

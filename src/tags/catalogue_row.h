@@ -101,10 +101,15 @@ struct CatalogueRowServices {
 };
 
 // `text`, or the empty text when it holds a character of the codes 0 to 9,
-// 11, 12 or 14 to 27: such a text is not stored. Line breaks (10, 13) stay.
+// 11, 12 or 14 to 27, or half a surrogate pair: such a text is not stored.
+// Line breaks (10, 13) stay.
 QString CleanTagText(const QString &text);
 
 // Adds or updates the catalogue row of the MP3 file `Path` and answers one of
 // AddOrUpdateResult. `Reason` is written only for a missing tag and for a
-// failure; callers empty it before the call.
+// failure; callers empty it before the call. The lookup and the insert or
+// update run under the catalogue's write lock (or in the caller's open
+// transaction), so programs adding one file at once leave one row. A path
+// that could not be stored as it is (not valid UTF-8 on disk, or not valid
+// Unicode) is refused, the reason naming it.
 int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QString &Reason);

@@ -33,11 +33,12 @@ void AddLyricsFromTxt(ADOclass &ADO, const TagWriterSetup &setup, const QString 
 {
     showStep(setup, "AnalizingFile", "Analizing file");
     const QString name = GetFileName(Path.left(Path.size() - 4) + QStringLiteral(".mp3"));
-    // The name is matched as it is: its "%" and "_" are no wildcards.
-    const SQLResult found =
-        ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
-                       QVariantList{QStringLiteral("%") + EscapeLike(name), QStringLiteral("\u00B7")},
-                       QStringLiteral("?"));
+    // The name is matched as it is (its "%" and "_" are no wildcards) and,
+    // unlike a path, without regard to case: it pairs two files by name, it
+    // does not name one. Hence LIKE here rather than SEL_ByPath, which
+    // matches paths with case.
+    const SQLResult found = ADO.ExecuteSQL(QStringLiteral("SELECT *\rFROM MP3s\rWHERE Path LIKE ?") + kLikeEscapeClause,
+                                           SQLSelect, QStringLiteral("%") + EscapeLike(name), QStringLiteral("?"));
     platform::yieldEvents();
     const ado::RecordsetPtr rows = found.recordset();
     if (!ADO.SQLSucceded || !rows) {

@@ -7,15 +7,21 @@
 #include "catalogue/frmmain.h"
 #include "catalogue/frmmain_commands.h"
 #include "db/adoclass.h"
+#include "platform/dialogs.h"
 #include "platform/eventloop.h"
 #include "platform/settings.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
+#include "shell/ui/frmHistory.h"
+#include "shell/ui/frmTip.h"
 #include "shell/ui/frmsplash.h"
 #include "tunedeck/batch_mode.h"
 #include "tunedeck/startup.h"
 
-TunedeckProgram::TunedeckProgram() = default;
+TunedeckProgram::TunedeckProgram()
+{
+    ShowTips = [this] { showTipsWindow(); };
+}
 
 TunedeckProgram::~TunedeckProgram()
 {
@@ -51,6 +57,7 @@ int TunedeckProgram::Main(const QStringList &arguments)
     setup.icon = main_->windowIcon();
     setup.afterSplash = [this] { finishStartup(); };
     splash_ = std::make_unique<frmSplash>(std::move(setup));
+    QObject::connect(splash_.get(), &frmSplash::historyRequested, splash_.get(), [this] { showHistory(); });
     main_->setProgress(splash_.get());
     main_->Commands().setHandler(QStringLiteral("submnuAbout"),
                                  [this] { splash_->ShowSplash(frmSplash::Mode::About); });
@@ -84,4 +91,17 @@ void TunedeckProgram::finishStartup()
     main_->Player().StartPolling();
     if (tips && ShowTips)
         ShowTips();
+}
+
+void TunedeckProgram::showTipsWindow()
+{
+    auto *tips = new frmTip(main_.get());
+    tips->setAttribute(Qt::WA_DeleteOnClose);
+    tips->show();
+}
+
+void TunedeckProgram::showHistory()
+{
+    frmHistory history(splash_.get());
+    platform::dialogs().showModal(history);
 }

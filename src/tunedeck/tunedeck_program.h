@@ -30,8 +30,8 @@ public:
     // mode when there are any). Returns kRunning, or the exit status.
     int Main(const QStringList &arguments);
 
-    // Shown at the end of start-up when "Show Tips at Startup" is on; the
-    // tips window sets it.
+    // Shown at the end of start-up when "Show Tips at Startup" is on: the
+    // tips window, not modal, over the catalogue window.
     std::function<void()> ShowTips;
 
     ADOclass *ADO() const { return ado_.get(); }
@@ -42,6 +42,9 @@ public:
 private:
     // The step after the splash: the window placed and shown, tips.
     void finishStartup();
+    void showTipsWindow();
+    // The about box's History button: the version history, modal.
+    void showHistory();
 
     std::unique_ptr<ADOclass> ado_;
     AppSettings settings_;

@@ -132,7 +132,13 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    const QStringList working = {QStringLiteral("submnuWebStyle"), QStringLiteral("submnuExit"),
+    // The others wait for the parts that carry them out: browsing, scan,
+    // search, file commands, and the About box of the program.
+    const QStringList working = {QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
+                                 QStringLiteral("submnuRefreshTree"), QStringLiteral("submnuPreferences"),
+                                 QStringLiteral("submnuNewerVersion"), QStringLiteral("submnuShowHelp"),
+                                 QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
+                                 QStringLiteral("submnuTutorials"),   QStringLiteral("submnuTips"),
                                  QStringLiteral("submnuShowLyricsCurrentSong"), QStringLiteral("submnuSongControls")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",

@@ -54,29 +54,40 @@ TEST_F(SavedQueries, AddMP3AddsOneRowFromTheFirstNineValues)
                              "Null,Artist,Album,2001,,Rock,,/cd/b.mp3,NULL"));
 }
 
-TEST_F(SavedQueries, EditQueriesChangeEveryRowOfThePath)
+TEST_F(SavedQueries, EditQueriesChangeEveryRowOfExactlyThePath)
 {
     add(QStringLiteral("Own"), QStringLiteral("/m/Song.mp3"), 3);
     add(QStringLiteral("Duplicate"), QStringLiteral("/m/Song.mp3"));
     add(QStringLiteral("Other"), QStringLiteral("/m/Other.mp3"));
+    // Files whose names differ only in letter case are other files.
+    add(QStringLiteral("Upper"), QStringLiteral("/m/SONG.mp3"));
+    add(QStringLiteral("Lower"), QStringLiteral("/m/other.mp3"));
 
     ADO.ExecuteSQL(QStringLiteral("EditMP3"), SQLStored | SQLUpdate,
-                   edit(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("/M/SONG.MP3")), QStringLiteral("?"));
+                   edit(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("/m/Song.mp3")), QStringLiteral("?"));
     ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM MP3s ORDER BY Disk_Label, Title")),
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM MP3s ORDER BY Disk_Label, Path, Title")),
               QStringLiteral("Other,Artist,Album,2001,,Rock,,/m/Other.mp3,NULL|"
+                             "Upper,Artist,Album,2001,,Rock,,/m/SONG.mp3,NULL|"
                              "T,A,New Album,1999,c,Pop,la la,/m/Song.mp3,NULL|"
+                             "Lower,Artist,Album,2001,,Rock,,/m/other.mp3,NULL|"
                              "T,A,New Album,1999,c,Pop,la la,/m/Song.mp3,3"));
 
     ADO.ExecuteSQL(QStringLiteral("Edit1"), SQLStored | SQLUpdate,
                    edit(QStringLiteral("T1"), QStringLiteral("A1"), QStringLiteral("/m/Other.mp3")), QStringLiteral("?"));
     ADO.ExecuteSQL(QStringLiteral("Edit2"), SQLStored | SQLUpdate,
                    {QStringLiteral("T2"), QStringLiteral("Al2"), QStringLiteral("2002"), QStringLiteral("c2"),
-                    QStringLiteral("Jazz"), QStringLiteral("ly"), QStringLiteral("/m/other.MP3")},
+                    QStringLiteral("Jazz"), QStringLiteral("ly"), QStringLiteral("/m/Other.mp3")},
                    QStringLiteral("?"));
     ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM MP3s WHERE Path = '/m/Other.mp3'")),
-              QStringLiteral("T2,A1,Al2,2002,c2,Jazz,ly,/m/Other.mp3,NULL"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM MP3s WHERE Path LIKE '/m/other.mp3' ORDER BY Path")),
+              QStringLiteral("T2,A1,Al2,2002,c2,Jazz,ly,/m/Other.mp3,NULL|"
+                             "Lower,Artist,Album,2001,,Rock,,/m/other.mp3,NULL"));
+    // An edit of a path in the wrong case changes nothing.
+    ADO.ExecuteSQL(QStringLiteral("EditMP3"), SQLStored | SQLUpdate,
+                   edit(QStringLiteral("X"), QStringLiteral("X"), QStringLiteral("/M/SONG.MP3")), QStringLiteral("?"));
+    ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
+    EXPECT_EQ(outside(QStringLiteral("SELECT count(*) FROM MP3s WHERE Title = 'X'")), 0);
 }
 
 TEST_F(SavedQueries, SelByPathServesItsThreeCallers)
@@ -89,21 +100,28 @@ TEST_F(SavedQueries, SelByPathServesItsThreeCallers)
     add(QStringLiteral("percent"), QStringLiteral("/m/Rock/100%.mp3"));
     add(QStringLiteral("slash"), QStringLiteral("/m/Rock/back\\slash.mp3"));
     add(QStringLiteral("x"), QStringLiteral("/m/Rock/axb.mp3"));
+    // Another folder and another file, as letter case makes them.
+    add(QStringLiteral("lower"), QStringLiteral("/m/rock/a.mp3"));
+    add(QStringLiteral("upper"), QStringLiteral("/m/Rock/A.mp3"));
 
     struct Case { QString include, exclude, titles; };
     const QString rock = EscapeLike(QStringLiteral("/m/Rock/"));
     const Case cases[] = {
-        // The existence test: an exact path, without regard to case.
-        {EscapeLike(QStringLiteral("/M/ROCK/A.MP3")), QStringLiteral("·"), QStringLiteral("a")},
+        // The existence test: exactly the path, letter case included.
+        {EscapeLike(QStringLiteral("/m/Rock/a.mp3")), QStringLiteral("·"), QStringLiteral("a")},
+        {EscapeLike(QStringLiteral("/m/Rock/A.mp3")), QStringLiteral("·"), QStringLiteral("upper")},
+        {EscapeLike(QStringLiteral("/M/ROCK/A.MP3")), QStringLiteral("·"), QString()},
         {EscapeLike(QStringLiteral("/m/Rock/a_b.mp3")), QStringLiteral("·"), QStringLiteral("under")},
         {EscapeLike(QStringLiteral("/m/Rock/100%.mp3")), QStringLiteral("·"), QStringLiteral("percent")},
         {EscapeLike(QStringLiteral("/m/Rock/back\\slash.mp3")), QStringLiteral("·"), QStringLiteral("slash")},
         {EscapeLike(QStringLiteral("/m/Rock/nothing.mp3")), QStringLiteral("·"), QString()},
-        // A folder listing: its files, not those of its sub-folders.
-        {rock + u'%', rock + QStringLiteral("%/%"), QStringLiteral("a,b,percent,slash,under,x")},
-        {rock + u'%', QStringLiteral("·"), QStringLiteral("a,b,deep,percent,slash,under,x")},
-        // The lyrics import: a file name in any folder.
-        {u'%' + EscapeLike(QStringLiteral("/a.mp3")), QStringLiteral("·"), QStringLiteral("a,pop")},
+        // A folder listing: its files, not those of its sub-folders nor of
+        // a folder whose name differs in case.
+        {rock + u'%', rock + QStringLiteral("%/%"), QStringLiteral("a,b,percent,slash,under,upper,x")},
+        {rock + u'%', QStringLiteral("·"), QStringLiteral("a,b,deep,percent,slash,under,upper,x")},
+        {EscapeLike(QStringLiteral("/m/rock/")) + u'%', QStringLiteral("·"), QStringLiteral("lower")},
+        // A file name in any folder.
+        {u'%' + EscapeLike(QStringLiteral("/a.mp3")), QStringLiteral("·"), QStringLiteral("a,lower,pop")},
         // Unescaped, "_" is any character.
         {QStringLiteral("/m/Rock/a_b.mp3"), QStringLiteral("·"), QStringLiteral("under,x")},
     };
@@ -152,9 +170,10 @@ TEST_F(SavedQueries, FailuresNameTheQueryAndItsValues)
     ado::closeIdleDatabases();
     ADO.ExecuteSQL(QStringLiteral("AddMP3"), SQLStored | SQLInsert, mp3(QStringLiteral("a"), QStringLiteral("/a")),
                    QStringLiteral("?"));
+    // Told as a plain statement tells it: start-up reads this reason.
     EXPECT_FALSE(ADO.SQLSucceded);
-    EXPECT_TRUE(ADO.Reason.startsWith(QStringLiteral("Error: Could not find file"))) << ADO.Reason.toStdString();
-    EXPECT_TRUE(ADO.Reason.endsWith(QStringLiteral("\tAddMP3(a, Artist, Album, 2001, , Rock, , /a, <NULL>, 0)")));
+    EXPECT_EQ(ADO.Reason, QStringLiteral("Not ValidDataBase"));
+    EXPECT_EQ(ADO.ThisSQL(), QStringLiteral("AddMP3"));
 }
 
 TEST(EscapeLike, EscapesTheWildcardsAndItself)

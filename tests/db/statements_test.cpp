@@ -90,6 +90,30 @@ TEST_F(Catalogue, AFailedStatementTellsWhyWithTheStatementAsItRan)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
+TEST_F(Catalogue, TextThatIsNotValidUnicodeIsRefusedNeverStoredChanged)
+{
+    // Half a surrogate pair has no UTF-8 form: stored, it would become "?".
+    const QString broken = QStringLiteral("/m/a") + QChar(0xD800) + QStringLiteral(".mp3");
+    ADO.ExecuteSQL(QStringLiteral("INSERT INTO Lists VALUES ('l', ?)"), SQLInsert, broken, QStringLiteral("?"));
+    EXPECT_FALSE(ADO.SQLSucceded);
+    EXPECT_TRUE(ADO.Reason.startsWith(QStringLiteral("Error: Parameter 1 holds text that is not valid Unicode.")))
+        << ADO.Reason.toStdString();
+    ADO.ExecuteSQL(QStringLiteral("AddMP3"), SQLStored | SQLInsert,
+                   {QStringLiteral("t"), QString(), QString(), QString(), QString(), QString(), QString(), broken,
+                    QStringLiteral("<NULL>"), 0},
+                   QStringLiteral("?"));
+    EXPECT_FALSE(ADO.SQLSucceded);
+    EXPECT_TRUE(ADO.Reason.startsWith(QStringLiteral("Error: Parameter 8 holds text that is not valid Unicode.")))
+        << ADO.Reason.toStdString();
+    EXPECT_EQ(outside(QStringLiteral("SELECT count(*) FROM Lists")), 0);
+    EXPECT_EQ(outside(QStringLiteral("SELECT count(*) FROM MP3s")), 0);
+    // A whole pair is a character like any other.
+    ADO.ExecuteSQL(QStringLiteral("INSERT INTO Lists VALUES ('l', ?)"), SQLInsert, QStringLiteral("/m/\U0001F600.mp3"),
+                   QStringLiteral("?"));
+    EXPECT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT List_Path FROM Lists")), QStringLiteral("/m/\U0001F600.mp3"));
+}
+
 TEST_F(Catalogue, ValuesAreBoundAndShownAsLiterals)
 {
     struct Case { Parametros values; const char *shown; const char *stored; };
@@ -178,7 +202,8 @@ TEST_F(Catalogue, JetStatementsRunAsWritten)
 {
     testing_support::Mp3Row row;
     ASSERT_TRUE(testing_support::addRows(file, {row, row}));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT TOP 1 Title\rFROM MP3s\rWHERE Path = '/MUSIC/artist/title.mp3'")),
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT TOP 1 Title\rFROM MP3s\rWHERE Path = '/music/Artist/Title.mp3' "
+                                    "AND Artist = 'ARTIST'")),
               QStringLiteral("Title"));
     ADO.ExecuteSQL(QStringLiteral("INSERT INTO [Lists To Print] SELECT * FROM MP3s"), SQLOther);
     EXPECT_EQ(outside(QStringLiteral("SELECT count(*) FROM [Lists To Print]")), 2);

@@ -1,4 +1,6 @@
 // Transactions of the database object.
+#include <functional>
+
 #include "db_fixture.h"
 
 namespace {
@@ -67,7 +69,7 @@ TEST_F(Transactions, ASavedQueryTakesPartInTheTransaction)
                    QStringLiteral("?"));
     ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
     EXPECT_EQ(ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
-                             {QStringLiteral("/P.MP3"), QStringLiteral("·")}, QStringLiteral("?"))
+                             {QStringLiteral("/p.mp3"), QStringLiteral("·")}, QStringLiteral("?"))
                   .recordset()
                   ->RecordCount(),
               1);
@@ -147,4 +149,29 @@ TEST_F(Transactions, AMissingCatalogueCannotBeginOne)
     EXPECT_FALSE(ADO.SQLSucceded);
     EXPECT_EQ(ADO.Reason, QStringLiteral("Not ValidDataBase"));
     EXPECT_FALSE(ADO.InTransaction());
+}
+
+TEST_F(Transactions, EachSuccessClearsTheReasonOfAnEarlierFailure)
+{
+    auto fail = [this] {
+        ADO.ExecuteSQL(QStringLiteral("INSERT INTO Nowhere VALUES (1)"), SQLInsert);
+        ASSERT_FALSE(ADO.SQLSucceded);
+        ASSERT_FALSE(ADO.Reason.isEmpty());
+    };
+    struct Step { const char *what; std::function<bool()> run; };
+    const Step steps[] = {
+        {"begin", [this] { return ADO.BeginTrans(); }},
+        {"nested begin", [this] { return ADO.BeginTrans(); }},
+        {"inner commit", [this] { return ADO.CommitTrans(); }},
+        {"last commit", [this] { return ADO.CommitTrans(); }},
+        {"begin again", [this] { return ADO.BeginTrans(); }},
+        {"roll back", [this] { return ADO.RollBackTrans(); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        fail();
+        EXPECT_TRUE(step.run());
+        EXPECT_TRUE(ADO.SQLSucceded);
+        EXPECT_EQ(ADO.Reason, QString());
+    }
 }

@@ -3,7 +3,10 @@
 // fake volumes and the CD cache, and the system's volume answers.
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <cstdio>
 
+#include "db/likepattern.h"
 #include "platform/sysroot.h"
 #include "rows_fixture.h"
 #include "shell/translation.h"
@@ -139,6 +142,10 @@ TEST_F(CatalogueRowTest, ControlCodesEmptyATextButLettersStay)
         const QString text = u"ab"_s + QChar(char16_t(code)) + u"cd"_s;
         EXPECT_EQ(CleanTagText(text), refused ? QString() : text) << "code " << code;
     }
+    // Half a surrogate pair (a broken UTF-16 tag) cannot be stored as it is; a whole pair can.
+    EXPECT_EQ(CleanTagText(u"ab"_s + QChar(0xD83D) + u"cd"_s), QString());
+    EXPECT_EQ(CleanTagText(u"ab"_s + QChar(0xDE00)), QString());
+    EXPECT_EQ(CleanTagText(u"ab\U0001F600"_s), u"ab\U0001F600"_s);
 
     // Through the whole path: the column of such a text is empty, the others stay.
     const QString path =
@@ -154,7 +161,7 @@ TEST_F(CatalogueRowTest, ControlCodesEmptyATextButLettersStay)
     EXPECT_EQ(row(path), u",Ana \u00FAltima \u00FC\u00FD\u00FE\u00FF,,,,,one\r\ntwo\rthree\nfour \u001F,NULL"_s);
 }
 
-TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterallyWithoutRegardToCase)
+TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterally)
 {
     // Decoys that a wildcard in the names below would match.
     EXPECT_EQ(add(music(u"aXb.mp3"_s, v2Tag() + kAudio)), MP3Added);
@@ -170,14 +177,42 @@ TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterallyWithoutRegardToCase)
     EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), names.size() + 2);
     EXPECT_EQ(rowsOf(u"SELECT Path FROM MP3s WHERE Path LIKE '%it''s.mp3'"_s), home.file(u"music/it's.mp3"_s));
 
-    // A row whose path differs only in letter case is the file's row.
+}
+
+TEST_F(CatalogueRowTest, NamesThatDifferOnlyInCaseAreTwoFiles)
+{
+    const QString lower = music(u"case/a.mp3"_s, v2Tag(u"Lower"_s) + kAudio + kV1);
+    const QString upper = music(u"case/A.mp3"_s, v2Tag(u"Upper"_s) + kAudio + kV1);
+    EXPECT_EQ(add(lower), MP3Added);
+    EXPECT_EQ(add(upper), MP3Added);
+    EXPECT_EQ(add(upper), MP3Updated);
+
+    // The tag editor's update of one leaves the other alone.
+    QVariantList edited = {u"Edited"_s, u"A"_s, u"B"_s, u"2000"_s, QString(), u"Pop"_s, QString(), upper};
+    ADO.ExecuteSQL(u"EditMP3"_s, SQLStored | SQLUpdate, edited, u"?"_s);
+    ASSERT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
+    EXPECT_EQ(row(lower), u"Lower,V2 artist,V2 album,1999,V2 comment,Rock,la la\r\nla,NULL"_s);
+    EXPECT_EQ(row(upper), u"Edited,A,B,2000,,Pop,,NULL"_s);
+
+    // The folder lists both.
+    const SQLResult listed = ADO.ExecuteSQL(u"SEL_ByPath"_s, SQLStored | SQLSelect,
+                                            QVariantList{EscapeLike(home.file(u"music/case/"_s)) + u"%"_s, u"\u00B7"_s},
+                                            u"?"_s);
+    QStringList titles;
+    for (const ado::RecordsetPtr &rows = listed.recordset(); rows && !rows->Eof(); rows->MoveNext())
+        titles << rows->Value(u"Title"_s).toString();
+    titles.sort();
+    EXPECT_EQ(titles, QStringList({u"Edited"_s, u"Lower"_s}));
+
+    // A row of another program that differs only in case is not this file's.
     const QString song = music(u"Song.mp3"_s, v2Tag(u"New title"_s) + kAudio + kV1);
     testing_support::Mp3Row old;
     old.Path = song.toUpper();
     old.Disk_Label = 7;
     ASSERT_TRUE(testing_support::addRows(file, {old}));
-    EXPECT_EQ(add(song), MP3Updated);
-    EXPECT_EQ(rowsOf(u"SELECT Title, Disk_Label FROM MP3s WHERE Path = '"_s + song + u"'"_s), u"New title,7"_s);
+    EXPECT_EQ(add(song), MP3Added);
+    EXPECT_EQ(rowsOf(u"SELECT Title, Disk_Label FROM MP3s WHERE Path = '"_s + song.toUpper() + u"'"_s), u"Title,7"_s);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 4);
 }
 
 TEST_F(CatalogueRowTest, UpdateReachesDuplicatedEntriesAndKeepsTheirDisk)
@@ -195,6 +230,81 @@ TEST_F(CatalogueRowTest, UpdateReachesDuplicatedEntriesAndKeepsTheirDisk)
               u"Fresh,V2 artist,NULL|Fresh,V2 artist,3"_s);
     EXPECT_EQ(volumes.asked, 0); // an update asks for no disk
     EXPECT_EQ(outside(u"SELECT COUNT(*) FROM CDs"_s), 0);
+}
+
+TEST_F(CatalogueRowTest, ANameThatCannotBeStoredAsItIsIsRefusedAndNamed)
+{
+    // Two names that are not UTF-8 (Latin-1 "é" and "è"): the programs see
+    // both as "Caf\uFFFD.mp3", a name that is neither file's.
+    const QString folder = home.file(u"music/raw/x"_s).chopped(2);
+    QStringList decoded;
+    for (const char *name : {"/Caf\xE9.mp3", "/Caf\xE8.mp3"}) {
+        const QByteArray native = QFile::encodeName(folder) + name;
+        std::FILE *f = std::fopen(native.constData(), "wb");
+        ASSERT_TRUE(f);
+        const QByteArray bytes = v2Tag() + kAudio + kV1;
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+        std::fclose(f);
+        decoded << QFile::decodeName(native);
+    }
+    EXPECT_EQ(decoded.first(), decoded.last());
+    for (const QString &path : decoded) {
+        QString reason;
+        EXPECT_EQ(add(path, reason), MP3NotAdded);
+        EXPECT_EQ(reason, u"The name of '"_s + path + u"' is not valid UTF-8: rename the file to catalogue it."_s);
+    }
+    for (const char *name : {"/Caf\xE9.mp3", "/Caf\xE8.mp3"}) // the temp folder cannot name them either
+        std::remove((QFile::encodeName(folder) + name).constData());
+    // Half a surrogate pair has no UTF-8 form at all.
+    const QString broken = folder + u"/a"_s + QChar(0xD800) + u".mp3"_s;
+    QString reason;
+    EXPECT_EQ(add(broken, reason), MP3NotAdded);
+    EXPECT_EQ(reason, u"The name of '"_s + broken + u"' is not valid Unicode text: rename the file to catalogue it."_s);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 0);
+
+    // A name that truly holds the replacement character is a name like any other.
+    const QString replacement = music(u"raw/Caf\uFFFD.mp3"_s, v2Tag() + kAudio + kV1);
+    EXPECT_EQ(add(replacement), MP3Added);
+    EXPECT_EQ(rowsOf(u"SELECT Path FROM MP3s"_s), replacement);
+}
+
+TEST_F(CatalogueRowTest, ProgramsAddingTheSameFilesAtOnceLeaveOneRowPerPathAndOneCDRow)
+{
+    QStringList paths;
+    for (int i = 0; i < 150; ++i)
+        paths << music(u"race/%1.mp3"_s.arg(i, 3, 10, QLatin1Char('0')), v2Tag(u"Song %1"_s.arg(i)) + kAudio + kV1);
+    // Five programs, all the same files in the same order, so they meet on each.
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int p = 0; p < 5; ++p) {
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->start(QStringLiteral(CATALOGUE_CHILD), QStringList{u"RACE DISC"_s} + paths);
+    }
+    for (auto &program : programs) {
+        ASSERT_TRUE(program->waitForFinished(120000));
+        EXPECT_EQ(program->exitCode(), 0) << program->readAllStandardOutput().toStdString()
+                                          << program->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), paths.size());
+    EXPECT_EQ(outside(u"SELECT COUNT(DISTINCT Path) FROM MP3s"_s), paths.size());
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM CDs"_s), 1);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s WHERE Disk_Label = (SELECT ID FROM CDs WHERE CDLabel = 'RACE DISC')"_s),
+              paths.size());
+}
+
+TEST_F(CatalogueRowTest, AnAddInsideTheCallersTransactionTakesPartInIt)
+{
+    const QString path = music(u"inside.mp3"_s, v2Tag() + kAudio + kV1);
+    ASSERT_TRUE(ADO.BeginTrans());
+    EXPECT_EQ(add(path), MP3Added);
+    EXPECT_TRUE(ADO.InTransaction());
+    EXPECT_EQ(ADO.TransactionLevel(), 1);
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 0); // not yet committed
+    EXPECT_TRUE(ADO.RollBack());
+    EXPECT_EQ(rowsOf(u"SELECT COUNT(*) FROM MP3s"_s), u"0"_s);
+    // On its own, an add is committed when it returns.
+    EXPECT_EQ(add(path), MP3Added);
+    EXPECT_FALSE(ADO.InTransaction());
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 1);
 }
 
 TEST_F(CatalogueRowTest, ARefusedInsertAnswersZeroWithTheDatabasesReason)

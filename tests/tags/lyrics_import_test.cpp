@@ -81,7 +81,10 @@ TEST_F(LyricsImportTest, TheNameIsMatchedAtThePathsEndLiterally)
     EXPECT_EQ(lyricsOf(odd), u"last four characters go"_s);
     import(text(u"t/a_b.txt"_s, "no wildcard"));
     EXPECT_EQ(lyricsOf(decoy), QString());
-    EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound}));
+    // It pairs two files by name: letter case plays no part, unlike in a path.
+    import(text(u"t/MY SONG.TXT"_s, "any case"));
+    EXPECT_EQ(lyricsOf(mySong), u"any case"_s);
+    EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound, kAdded}));
 }
 
 TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
@@ -104,9 +107,9 @@ TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
     EXPECT_TRUE(dialogs.messages().at(2).contains(gone));
     EXPECT_EQ(dialogs.messages().last(), kNotAdded);
 
-    // A catalogue that cannot be searched (its saved queries read anew).
+    // A catalogue that cannot be searched (its table out of reach).
     ado::closeIdleDatabases();
-    outside(u"DELETE FROM SavedQueries WHERE Name = 'SEL_ByPath'"_s);
+    outside(u"ALTER TABLE MP3s RENAME TO MP3sAway"_s);
     import(text(u"locked.txt"_s, "words"));
     EXPECT_EQ(dialogs.messages().size(), 6);
     EXPECT_EQ(dialogs.messages().last(), kNotAdded);

@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
-#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -15,6 +17,7 @@
 #include "platform/settings.h"
 #include "shell/app_settings.h"
 #include "shell/translation.h"
+#include "shell/ui/frmTip.h"
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/window_placement.h"
 #include "support/catalogue_fixture.h"
@@ -301,4 +304,47 @@ TEST(Startup, PathsOnTheCommandLineNeverShowTheWindow)
     EXPECT_FALSE(program.MainWindow()->isVisible());
     EXPECT_FALSE(program.MainWindow()->Player().tmr_Playing.isActive());
     ado::closeIdleDatabases();
+}
+
+TEST(Startup, TipsWhenAskedForAndTheHistoryFromTheAboutBox)
+{
+    TempHome home;
+    makeFixture(home, Fixture::Current);
+    home.write(QStringLiteral("app/TIPOFDAY.TXT"), "A tip.\n");
+    ScriptedDialogs dialogs;
+    for (const bool tipsOn : {true, false}) {
+        SCOPED_TRACE(tipsOn);
+        SaveFlag(prefs::kProgram, prefs::kPreferences, prefs::kShowTipsAtStartup, tipsOn);
+        TunedeckProgram program;
+        ASSERT_EQ(program.Main({}), TunedeckProgram::kRunning);
+        frmMain *window = program.MainWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 3000));
+        // Not modal: the catalogue window can be used beside it.
+        QList<frmTip *> tips = window->findChildren<frmTip *>();
+        ASSERT_EQ(tips.size(), tipsOn ? 1 : 0);
+        if (tipsOn) {
+            EXPECT_TRUE(tips[0]->isVisible());
+            EXPECT_FALSE(tips[0]->isModal());
+            EXPECT_EQ(tips[0]->lblTipText->text(), QStringLiteral("A tip."));
+            QPointer<frmTip> tip = tips[0];
+            tip->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(tip.isNull());
+        }
+        window->Commands().action(QStringLiteral("submnuAbout"))->trigger();
+        auto *history = program.Splash()->findChild<QPushButton *>(QStringLiteral("cmdHistory"));
+        ASSERT_NE(history, nullptr);
+        ASSERT_TRUE(history->isEnabled());
+        QString shown;
+        dialogs.modal([&](QDialog &d) {
+            shown = d.objectName();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(history, Qt::LeftButton);
+        EXPECT_EQ(shown, QStringLiteral("frmHistory"));
+        program.Splash()->close();
+        window->close();
+        ado::closeIdleDatabases();
+    }
+    EXPECT_TRUE(dialogs.scriptUsedUp());
 }

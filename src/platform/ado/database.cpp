@@ -1,11 +1,15 @@
 #include "platform/ado/database.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/ado/sqltext.h"
 #include "platform/ado/textrules.h"
@@ -42,12 +46,98 @@ bool hasSqliteHeader(const QString &path)
     return f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-bool bind(sqlite3_stmt *stmt, int index, const QVariant &v)
+// Why this user cannot write the database file at `path`, the log files
+// beside it, or its folder, where the log files are made and removed; empty
+// when all can be written. A handle opened without them would be read-only,
+// and log files made for it would block writing later.
+QString writeProblem(const QString &path)
 {
+    auto denied = [](const QByteArray &native, int mode) {
+        return ::faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) != 0;
+    };
+    const QByteArray file = QFile::encodeName(path);
+    if (denied(file, R_OK | W_OK))
+        return QStringLiteral("'%1' cannot be written: %2.").arg(path, qt_error_string(errno));
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QByteArray log = file + suffix;
+        if (::access(log.constData(), F_OK) == 0 && denied(log, R_OK | W_OK))
+            return QStringLiteral("'%1' cannot be written: %2.").arg(QFile::decodeName(log), qt_error_string(errno));
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (denied(QFile::encodeName(folder), W_OK | X_OK))
+        return QStringLiteral("The folder '%1' cannot be written: %2.").arg(folder, qt_error_string(errno));
+    return {};
+}
+
+// What a failed step of opening tells the caller: a lock or a permission
+// problem as such; anything else means the file is not a usable database.
+Error openFailure(sqlite3 *db, int rc, const QString &path)
+{
+    const int code = rc & 0xFF;
+    const QString why = QString::fromUtf8(db && (sqlite3_errcode(db) & 0xFF) == code ? sqlite3_errmsg(db)
+                                                                                      : sqlite3_errstr(rc));
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return {kFileInUse, why};
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN: return {kReadOnly, QStringLiteral("'%1' cannot be opened for writing: %2.").arg(path, why)};
+    default: return generalFailure(QStringLiteral("Unrecognized database format '%1'. (%2)").arg(path, why));
+    }
+}
+
+// The first column of the first row of `sql`, as text; SQLite's result code.
+int firstValue(sqlite3 *db, const char *sql, QByteArray *value)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            *value = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            value->clear();
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Reads the file's schema and, for a catalogue, makes sure of the WAL journal
+// that lets the programs use it at once (the file the build makes has it; a
+// tool may have changed it). Any other database is left as it is: opening
+// writes nothing to it.
+int prepareFile(sqlite3 *db)
+{
+    QByteArray catalogue, mode;
+    int rc = firstValue(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'MP3s' COLLATE NOCASE",
+                        &catalogue);
+    if (rc == SQLITE_OK && catalogue != "0")
+        rc = firstValue(db, "PRAGMA journal_mode", &mode);
+    if (rc == SQLITE_OK && catalogue != "0" && mode != "wal")
+        rc = firstValue(db, "PRAGMA journal_mode=WAL", &mode);
+    // NORMAL syncing is safe with WAL (a crash can lose the last commits,
+    // never the file). The page cache (filled only as pages are read) holds
+    // the whole of a catalogue of 100,000 files, some 25 MB, so lookups by
+    // path stay as fast in a large catalogue as in a small one. Both belong
+    // to this handle, not to the file.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+enum class Bound { Ok, BadType, BadText };
+
+Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v)
+{
+    auto result = [](int rc) { return rc == SQLITE_OK ? Bound::Ok : Bound::BadType; };
     switch (v.typeId()) {
     case QMetaType::UnknownType:
-    case QMetaType::Nullptr: return sqlite3_bind_null(stmt, index) == SQLITE_OK;
-    case QMetaType::Bool: return sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0) == SQLITE_OK;
+    case QMetaType::Nullptr: return result(sqlite3_bind_null(stmt, index));
+    case QMetaType::Bool: return result(sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0));
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -58,29 +148,31 @@ bool bind(sqlite3_stmt *stmt, int index, const QVariant &v)
     case QMetaType::UChar:
     case QMetaType::ULong:
     case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
+        return result(sqlite3_bind_int64(stmt, index, v.toLongLong()));
     case QMetaType::Float:
-    case QMetaType::Double: return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
+    case QMetaType::Double: return result(sqlite3_bind_double(stmt, index, v.toDouble()));
     case QMetaType::QDate:
     case QMetaType::QDateTime:
     case QMetaType::QTime: {
         const QByteArray text = DateText(v).toUtf8();
-        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT)
-            == SQLITE_OK;
+        return result(sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
     }
     case QMetaType::QByteArray: {
         const QByteArray bytes = v.toByteArray();
-        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT)
-            == SQLITE_OK;
+        return result(sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
     }
     case QMetaType::QVariantList:
-    case QMetaType::QStringList: return false;
+    case QMetaType::QStringList: return Bound::BadType;
     default: {
         if (!v.canConvert<QString>())
-            return false;
-        const QByteArray text = v.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT)
-            == SQLITE_OK;
+            return Bound::BadType;
+        const QString string = v.toString();
+        // UTF-8 has no form for half a surrogate pair: the text would be
+        // stored with "?" in its place, a different text (or path).
+        if (!string.isValidUtf16())
+            return Bound::BadText;
+        const QByteArray text = string.toUtf8();
+        return result(sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
     }
     }
 }
@@ -130,6 +222,11 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
         *error = generalFailure(QStringLiteral("Unrecognized database format '%1'.").arg(path));
         return nullptr;
     }
+    // Read-write or not at all: checked before SQLite makes anything beside it.
+    if (const QString problem = writeProblem(path); !problem.isEmpty()) {
+        *error = {kReadOnly, problem};
+        return nullptr;
+    }
     std::shared_ptr<Database> db(new Database);
     db->path_ = path;
     db->device_ = id.first;
@@ -137,28 +234,20 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
     // Read-write, never created: a missing catalogue must not turn into an
     // empty one. The programs use a handle from one thread only.
     int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
-        // In place of SQLite's automatic checkpoint.
-        db->checkpointer_ = std::make_unique<Checkpointer>(native);
-        sqlite3_wal_hook(db->db_, &Database::logWritten, db.get());
-    }
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK)
         rc = installTextRules(db->db_);
-    // WAL lets the programs read and write the file at once; NORMAL syncing is
-    // safe with WAL (a crash can lose the last commits, never the file). The
-    // page cache holds the Path index of a large catalogue.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db->db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                                   "PRAGMA cache_size=-16384; SELECT count(*) FROM sqlite_master;",
-                          nullptr, nullptr, nullptr);
+        rc = prepareFile(db->db_);
     if (rc != SQLITE_OK) {
-        const QString why = db->db_ ? QString::fromUtf8(sqlite3_errmsg(db->db_)) : QString();
-        *error = generalFailure(QStringLiteral("Unrecognized database format '%1'. (%2)").arg(path, why));
+        *error = openFailure(db->db_, rc, path);
         return nullptr; // the destructor closes the handle
     }
+    sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
+    // In place of SQLite's automatic checkpoint.
+    db->checkpointer_ = std::make_unique<Checkpointer>(native);
+    sqlite3_wal_hook(db->db_, &Database::logWritten, db.get());
 
     // Handles of files that were replaced or removed meanwhile are of no use.
     for (auto it = entries.begin(); it != entries.end();) {
@@ -227,9 +316,9 @@ bool Database::inTransaction() const
 
 Error Database::exec(const char *sql)
 {
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failure(kErrorsInCommand);
-    return {};
+    // Prepared once and kept like any statement: a scan begins and commits a
+    // transaction for every file it adds.
+    return execute(QLatin1StringView(sql), {}, nullptr);
 }
 
 Database::Prepared *Database::statement(const QString &sql, Error *error)
@@ -292,10 +381,12 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     if (values.size() < wanted)
         return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
     for (int i = 0; i < wanted; ++i) {
-        if (!bind(stmt, i + 1, values[i])) {
+        if (const Bound bound = bind(stmt, i + 1, values[i]); bound != Bound::Ok) {
             sqlite3_clear_bindings(stmt);
-            return {kErrorsInCommand, QStringLiteral("Parameter %1 has a value of a type that cannot be "
-                                                     "stored.").arg(i + 1)};
+            return {kErrorsInCommand, (bound == Bound::BadText
+                                           ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
+                                           : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
+                                          .arg(i + 1)};
         }
     }
     const int columns = sqlite3_column_count(stmt);

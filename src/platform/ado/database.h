@@ -35,6 +35,7 @@ public:
     // the statement yields columns, `rows` gets them all in an open recordset,
     // else an unopened one.
     Error execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
+    // A statement without values or rows (BEGIN, COMMIT, ROLLBACK).
     Error exec(const char *sql);
     // The SQL of a saved query, from the SavedQueries table.
     Error savedQuery(const QString &name, QString *sql);

@@ -14,6 +14,11 @@ inline constexpr long kObjectClosed = long(int(0x800A0E78));         // 3704
 inline constexpr long kErrorsInCommand = long(int(0x80040E14));      // DB_E_ERRORSINCOMMAND
 inline constexpr long kParameterMissing = long(int(0x80040E10));     // DB_E_PARAMNOTOPTIONAL
 inline constexpr long kNoSuchQuery = long(int(0x80040E37));          // DB_E_NOTABLE
+// A database file that is sound but cannot be used now: another program holds
+// it longer than the busy timeout, or this user may not write it or its
+// folder. Never the general failure, which callers take for a damaged file.
+inline constexpr long kFileInUse = long(int(0x800A0BE5));            // 3045
+inline constexpr long kReadOnly = long(int(0x800A0BD3));             // 3027
 
 struct Error {
     long Number = 0;

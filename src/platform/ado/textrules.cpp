@@ -1,13 +1,51 @@
 #include "platform/ado/textrules.h"
 
 #include <QChar>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
 #include <sqlite3.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ado {
 namespace {
 
-// Reads UTF-8 one code point at a time; malformed bytes read as U+FFFD.
+// The next character of UTF-8 text at `p`; malformed bytes read as U+FFFD.
+inline char32_t decodeNext(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char c = *p++;
+    if (c < 0x80)
+        return c;
+    int extra;
+    char32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return 0xFFFD;
+    }
+    for (int i = 0; i < extra; ++i) {
+        if (p >= end || (*p & 0xC0) != 0x80)
+            return 0xFFFD;
+        cp = (cp << 6) | (*p++ & 0x3F);
+    }
+    return cp;
+}
+
+// Reads UTF-8 one code point at a time.
 struct Utf8Reader {
     const unsigned char *p;
     const unsigned char *end;
@@ -17,32 +55,7 @@ struct Utf8Reader {
     {
     }
     bool atEnd() const { return p >= end; }
-    char32_t next()
-    {
-        const unsigned char c = *p++;
-        if (c < 0x80)
-            return c;
-        int extra;
-        char32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return 0xFFFD;
-        }
-        for (int i = 0; i < extra; ++i) {
-            if (p >= end || (*p & 0xC0) != 0x80)
-                return 0xFFFD;
-            cp = (cp << 6) | (*p++ & 0x3F);
-        }
-        return cp;
-    }
+    char32_t next() { return decodeNext(p, end); }
 };
 
 char32_t fold(char32_t c)
@@ -109,24 +122,207 @@ int collate(void *, int n1, const void *s1, int n2, const void *s2)
                        std::string_view(static_cast<const char *>(s2), size_t(n2)));
 }
 
-struct PatternToken {
-    enum Kind { Any, One, Literal, Broken } kind;
-    char32_t c = 0;
+// Tokens of a compiled pattern besides its literal characters, which are
+// code points (below 0x200000 even for malformed UTF-8).
+constexpr char32_t kAnyRun = 0xFFFFFFFF; // "%"
+constexpr char32_t kAnyOne = 0xFFFFFFFE; // "_"
+constexpr char32_t kNothing = 0xFFFFFFFD; // an escape at the very end: matches no text
+
+bool isLiteral(char32_t token)
+{
+    return token < kNothing;
+}
+
+// fold() of every character of one or two UTF-8 bytes.
+const char32_t *foldTable()
+{
+    static const std::vector<char32_t> table = [] {
+        std::vector<char32_t> t(0x800);
+        for (char32_t c = 0; c < 0x800; ++c)
+            t[c] = fold(c);
+        return t;
+    }();
+    return table.data();
+}
+
+// The next character of the text, folded when case is ignored.
+template <bool IgnoreCase>
+inline char32_t nextKey(const unsigned char *&p, const unsigned char *end, const char32_t *folds)
+{
+    if constexpr (!IgnoreCase) {
+        return decodeNext(p, end);
+    } else {
+        if (*p < 0x80)
+            return folds[*p++];
+        const char32_t c = decodeNext(p, end);
+        return c < 0x800 ? folds[c] : fold(c);
+    }
+}
+
+// The bytes where a character keyed `wanted` may begin: its ASCII forms, and
+// every byte outside ASCII, whose character is read in full (it may fold to
+// an ASCII letter, as the Kelvin sign does to "k"). An ASCII byte is always a
+// character of its own.
+struct Candidates {
+    unsigned char lower;
+    unsigned char upper; // both 0x80 when `wanted` is not ASCII
 };
 
-PatternToken readToken(Utf8Reader &p, char32_t escape)
+// The offset of the first candidate among the `count` bytes at `t`; `count`
+// when there is none. Sixteen bytes at a time where the processor can.
+inline size_t firstCandidate(const unsigned char *t, size_t count, Candidates c)
 {
-    const char32_t c = p.next();
-    if (escape && c == escape) {
-        if (p.atEnd())
-            return {PatternToken::Broken};
-        return {PatternToken::Literal, fold(p.next())};
+#if defined(__SSE2__)
+    const __m128i lower = _mm_set1_epi8(static_cast<char>(c.lower));
+    const __m128i upper = _mm_set1_epi8(static_cast<char>(c.upper));
+    auto stops = [&](const unsigned char *block16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block16));
+        // The high bit of each byte: outside ASCII, or equal to a form.
+        return unsigned(_mm_movemask_epi8(
+            _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, lower), _mm_cmpeq_epi8(bytes, upper)))));
+    };
+    size_t at = 0;
+    for (; count - at >= 16; at += 16) {
+        if (const unsigned found = stops(t + at))
+            return at + size_t(std::countr_zero(found));
     }
-    if (c == '%')
-        return {PatternToken::Any};
-    if (c == '_')
-        return {PatternToken::One};
-    return {PatternToken::Literal, fold(c)};
+    if (at < count) {
+        // The last sixteen bytes again, less those already looked at; a
+        // shorter text through a copy.
+        unsigned found;
+        if (count >= 16) {
+            found = stops(t + count - 16) >> (16 - (count - at));
+        } else {
+            // Copied in at most two overlapping pieces of a fixed size,
+            // which the compiler does without a library call.
+            alignas(16) unsigned char rest[16] = {};
+            if (count >= 8) {
+                std::memcpy(rest, t, 8);
+                std::memcpy(rest + count - 8, t + count - 8, 8);
+            } else if (count >= 4) {
+                std::memcpy(rest, t, 4);
+                std::memcpy(rest + count - 4, t + count - 4, 4);
+            } else {
+                for (size_t i = 0; i < count; ++i)
+                    rest[i] = t[i];
+            }
+            found = stops(rest) & ((1u << count) - 1);
+        }
+        if (found)
+            return at + size_t(std::countr_zero(found));
+    }
+    return count;
+#else
+    for (size_t at = 0; at < count; ++at) {
+        if (t[at] >= 0x80 || t[at] == c.lower || t[at] == c.upper)
+            return at;
+    }
+    return count;
+#endif
+}
+
+// The first character at or after `t` whose key is `wanted`; null when none.
+template <bool IgnoreCase>
+const unsigned char *seek(const unsigned char *t, const unsigned char *end, char32_t wanted,
+                          const char32_t *folds)
+{
+    const auto lower = static_cast<unsigned char>(wanted < 0x80 ? wanted : 0x80);
+    const auto upper = static_cast<unsigned char>(IgnoreCase && lower >= 'a' && lower <= 'z' ? lower - 32 : lower);
+    while (t < end) {
+        t += firstCandidate(t, size_t(end - t), {lower, upper});
+        if (t >= end)
+            break;
+        if (*t < 0x80)
+            return t;
+        const unsigned char *at = t;
+        if (nextKey<IgnoreCase>(t, end, folds) == wanted)
+            return at;
+    }
+    return nullptr;
+}
+
+// The classic wildcard walk: on a mismatch, go back to the last "%" and let it
+// swallow one more character. A "%" followed by a literal skips straight to
+// the next place that literal can match, which is where the walk would get to
+// one character at a time. At most pattern x text steps.
+template <bool IgnoreCase>
+bool walk(const std::vector<char32_t> &tokens, std::string_view text, const char32_t *folds)
+{
+    const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+    const unsigned char *const end = t + text.size();
+    const char32_t *tok = tokens.data();
+    const char32_t *const tokEnd = tok + tokens.size();
+    const char32_t *starTok = nullptr;
+    const unsigned char *starT = nullptr;
+    // Moves the place the last "%" resumes from to where its next token can match.
+    auto resume = [&]() {
+        if (starTok < tokEnd && isLiteral(*starTok))
+            starT = seek<IgnoreCase>(starT, end, *starTok, folds);
+        return starT != nullptr;
+    };
+    while (t < end) {
+        if (tok < tokEnd) {
+            const char32_t k = *tok;
+            if (k == kAnyRun) {
+                starTok = ++tok;
+                if (starTok == tokEnd) // a "%" at the end takes whatever is left
+                    return true;
+                starT = t;
+                if (!resume())
+                    return false;
+                t = starT;
+                continue;
+            }
+            if (k == kAnyOne) {
+                decodeNext(t, end);
+                ++tok;
+                continue;
+            }
+            if (k != kNothing) {
+                const unsigned char *after = t;
+                if (nextKey<IgnoreCase>(after, end, folds) == k) {
+                    t = after;
+                    ++tok;
+                    continue;
+                }
+            }
+        }
+        if (!starTok)
+            return false;
+        decodeNext(starT, end);
+        if (!resume())
+            return false;
+        t = starT;
+        tok = starTok;
+    }
+    for (; tok < tokEnd; ++tok) {
+        if (*tok != kAnyRun)
+            return false;
+    }
+    return true;
+}
+
+// The search a "%...%" pattern of plain characters stands for, the commonest
+// pattern of all (a word searched in a field): whether `needle` occurs in the
+// text. It matches exactly as the walk does, with less to decide per step.
+template <bool IgnoreCase>
+bool contains(const char32_t *needle, size_t length, std::string_view text, const char32_t *folds)
+{
+    const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+    const unsigned char *const end = t + text.size();
+    while ((t = seek<IgnoreCase>(t, end, needle[0], folds))) {
+        const unsigned char *p = t;
+        nextKey<IgnoreCase>(p, end, folds); // the first character, found by seek
+        size_t matched = 1;
+        while (matched < length && p < end && nextKey<IgnoreCase>(p, end, folds) == needle[matched])
+            ++matched;
+        if (matched == length)
+            return true;
+        if (p >= end) // the text ran out: a later start has less of it
+            return false;
+        decodeNext(t, end);
+    }
+    return false;
 }
 
 // The escape argument of LIKE ... ESCAPE: exactly one character.
@@ -148,18 +344,114 @@ std::string_view textOf(sqlite3_value *v)
     return text ? std::string_view(text, size_t(sqlite3_value_bytes(v))) : std::string_view();
 }
 
+// Whether two short texts hold the same bytes, without a library call: the
+// patterns of a statement are compared on every test of every row.
+inline bool sameBytes(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n < 8) {
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+    auto word = [](const char *p) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        return w;
+    };
+    for (size_t i = 0; i + 8 < n; i += 8) {
+        if (word(a.data() + i) != word(b.data() + i))
+            return false;
+    }
+    return word(a.data() + n - 8) == word(b.data() + n - 8);
+}
+
+// The patterns made ready on one connection for one of the LIKE functions,
+// found again by their text: the tests of a statement (a word in each field)
+// share them row after row. A statement with more patterns than it holds
+// makes some anew, as one whose pattern changes from row to row does.
+class PatternCache {
+public:
+    explicit PatternCache(bool ignoreCase) : ignoreCase_(ignoreCase) {}
+
+    const LikePattern &find(std::string_view pattern, char32_t escape)
+    {
+        for (size_t i = 0; i < used_; ++i) {
+            const Entry &e = entries_[i];
+            if (e.escape == escape && sameBytes(e.text, pattern))
+                return *e.made;
+        }
+        Entry &e = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        used_ = std::max(used_, next_ == 0 ? entries_.size() : next_);
+        e.made = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
+        e.text.assign(pattern);
+        e.escape = escape;
+        return *e.made;
+    }
+
+private:
+    struct Entry {
+        std::string text;
+        char32_t escape = 0;
+        std::unique_ptr<LikePattern> made;
+    };
+    std::array<Entry, 16> entries_;
+    size_t used_ = 0;
+    size_t next_ = 0; // the entry a new pattern takes
+    const bool ignoreCase_;
+};
+
+// like(pattern, text [, escape]), and like_with_case with the same arguments.
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    for (int i = 0; i < argc; ++i) {
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
-            return sqlite3_result_null(ctx);
-    }
+    const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const std::string_view pattern(patternText, patternText ? size_t(sqlite3_value_bytes(argv[0])) : 0);
+    const auto *textText = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const std::string_view text(textText, textText ? size_t(sqlite3_value_bytes(argv[1])) : 0);
+    if (!patternText || !textText || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+        return sqlite3_result_null(ctx);
     char32_t escape = 0;
     if (argc == 3 && !escapeOf(argv[2], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-    const std::string_view pattern = textOf(argv[0]);
-    const std::string_view text = textOf(argv[1]);
-    sqlite3_result_int(ctx, likeMatch(pattern, text, escape) ? 1 : 0);
+    auto *cache = static_cast<PatternCache *>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, cache->find(pattern, escape).matches(text) ? 1 : 0);
+}
+
+// The text `pattern` stands for when it has no wildcard outside an escape,
+// as UTF-8: its bytes with the escapes left out. The scan asks this for every
+// file it meets, so runs without an escape are copied whole.
+bool literalBytes(std::string_view pattern, char32_t escape, std::string *literal)
+{
+    literal->clear();
+    literal->reserve(pattern.size());
+    Utf8Reader p(pattern);
+    const unsigned char *run = p.p; // the start of the bytes not copied yet
+    while (!p.atEnd()) {
+        // An ASCII byte is a character of its own: only those can be the
+        // wildcards, and the usual escape ("\\") is one of them.
+        if (*p.p < 0x80 && *p.p != escape && *p.p != '%' && *p.p != '_') {
+            ++p.p;
+            continue;
+        }
+        const unsigned char *at = p.p;
+        const char32_t c = p.next();
+        if (escape && c == escape) {
+            if (p.atEnd())
+                return false;
+            literal->append(reinterpret_cast<const char *>(run), size_t(at - run));
+            run = p.p;
+            p.next();
+        } else if (c == '%' || c == '_') {
+            return false;
+        }
+    }
+    literal->append(reinterpret_cast<const char *>(run), size_t(p.p - run));
+    return true;
 }
 
 void likeLiteralFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -169,11 +461,10 @@ void likeLiteralFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     char32_t escape = 0;
     if (sqlite3_value_type(argv[1]) != SQLITE_NULL && !escapeOf(argv[1], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-    QString literal;
-    if (!likeLiteral(textOf(argv[0]), escape, &literal))
+    std::string literal;
+    if (!literalBytes(textOf(argv[0]), escape, &literal))
         return sqlite3_result_null(ctx);
-    const QByteArray utf8 = literal.toUtf8();
-    sqlite3_result_text(ctx, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(ctx, literal.data(), int(literal.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
@@ -210,79 +501,72 @@ int compareText(std::string_view a, std::string_view b)
     return compareSequences(ka.folded, kb.folded);
 }
 
+LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase)
+    : escape_(escape), ignoreCase_(ignoreCase), folds_(foldTable())
+{
+    tokens_.reserve(pattern.size());
+    Utf8Reader p(pattern);
+    while (!p.atEnd()) {
+        char32_t c = p.next();
+        if (escape && c == escape) {
+            if (p.atEnd()) {
+                tokens_.push_back(kNothing);
+                break;
+            }
+            c = p.next();
+        } else if (c == '%') {
+            if (tokens_.empty() || tokens_.back() != kAnyRun) // "%%" is "%"
+                tokens_.push_back(kAnyRun);
+            continue;
+        } else if (c == '_') {
+            tokens_.push_back(kAnyOne);
+            continue;
+        }
+        tokens_.push_back(ignoreCase ? fold(c) : c);
+    }
+    contains_ = tokens_.size() >= 3 && tokens_.front() == kAnyRun && tokens_.back() == kAnyRun
+             && std::all_of(tokens_.begin() + 1, tokens_.end() - 1, isLiteral);
+}
+
+bool LikePattern::matches(std::string_view text) const
+{
+    if (contains_) {
+        const char32_t *needle = tokens_.data() + 1;
+        const size_t length = tokens_.size() - 2;
+        return ignoreCase_ ? contains<true>(needle, length, text, folds_) : contains<false>(needle, length, text, folds_);
+    }
+    return ignoreCase_ ? walk<true>(tokens_, text, folds_) : walk<false>(tokens_, text, folds_);
+}
+
 bool likeMatch(std::string_view pattern, std::string_view text, char32_t escape)
 {
-    Utf8Reader p(pattern), t(text);
-    // The classic wildcard walk: on a mismatch, go back to the last "%" and let
-    // it swallow one more character. At most pattern x text steps.
-    bool haveStar = false;
-    Utf8Reader starP = p, starT = t;
-    while (!t.atEnd()) {
-        if (!p.atEnd()) {
-            Utf8Reader afterToken = p;
-            const PatternToken tok = readToken(afterToken, escape);
-            if (tok.kind == PatternToken::Any) {
-                haveStar = true;
-                p = afterToken;
-                starP = p;
-                starT = t;
-                continue;
-            }
-            if (tok.kind == PatternToken::One) {
-                t.next();
-                p = afterToken;
-                continue;
-            }
-            if (tok.kind == PatternToken::Literal) {
-                Utf8Reader afterText = t;
-                if (fold(afterText.next()) == tok.c) {
-                    t = afterText;
-                    p = afterToken;
-                    continue;
-                }
-            }
-        }
-        if (!haveStar)
-            return false;
-        starT.next();
-        t = starT;
-        p = starP;
-    }
-    while (!p.atEnd()) {
-        if (readToken(p, escape).kind != PatternToken::Any)
-            return false;
-    }
-    return true;
+    return LikePattern(pattern, escape, true).matches(text);
 }
 
 bool likeLiteral(std::string_view pattern, char32_t escape, QString *literal)
 {
-    literal->clear();
-    Utf8Reader p(pattern);
-    while (!p.atEnd()) {
-        const char32_t c = p.next();
-        if (escape && c == escape) {
-            if (p.atEnd())
-                return false;
-            const char32_t lit = p.next();
-            literal->append(QStringView(QChar::fromUcs4(lit)));
-        } else if (c == '%' || c == '_') {
-            return false;
-        } else {
-            literal->append(QStringView(QChar::fromUcs4(c)));
-        }
-    }
-    return true;
+    std::string bytes;
+    const bool found = literalBytes(pattern, escape, &bytes);
+    *literal = found ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size())) : QString();
+    return found;
 }
 
 int installTextRules(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     int rc = sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, collate);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+    auto forget = [](void *cache) { delete static_cast<PatternCache *>(cache); };
+    const struct {
+        const char *name;
+        bool ignoreCase;
+    } likes[] = {{"like", true}, {"like_with_case", false}};
+    for (const auto &like : likes) {
+        for (int args : {2, 3}) {
+            if (rc == SQLITE_OK)
+                rc = sqlite3_create_function_v2(db, like.name, args, flags, new PatternCache(like.ignoreCase),
+                                                likeFunction, nullptr, nullptr, forget);
+        }
+    }
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function(db, "like_literal", 2, flags, nullptr, likeLiteralFunction,
                                      nullptr, nullptr);

@@ -3,26 +3,48 @@
 // regard to letter case over all of Unicode, in dictionary order (a letter with
 // an accent sorts beside its plain letter, but is not equal to it).
 //
-// Every connection registers these rules; a database file whose indexes were
-// built with them can only be changed through this layer (the collation name
-// is unknown to a plain sqlite3 shell, which refuses rather than corrupts).
+// The catalogue's text columns are declared with SQLite's built-in NOCASE, so
+// that every SQLite tool can read, sort and add to the file; every connection
+// of ours replaces NOCASE by these rules under the same name. Since tools
+// order such columns by ASCII rules only, none of them carries an index. File
+// paths compare exactly (BINARY), letter case included.
 #include <QString>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 
 namespace ado {
 
 // The collation of the catalogue's text columns.
-inline constexpr char kTextCollation[] = "UNICODE_NOCASE";
+inline constexpr char kTextCollation[] = "NOCASE";
 
 // Order of two UTF-8 texts under the collation: <0, 0 or >0. Zero exactly when
 // the texts are equal after case folding.
 int compareText(std::string_view a, std::string_view b);
 
-// LIKE as the catalogue uses it: "%" any run of characters, "_" any one
-// character, letter case ignored. `escape` (0 for none) makes the next
-// character of the pattern literal.
+// A LIKE pattern made ready once for the many texts of a statement: "%" any
+// run of characters, "_" any one character, `escape` (0 for none) makes the
+// next character literal. Matching allocates nothing; characters of one and
+// two UTF-8 bytes (ASCII, Latin-1 and the alphabets up to U+07FF) fold through
+// a table, the rest through Unicode's case folding.
+class LikePattern {
+public:
+    LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase);
+
+    bool matches(std::string_view text) const;
+    char32_t escape() const { return escape_; }
+
+private:
+    char32_t escape_;
+    bool ignoreCase_;
+    bool contains_ = false; // "%" plain characters "%": a search for them
+    const char32_t *folds_; // fold of every character of one or two UTF-8 bytes
+    // Literal characters (folded when case is ignored) and the wildcards.
+    std::vector<char32_t> tokens_;
+};
+
+// LIKE as the catalogue uses it for text: letter case ignored.
 bool likeMatch(std::string_view pattern, std::string_view text, char32_t escape = 0);
 
 // The text a pattern stands for when it has no wildcard outside an escape
@@ -30,8 +52,10 @@ bool likeMatch(std::string_view pattern, std::string_view text, char32_t escape 
 // given an exact path look it up through an index.
 bool likeLiteral(std::string_view pattern, char32_t escape, QString *literal);
 
-// Registers the collation, like() (2 and 3 arguments) and like_literal(pattern,
-// escape) on a connection. Returns an SQLite result code.
+// Registers on a connection: the collation NOCASE, like() (2 and 3 arguments,
+// so LIKE ignores case over all of Unicode), like_with_case(pattern, text
+// [, escape]) for paths, which match with case, and like_literal(pattern,
+// escape). Returns an SQLite result code.
 int installTextRules(sqlite3 *db);
 
 } // namespace ado

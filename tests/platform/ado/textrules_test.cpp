@@ -128,6 +128,9 @@ TEST(TextRules, LikeLiteralIsThePatternWithoutWildcards)
         {"/music/%", false, ""},
         {"a_b", false, ""},
         {"dangling\\", false, ""},
+        {"/m\u00FCsic/\u00C9t\u00E9 \\_1\u4E16.mp3", true, "/m\u00FCsic/\u00C9t\u00E9 _1\u4E16.mp3"},
+        {"\\\u00E9\\\\", true, "\u00E9\\"},
+        {"/m\u00FCsic/%", false, ""},
         {"", true, ""},
     };
     for (const Case &c : cases) {
@@ -157,7 +160,7 @@ TEST(TextRules, RegisteredOnAConnectionTheyRuleEqualsOrderAndLike)
             return QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
         return out;
     };
-    ASSERT_EQ(one("CREATE TABLE t (x TEXT COLLATE UNICODE_NOCASE)"), QString());
+    ASSERT_EQ(one("CREATE TABLE t (x TEXT COLLATE NOCASE)"), QString());
     ASSERT_EQ(one("INSERT INTO t VALUES ('banana'), ('Éclair'), ('apple'), ('ÄPFEL'), ('eclair')"), QString());
     EXPECT_EQ(one("SELECT x FROM t ORDER BY x"), QStringLiteral("ÄPFEL|apple|banana|eclair|Éclair|"));
     EXPECT_EQ(one("SELECT x FROM t WHERE x = 'ÉCLAIR'"), QStringLiteral("Éclair|"));
@@ -166,7 +169,240 @@ TEST(TextRules, RegisteredOnAConnectionTheyRuleEqualsOrderAndLike)
     EXPECT_EQ(one("SELECT 'a_c' LIKE 'A\\_C' ESCAPE '\\', 'abc' LIKE 'A\\_C' ESCAPE '\\'"),
               QStringLiteral("1|0|"));
     EXPECT_TRUE(one("SELECT 'a' LIKE 'a' ESCAPE 'xy'").startsWith(QStringLiteral("error: ESCAPE")));
+    // Paths match with case, wildcards and escapes as in LIKE.
+    EXPECT_EQ(one("SELECT like_with_case('/M/%', '/M/a'), like_with_case('/M/%', '/m/a'), "
+                  "like_with_case('/\\_', '/_', '\\'), like_with_case('/\\_', '/x', '\\'), "
+                  "like_with_case('%é', 'É'), like_with_case('%é', 'é')"),
+              QStringLiteral("1|0|1|0|0|1|"));
     EXPECT_EQ(one("SELECT like_literal('/a\\_b', '\\')"), QStringLiteral("/a_b|"));
     EXPECT_EQ(one("SELECT coalesce(like_literal('/a_b', '\\'), 'pattern')"), QStringLiteral("pattern|"));
     sqlite3_close(db);
+}
+
+TEST(TextRules, ABoundPatternIsMadeAnewForEachRunOfTheStatement)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(ado::installTextRules(db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE t (x TEXT COLLATE NOCASE);"
+                           "INSERT INTO t VALUES ('Apple'), ('banana'), ('Cherry'), ('apricot'), (NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT x FROM t WHERE x LIKE ?1 OR like_with_case(?1, x) ORDER BY x", -1,
+                                 &s, nullptr),
+              SQLITE_OK);
+    struct Case { const char *pattern, *rows; };
+    const Case cases[] = {{"a%", "Apple|apricot|"}, {"%RR%", "Cherry|"}, {"b_n%", "banana|"}, {"a%", "Apple|apricot|"},
+                          {"%", "Apple|apricot|banana|Cherry|"}, {"x%", ""}};
+    for (const Case &c : cases) {
+        sqlite3_bind_text(s, 1, c.pattern, -1, SQLITE_STATIC);
+        QString rows;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0))) + u'|';
+        EXPECT_EQ(rows, QString::fromUtf8(c.rows)) << c.pattern;
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+namespace {
+
+// The matcher the catalogue had before patterns were made ready once: one
+// token read from the pattern text at each step. The made patterns must
+// match exactly as it did.
+struct Reader {
+    const unsigned char *p, *end;
+    explicit Reader(std::string_view s)
+        : p(reinterpret_cast<const unsigned char *>(s.data())), end(p + s.size())
+    {
+    }
+    bool atEnd() const { return p >= end; }
+    char32_t next()
+    {
+        const unsigned char c = *p++;
+        if (c < 0x80)
+            return c;
+        int extra;
+        char32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return 0xFFFD;
+        }
+        for (int i = 0; i < extra; ++i) {
+            if (p >= end || (*p & 0xC0) != 0x80)
+                return 0xFFFD;
+            cp = (cp << 6) | (*p++ & 0x3F);
+        }
+        return cp;
+    }
+};
+
+char32_t referenceFold(char32_t c, bool ignoreCase)
+{
+    if (!ignoreCase)
+        return c;
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+struct Token {
+    enum Kind { Any, One, Literal, Broken } kind;
+    char32_t c = 0;
+};
+
+Token readToken(Reader &p, char32_t escape, bool ignoreCase)
+{
+    const char32_t c = p.next();
+    if (escape && c == escape) {
+        if (p.atEnd())
+            return {Token::Broken};
+        return {Token::Literal, referenceFold(p.next(), ignoreCase)};
+    }
+    if (c == '%')
+        return {Token::Any};
+    if (c == '_')
+        return {Token::One};
+    return {Token::Literal, referenceFold(c, ignoreCase)};
+}
+
+bool referenceLike(std::string_view pattern, std::string_view text, char32_t escape, bool ignoreCase)
+{
+    Reader p(pattern), t(text);
+    bool haveStar = false;
+    Reader starP = p, starT = t;
+    while (!t.atEnd()) {
+        if (!p.atEnd()) {
+            Reader afterToken = p;
+            const Token tok = readToken(afterToken, escape, ignoreCase);
+            if (tok.kind == Token::Any) {
+                haveStar = true;
+                p = afterToken;
+                starP = p;
+                starT = t;
+                continue;
+            }
+            if (tok.kind == Token::One) {
+                t.next();
+                p = afterToken;
+                continue;
+            }
+            if (tok.kind == Token::Literal) {
+                Reader afterText = t;
+                if (referenceFold(afterText.next(), ignoreCase) == tok.c) {
+                    t = afterText;
+                    p = afterToken;
+                    continue;
+                }
+            }
+        }
+        if (!haveStar)
+            return false;
+        starT.next();
+        t = starT;
+        p = starP;
+    }
+    while (!p.atEnd()) {
+        if (readToken(p, escape, ignoreCase).kind != Token::Any)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(TextRules, LikeMatchesAsBeforeOverAllOfUnicode)
+{
+    // Characters whose folding is out of the ordinary, several byte lengths,
+    // malformed bytes and the pattern's own characters.
+    const std::vector<std::string> pieces = {
+        "a", "A", "k", "K", "\u212A" /* Kelvin */, "s", "S", "\u017F" /* long s */, "\u00DF", "\u1E9E",
+        "\u00E9", "\u00C9", "e\u0301", "\u00B5" /* micro */, "\u03BC", "\u039C", "\u00FF", "\u0178",
+        "\u03C3", "\u03C2", "\u03A3", "\u0130", "i", "\u0131", "\u0416", "\u0436", "\u4E16", "\U0001F600",
+        "\U00010400", "\U00010428", "\xC3", "\x80", "\xE2\x82", "\xF0\x9F\x98", "\xC1\x81" /* overlong A */,
+        "%", "_", "\\", "/", " ", "1"};
+    struct Case { const char *pattern, *text; char32_t escape; bool ignoreCase; bool expected; };
+    const Case named[] = {
+        {"%k%", "\u212Aelvin", 0, true, true},
+        {"%s", "bo\u017F", 0, true, true},
+        {"_", "\U0001F600", 0, true, true},
+        {"\u00B5%", "\u039Cicro", 0, true, true},
+        {"%\u03C3", "\u039B\u039F\u0393\u039F\u03A3", 0, true, true},
+        {"%\u03C3", "\u03BB\u03BF\u03B3\u03BF\u03C2", 0, true, true},
+        {"\u00DF", "ss", 0, true, false},
+        {"%\u00FF%", "\u0178", 0, true, true},
+        {"\U00010428", "\U00010400", 0, true, true},
+        {"%\xC3%", "\xC3", 0, true, true},
+        {"_", "\xE2\x82", 0, true, true},
+        {"a", "\xC1\x81", 0, true, true},
+        {"%K%", "\u212A", 0, false, false},
+        {"/m/%", "/M/a", 0, false, false},
+        {"/m/\\%", "/m/%", U'\\', false, true},
+        {"%\\", "abc", U'\\', true, false},
+        {"a%%b", "ab", 0, true, true},
+    };
+    for (const Case &c : named) {
+        SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.text);
+        EXPECT_EQ(referenceLike(c.pattern, c.text, c.escape, c.ignoreCase), c.expected);
+        EXPECT_EQ(ado::LikePattern(c.pattern, c.escape, c.ignoreCase).matches(c.text), c.expected);
+    }
+
+    // Every pattern of up to three pieces against texts made of the same
+    // pieces, with and without an escape, with and without case.
+    std::vector<std::string> patterns = {""};
+    for (const auto &a : pieces) {
+        patterns.push_back(a);
+        for (const auto &b : pieces) {
+            patterns.push_back(a + b);
+            for (const char *c : {"%", "_", "a", "\u212A", "\\"})
+                patterns.push_back(a + b + c);
+        }
+    }
+    std::vector<std::string> texts = {""};
+    for (const auto &a : pieces) {
+        texts.push_back(a);
+        for (const auto &b : pieces) {
+            texts.push_back(a + b);
+            texts.push_back("x" + a + "yy" + b + "z");
+            // Longer texts, read sixteen bytes at a time with a shorter rest.
+            texts.push_back(std::string(16, 'x') + a + b);
+            texts.push_back(std::string(5, 'x') + a + b);
+            texts.push_back(std::string(17, 'x') + a + std::string(13, 'Y') + b);
+            texts.push_back(a + std::string(30, 'z') + b + "!");
+        }
+    }
+    long long compared = 0, matched = 0, differing = 0;
+    for (const char32_t escape : {char32_t(0), U'\\'}) {
+        for (const bool ignoreCase : {true, false}) {
+            for (size_t i = 0; i < patterns.size(); ++i) {
+                const ado::LikePattern made(patterns[i], escape, ignoreCase);
+                // Every text for a few patterns, a stride of them for the rest.
+                const size_t step = i % 97 == 0 ? 1 : 61;
+                for (size_t j = i % step; j < texts.size(); j += step) {
+                    const bool expected = referenceLike(patterns[i], texts[j], escape, ignoreCase);
+                    ++compared;
+                    matched += expected;
+                    if (made.matches(texts[j]) != expected && ++differing <= 20) {
+                        ADD_FAILURE() << "'" << patterns[i] << "' ~ '" << texts[j] << "' escape " << int(escape)
+                                      << (ignoreCase ? " ignoring case" : " with case") << ": expected "
+                                      << expected;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(compared, 1000000) << compared;
+    EXPECT_GT(matched, 10000); // the table holds matches, not only misses
 }

@@ -11,13 +11,13 @@
 #include "db/adoclass.h"
 #include "shell/ui/frmVersionInfo.h"
 #include "shell/ui/link_label.h"
-#include "support/catalogue_fixture.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
+#include "support/version_site.h"
 
 using testing_support::HttpAnswer;
 using testing_support::HttpServer;
@@ -33,14 +33,6 @@ const QString kNothingStatus = QStringLiteral("No newer version available.");
 const QString kErrorStatus = QStringLiteral("Couldn't connect or the file was not found.");
 const QString kDatabaseStatus = QStringLiteral("Tunekit is up to date, but there's a newer database.");
 
-QByteArray stamped(const char *fileVersion)
-{
-    QByteArray bytes(64, 'x');
-    bytes += QByteArray("TUNEKIT-VERSION-") + "INFO:struc=1.0;file=" + fileVersion + ";product=" + fileVersion
-             + ";flags=0;os=0;type=1;subtype=0;" + '\0';
-    return bytes + QByteArray(64, '\0');
-}
-
 // The catalogue's Validations row points at a web server on this machine,
 // which serves the program list and the database list; the six programs in
 // the program folder carry version 1.6.31, the catalogue is version 1.6.26.
@@ -48,16 +40,9 @@ class Validations : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(testing_support::freshCatalogue(home).isEmpty());
+        const auto &names = frmVersionInfo::ProgramNames();
+        ASSERT_TRUE(testing_support::makeVersionSite(home, server.base(), QStringList(names.begin(), names.end())));
         SetADOFields(ado);
-        ado.ExecuteSQL(QStringLiteral("UPDATE Validations SET URL2Check = ?, VersionCheck = ?, DBCheck = ?, Version = ?"),
-                       SQLUpdate,
-                       QVariantList{server.base() + QStringLiteral("site/"), QStringLiteral("versions.txt"),
-                                    QStringLiteral("dbversions.txt"), QStringLiteral("1.6.26")},
-                       QStringLiteral("?"));
-        ASSERT_TRUE(ado.SQLSucceded) << ado.Reason.toStdString();
-        for (const QString &program : frmVersionInfo::ProgramNames())
-            home.write(QStringLiteral("app/") + program, stamped("1.6.0.31"));
     }
 
     void programs(const HttpAnswer &answer) { server.serve(QStringLiteral("/site/versions.txt"), answer); }
@@ -97,9 +82,8 @@ HttpAnswer list(const QByteArray &body)
     return a;
 }
 
-const QByteArray kCurrentDatabases = "1.6.11:July 4th, 2000\r\n1.6.26:March 9th, 2004\r\n";
-const QByteArray kCurrentPrograms =
-    "Tunedeck 1.6.31\r\nListwright 1.6.31\r\nShuttlebox 1.6.31\r\nUpgrade 1.6.31\r\nBrowser 1.6.31\r\nReportscope 1.6.31\r\n";
+const QByteArray &kCurrentDatabases = testing_support::kCurrentDatabaseList;
+const QByteArray &kCurrentPrograms = testing_support::kCurrentProgramList;
 
 TEST_F(Validations, HiddenCheckTellsItsOwnerOnly)
 {

@@ -1,0 +1,3 @@
+set(links platform)
+add_dependencies(${name} catalogue)
+target_compile_definitions(${name} PRIVATE TUNEKIT_BIN_DIR="${TUNEKIT_BIN_DIR}")
