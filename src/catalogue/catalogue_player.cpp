@@ -195,12 +195,19 @@ void CataloguePlayer::tmr_Playing_Timer()
     const QScopedValueRollback<bool> ticking(ticking_, true);
     if (window_.Settings().ShowLyricsAutomatically)
         followPlayer();
-    setPanel("Blank", QString());
+    // "Blank" is left to the parts that write there (the list's item count,
+    // a scan's progress): emptying it on every tick would wipe them out.
     setPanel("About", QString(maker::kAuthor));
 }
 
 void CataloguePlayer::followPlayer()
 {
+    // Another part wrote the panel (a scan shows the file it adds there):
+    // what the poll showed is gone, and is shown again.
+    if (QLabel *panel = window_.Panel(QStringLiteral("Playing")); panel && panel->text() != shownText_) {
+        notPlayingShown_ = false;
+        pausedShown_ = false;
+    }
     if (!FindWinamp()) {
         window_.SetTransportButtons(0);
         if (!notPlayingShown_ || pausedShown_)
@@ -263,7 +270,8 @@ void CataloguePlayer::showNotPlaying()
 
 void CataloguePlayer::showPlaying()
 {
-    setPanel("Playing", pausedShown_ ? shownSong_ + kPausedMark : shownSong_);
+    shownText_ = pausedShown_ ? shownSong_ + kPausedMark : shownSong_;
+    setPanel("Playing", shownText_);
 }
 
 void CataloguePlayer::setPanel(const char *key, const QString &text)

@@ -96,4 +96,6 @@ private:
     QString shownSong_;
     bool notPlayingShown_ = false;
     bool pausedShown_ = false;
+    // The panel's text as the poll last wrote it.
+    QString shownText_;
 };

@@ -83,12 +83,12 @@ TEST_F(Poll, FollowsThePlayerFromTickToTick)
         fake.running = t.running;
         fake.playState = t.state;
         fake.current = t.current;
-        window->Panel(QStringLiteral("Blank"))->setText(QStringLiteral("left over"));
+        window->Panel(QStringLiteral("Blank"))->setText(QStringLiteral("37 items."));
         player->tmr_Playing_Timer();
         EXPECT_EQ(panel("Playing"), QString::fromUtf8(t.playing));
         EXPECT_EQ(panel("PlayingStatus"), QString::fromLatin1(t.time));
         EXPECT_EQ(buttons, t.buttons);
-        EXPECT_EQ(panel("Blank"), QString());
+        EXPECT_EQ(panel("Blank"), QStringLiteral("37 items.")) << "the list's count stays";
         EXPECT_EQ(panel("About"), QStringLiteral("Corvane"));
         switch (t.lyrics) {
         case Lyrics::None:
@@ -130,7 +130,7 @@ TEST_F(Poll, ANewSongOpensItsLyricsAndReplacesTheOpenOnes)
     EXPECT_EQ(LoadedLyricsWindow()->Lyrics()->Text(), QStringLiteral("second"));
 }
 
-TEST_F(Poll, WithShowLyricsOffOnlyTheLastPanelsChange)
+TEST_F(Poll, WithShowLyricsOffOnlyTheAboutPanelChanges)
 {
     const QString one = song(QStringLiteral("one.mp3"), QStringLiteral("A"), QStringLiteral("One"), QStringLiteral("words"));
     fake.setPaths({one});
@@ -140,14 +140,14 @@ TEST_F(Poll, WithShowLyricsOffOnlyTheLastPanelsChange)
     int transports = 0;
     QObject::connect(window.get(), &frmMain::transportStateChanged, [&] { ++transports; });
     window->Panel(QStringLiteral("Playing"))->setText(QStringLiteral("as it was"));
-    window->Panel(QStringLiteral("Blank"))->setText(QStringLiteral("x"));
+    window->Panel(QStringLiteral("Blank"))->setText(QStringLiteral("1 item."));
     for (int i = 0; i < 3; ++i)
         player->tmr_Playing_Timer();
     EXPECT_EQ(panel("Playing"), QStringLiteral("as it was"));
     EXPECT_EQ(panel("PlayingStatus"), QString());
     EXPECT_EQ(transports, 0);
     EXPECT_FALSE(LyricsWindowLoaded());
-    EXPECT_EQ(panel("Blank"), QString());
+    EXPECT_EQ(panel("Blank"), QStringLiteral("1 item."));
     EXPECT_EQ(panel("About"), QStringLiteral("Corvane"));
     EXPECT_EQ(player->LastPlayingFile(), QString());
 }
@@ -284,4 +284,30 @@ TEST_F(Poll, ASongIsReadWhenItStartsNotOnEveryTick)
     fake.playState = PlayState::Playing;
     player->tmr_Playing_Timer();
     EXPECT_EQ(panel("Playing"), QStringLiteral("Playing:  Pat - Retitled"));
+}
+
+TEST_F(Poll, WhatAnotherPartWroteIsReplacedByThePollsText)
+{
+    // A scan shows the file it adds in the "Playing" panel and empties it
+    // when it ends; the poll's own text comes back.
+    const QString one = song(QStringLiteral("one.mp3"), QStringLiteral("A"), QStringLiteral("One"));
+    fake.setPaths({one});
+    fake.current = 0;
+    const struct {
+        bool running;
+        PlayState state;
+    } players[] = {{false, PlayState::Stopped}, {true, PlayState::Paused}};
+    for (const auto &p : players) {
+        fake.running = p.running;
+        fake.playState = PlayState::Playing;
+        player->tmr_Playing_Timer();
+        fake.playState = p.state;
+        player->tmr_Playing_Timer();
+        const QString shown = panel("Playing");
+        window->Panel(QStringLiteral("Playing"))->setText(QStringLiteral("Adding: two.mp3"));
+        window->Panel(QStringLiteral("Playing"))->clear();
+        player->tmr_Playing_Timer();
+        EXPECT_EQ(panel("Playing"), shown);
+        EXPECT_EQ(shown, p.running ? QStringLiteral("Playing:  A - One (paused)") : QStringLiteral("Not Playing..."));
+    }
 }
