@@ -1,37 +1,15 @@
 #include "platform/ini.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
-#include <vector>
+#include <functional>
 
-#include "platform/textcodec.h"
+#include "platform/locked_file.h"
 
 namespace platform::ini {
 namespace {
-
-struct Entry {
-    QString key;
-    QString value;
-};
-
-struct Section {
-    QString name;
-    int headerLine = -1; // -1: the unnamed part before the first header
-    int lastLine = -1;   // last non-blank line that belongs to the section
-    std::vector<Entry> entries;
-};
-
-struct Parsed {
-    QStringList lines;
-    QString eol = QStringLiteral("\n");
-    std::vector<Section> sections; // in file order, duplicates kept
-    qint64 size = -1;
-    qint64 mtime = -1;
-};
 
 QString stripQuotes(QString v)
 {
@@ -43,75 +21,30 @@ QString stripQuotes(QString v)
     return v;
 }
 
-Parsed parse(const QByteArray &bytes)
+// A line break would end the line and start another, so a section, key or
+// value holding one could make a section or a key of its own; a NUL would
+// make the file no text file.
+bool breaksTheLine(const QString &text)
 {
-    Parsed p;
-    const QString text = decodeTextFile(bytes);
-    if (text.contains(QLatin1String("\r\n")))
-        p.eol = QStringLiteral("\r\n");
-    else if (text.contains(u'\r'))
-        p.eol = QStringLiteral("\r");
-    QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normal.replace(u'\r', u'\n');
-    p.lines = normal.split(u'\n');
-    if (!p.lines.isEmpty() && p.lines.back().isEmpty())
-        p.lines.removeLast();
-
-    p.sections.push_back(Section{});
-    for (int i = 0; i < p.lines.size(); ++i) {
-        const QString line = p.lines[i].trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith(u'[')) {
-            int close = line.indexOf(u']');
-            Section s;
-            s.name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
-            s.headerLine = i;
-            s.lastLine = i;
-            p.sections.push_back(std::move(s));
-            continue;
-        }
-        Section &s = p.sections.back();
-        s.lastLine = i;
-        if (line.startsWith(u';'))
-            continue;
-        const int eq = line.indexOf(u'=');
-        if (eq < 0)
-            continue;
-        s.entries.push_back({line.left(eq).trimmed(), stripQuotes(line.mid(eq + 1).trimmed())});
-    }
-    return p;
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(u'\0'));
 }
 
-const Section *findSection(const Parsed &p, const QString &name)
-{
-    const QString wanted = name.trimmed();
-    for (size_t i = 1; i < p.sections.size(); ++i)
-        if (p.sections[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return &p.sections[i];
-    return nullptr;
-}
-
-const Entry *findEntry(const Section &s, const QString &key)
-{
-    const QString wanted = key.trimmed();
-    for (const Entry &e : s.entries)
-        if (e.key.compare(wanted, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
-}
+struct Cached {
+    Document document;
+    qint64 size = -1;
+    qint64 mtime = -1;
+};
 
 // Language files and settings are looked up many times per window; parse each
 // file once and keep it while its size and time stay the same.
 QMutex cacheMutex;
-QHash<QString, Parsed> cache;
+QHash<QString, Cached> cache;
 
-Parsed load(const QString &file)
+Document load(const QString &file)
 {
     QFileInfo info(file);
     if (!info.isFile())
-        return Parsed{};
+        return Document{};
     const QString key = info.absoluteFilePath();
     const qint64 size = info.size();
     const qint64 mtime = info.lastModified().toMSecsSinceEpoch();
@@ -119,72 +52,200 @@ Parsed load(const QString &file)
         QMutexLocker lock(&cacheMutex);
         auto it = cache.constFind(key);
         if (it != cache.constEnd() && it->size == size && it->mtime == mtime)
-            return *it;
+            return it->document;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return Parsed{};
-    Parsed p = parse(f.readAll());
-    p.size = size;
-    p.mtime = mtime;
+    const std::optional<QByteArray> bytes = readSmallFile(file);
+    if (!bytes)
+        return Document{};
+    Document document(*bytes);
     QMutexLocker lock(&cacheMutex);
     if (cache.size() > 64)
         cache.clear();
-    cache.insert(key, p);
-    return p;
+    cache.insert(key, Cached{document, size, mtime});
+    return document;
 }
 
-bool save(const QString &file, const Parsed &p)
+// Changes `file` as `edit` says, under the file's lock and on its content as
+// it is at that moment, so that programs writing one file at once lose
+// nothing. `edit` answers whether it changed anything. A file that is no
+// text file is never written.
+bool change(const QString &file, const std::function<bool(Document &)> &edit)
 {
-    QFileInfo info(file);
-    {
-        QMutexLocker lock(&cacheMutex);
-        cache.remove(info.absoluteFilePath());
-    }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QString text;
-    for (const QString &line : p.lines) {
-        text += line;
-        text += p.eol;
-    }
-    out.write(text.toUtf8());
-    return out.commit();
-}
-
-QString entryLine(const QString &key, const QString &value)
-{
-    return key.trimmed() + u'=' + value;
-}
-
-// Line index of `key` inside section `s`, or -1.
-int lineOfKey(const Parsed &p, const Section &s, const QString &key)
-{
-    const int first = s.headerLine + 1;
-    for (int i = first; i <= s.lastLine && i < p.lines.size(); ++i) {
-        const QString line = p.lines[i].trimmed();
-        if (line.startsWith(u';'))
-            continue;
-        const int eq = line.indexOf(u'=');
-        if (eq >= 0 && line.left(eq).trimmed().compare(key.trimmed(), Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    const bool done = changeLockedFile(
+        file, file + QStringLiteral(".lock"), [&](const std::optional<QByteArray> &current, QByteArray &next) {
+            Document document = current ? Document(*current) : Document{};
+            if (!document.isText())
+                return FileChange::Refused;
+            if (!edit(document))
+                return FileChange::Unchanged;
+            next = document.bytes();
+            return FileChange::Changed;
+        });
+    QMutexLocker lock(&cacheMutex);
+    cache.remove(QFileInfo(file).absoluteFilePath());
+    return done;
 }
 
 } // namespace
 
+Document::Document(const QByteArray &bytes)
+{
+    const DecodedTextFile decoded = decodeTextFileAs(bytes);
+    encoding_ = decoded.encoding;
+    binary_ = decoded.binary;
+    const QString &text = decoded.text;
+    if (text.contains(QLatin1String("\r\n")))
+        eol_ = QStringLiteral("\r\n");
+    else if (text.contains(u'\r'))
+        eol_ = QStringLiteral("\r");
+    lines_ = splitLines(text);
+    index();
+}
+
+void Document::index()
+{
+    sections_.clear();
+    sections_.push_back(Section{});
+    for (int i = 0; i < lines_.size(); ++i) {
+        const QString line = lines_[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype close = line.indexOf(u']');
+            Section s;
+            s.name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
+            s.headerLine = i;
+            s.lastLine = i;
+            sections_.push_back(std::move(s));
+            continue;
+        }
+        Section &s = sections_.back();
+        s.lastLine = i;
+        if (line.startsWith(u';'))
+            continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        s.entries.push_back({line.left(eq).trimmed(), stripQuotes(line.mid(eq + 1).trimmed()), i});
+    }
+}
+
+const Document::Section *Document::findSection(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (size_t i = 1; i < sections_.size(); ++i)
+        if (sections_[i].name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &sections_[i];
+    return nullptr;
+}
+
+const Document::Entry *Document::findEntry(const QString &section, const QString &key) const
+{
+    const Section *s = findSection(section);
+    if (!s)
+        return nullptr;
+    const QString wanted = key.trimmed();
+    for (const Entry &e : s->entries)
+        if (e.key.compare(wanted, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+
+std::optional<QString> Document::value(const QString &section, const QString &key) const
+{
+    const Entry *e = findEntry(section, key);
+    return e ? std::optional(e->value) : std::nullopt;
+}
+
+QStringList Document::keys(const QString &section) const
+{
+    QStringList out;
+    if (const Section *s = findSection(section)) {
+        for (const Entry &e : s->entries) {
+            bool seen = false;
+            for (const QString &k : std::as_const(out))
+                seen = seen || k.compare(e.key, Qt::CaseInsensitive) == 0;
+            if (!seen)
+                out << e.key;
+        }
+    }
+    return out;
+}
+
+QStringList Document::sections() const
+{
+    QStringList out;
+    for (size_t i = 1; i < sections_.size(); ++i)
+        out << sections_[i].name;
+    return out;
+}
+
+bool Document::setValue(const QString &section, const QString &key, const QString &value)
+{
+    // Names the file cannot hold: a "]" would end the section's name early;
+    // a key with "=" would be another key, one with a leading "[" a section
+    // header, one with a leading ";" a comment.
+    const QString name = section.trimmed();
+    const QString k = key.trimmed();
+    if (binary_ || name.isEmpty() || k.isEmpty() || breaksTheLine(section) || breaksTheLine(key)
+        || breaksTheLine(value) || name.contains(u']') || k.contains(u'=') || k.startsWith(u'[')
+        || k.startsWith(u';'))
+        return false;
+    const QString line = k + u'=' + value;
+    if (const Entry *e = findEntry(section, key)) {
+        lines_[e->line] = line;
+    } else if (const Section *s = findSection(section)) {
+        lines_.insert(s->lastLine + 1, line);
+    } else {
+        if (!lines_.isEmpty() && !lines_.back().trimmed().isEmpty())
+            lines_ << QString();
+        lines_ << u'[' + name + u']' << line;
+    }
+    index();
+    return true;
+}
+
+bool Document::removeKey(const QString &section, const QString &key)
+{
+    const Entry *e = binary_ ? nullptr : findEntry(section, key);
+    if (!e)
+        return false;
+    lines_.removeAt(e->line);
+    index();
+    return true;
+}
+
+bool Document::removeSection(const QString &section)
+{
+    const Section *s = binary_ ? nullptr : findSection(section);
+    if (!s)
+        return false;
+    // The section runs to the line before the next header.
+    int end = lines_.size();
+    for (int i = s->headerLine + 1; i < lines_.size(); ++i) {
+        if (lines_[i].trimmed().startsWith(u'[')) {
+            end = i;
+            break;
+        }
+    }
+    lines_.erase(lines_.begin() + s->headerLine, lines_.begin() + end);
+    index();
+    return true;
+}
+
+QByteArray Document::bytes() const
+{
+    QString text;
+    for (const QString &line : lines_) {
+        text += line;
+        text += eol_;
+    }
+    return encodeTextFile(text, encoding_);
+}
+
 std::optional<QString> read(const QString &file, const QString &section, const QString &key)
 {
-    const Parsed p = load(file);
-    const Section *s = findSection(p, section);
-    if (!s)
-        return std::nullopt;
-    const Entry *e = findEntry(*s, key);
-    if (!e)
-        return std::nullopt;
-    return e->value;
+    return load(file).value(section, key);
 }
 
 QString value(const QString &file, const QString &section, const QString &key,
@@ -195,78 +256,40 @@ QString value(const QString &file, const QString &section, const QString &key,
 
 QStringList keys(const QString &file, const QString &section)
 {
-    QStringList out;
-    const Parsed p = load(file);
-    if (const Section *s = findSection(p, section)) {
-        for (const Entry &e : s->entries) {
-            bool seen = false;
-            for (const QString &k : out)
-                seen = seen || k.compare(e.key, Qt::CaseInsensitive) == 0;
-            if (!seen)
-                out << e.key;
-        }
-    }
-    return out;
+    return load(file).keys(section);
 }
 
 QStringList sections(const QString &file)
 {
-    QStringList out;
-    const Parsed p = load(file);
-    for (size_t i = 1; i < p.sections.size(); ++i)
-        out << p.sections[i].name;
-    return out;
+    return load(file).sections();
 }
 
 bool write(const QString &file, const QString &section, const QString &key, const QString &value)
 {
-    if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
+    // Refused before the file is locked or made.
+    if (!Document().setValue(section, key, value))
         return false;
-    Parsed p = load(file);
-    const Section *s = findSection(p, section);
-    if (!s) {
-        if (!p.lines.isEmpty() && !p.lines.back().trimmed().isEmpty())
-            p.lines << QString();
-        p.lines << u'[' + section.trimmed() + u']' << entryLine(key, value);
-        return save(file, p);
-    }
-    const int at = lineOfKey(p, *s, key);
-    if (at >= 0)
-        p.lines[at] = entryLine(key, value);
-    else
-        p.lines.insert(s->lastLine + 1, entryLine(key, value));
-    return save(file, p);
+    bool refused = false;
+    const bool done = change(file, [&](Document &document) {
+        refused = !document.setValue(section, key, value);
+        return !refused;
+    });
+    return done && !refused;
 }
 
 bool removeKey(const QString &file, const QString &section, const QString &key)
 {
-    Parsed p = load(file);
-    const Section *s = findSection(p, section);
-    if (!s)
+    // Nothing to remove needs no lock (nor a folder one could be made in).
+    if (!load(file).value(section, key))
         return true;
-    const int at = lineOfKey(p, *s, key);
-    if (at < 0)
-        return true;
-    p.lines.removeAt(at);
-    return save(file, p);
+    return change(file, [&](Document &document) { return document.removeKey(section, key); });
 }
 
 bool removeSection(const QString &file, const QString &section)
 {
-    Parsed p = load(file);
-    const Section *s = findSection(p, section);
-    if (!s)
+    if (!load(file).sections().contains(section.trimmed(), Qt::CaseInsensitive))
         return true;
-    // The section runs to the line before the next header.
-    int end = p.lines.size();
-    for (int i = s->headerLine + 1; i < p.lines.size(); ++i) {
-        if (p.lines[i].trimmed().startsWith(u'[')) {
-            end = i;
-            break;
-        }
-    }
-    p.lines.erase(p.lines.begin() + s->headerLine, p.lines.begin() + end);
-    return save(file, p);
+    return change(file, [&](Document &document) { return document.removeSection(section); });
 }
 
 } // namespace platform::ini

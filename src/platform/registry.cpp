@@ -4,17 +4,16 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
-#include <QSaveFile>
 
 #include "platform/appfolder.h"
+#include "platform/locked_file.h"
 
 // The tree is one JSON document: {"HKEY_CLASSES_ROOT": node, ...}, where a node
 // is {"keys": {name: node, ...}, "values": {name: text, ...}}. Names keep the
 // spelling they were first written with and are found without regard to case.
-// Each change reads the document under a lock file, edits it and renames a new
-// copy over the old one, so programs writing at the same time lose nothing and
-// a reader never sees half a file.
+// Each change is a locked change of the file (platform/locked_file.h), so
+// programs writing at the same time lose nothing and a reader never sees half
+// a file.
 
 namespace platform::registry {
 namespace {
@@ -25,8 +24,6 @@ const QString kValues = QStringLiteral("values");
 // Keys nest no deeper than Windows allowed (512 levels); text longer than this
 // is no key path the programs write.
 constexpr int kMaxDepth = 512;
-constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
-constexpr int kLockWaitMs = 5000;
 
 QString hiveName(Hive hive)
 {
@@ -67,31 +64,28 @@ std::optional<QString> storedName(const QJsonObject &object, const QString &name
     return std::nullopt;
 }
 
-// The document, or nullopt when the file is there but cannot be read as one.
-std::optional<QJsonObject> load()
+// The document in `bytes` (none: an empty tree), or nullopt when they are no
+// such document.
+std::optional<QJsonObject> parse(const std::optional<QByteArray> &bytes)
 {
-    QFile f(storePath());
-    if (!f.exists())
-        return QJsonObject{};
-    if (f.size() > kMaxFileSize || !f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (bytes.trimmed().isEmpty())
+    if (!bytes || bytes->trimmed().isEmpty())
         return QJsonObject{};
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();
 }
 
-bool store(const QJsonObject &root)
+// The document, or nullopt when the file is there but cannot be read as one.
+std::optional<QJsonObject> load()
 {
-    QSaveFile out(storePath());
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return out.commit();
+    if (!QFile::exists(storePath()))
+        return QJsonObject{};
+    const std::optional<QByteArray> bytes = readSmallFile(storePath());
+    if (!bytes)
+        return std::nullopt;
+    return parse(bytes);
 }
 
 // The node at `path` inside `root` (a read), or nullopt when a part is missing.
@@ -134,25 +128,29 @@ bool editNode(QJsonObject &children, const QStringList &path, int depth, bool cr
     return true;
 }
 
-// Runs one change under the lock: load, edit, store. `edit` answers whether
-// anything changed; a change that leaves the tree as it was writes nothing.
+// Runs one change of the tree as a locked change of its file. `edit`
+// answers whether anything changed; a change that leaves the tree as it was
+// writes nothing.
 template <typename Edit>
 bool change(Hive hive, const QString &key, bool create, Edit edit)
 {
     const auto path = parts(hive, key);
     if (!path)
         return false;
-    QLockFile lock(configFolder() + QStringLiteral("/registry.lock"));
-    if (!lock.tryLock(kLockWaitMs))
-        return false;
-    auto root = load();
-    if (!root)
-        return false; // never write over a tree that could not be read
-    bool changed = false;
-    auto apply = [&](QJsonObject &node) { return edit(node, changed); };
-    if (!editNode(*root, *path, 0, create, apply))
-        return false;
-    return !changed || store(*root);
+    return changeLockedFile(storePath(), configFolder() + QStringLiteral("/registry.lock"),
+                            [&](const std::optional<QByteArray> &current, QByteArray &next) {
+                                auto root = parse(current);
+                                if (!root)
+                                    return FileChange::Refused; // never write over a tree that could not be read
+                                bool changed = false;
+                                auto apply = [&](QJsonObject &node) { return edit(node, changed); };
+                                if (!editNode(*root, *path, 0, create, apply))
+                                    return FileChange::Refused;
+                                if (!changed)
+                                    return FileChange::Unchanged;
+                                next = QJsonDocument(*root).toJson(QJsonDocument::Indented);
+                                return FileChange::Changed;
+                            });
 }
 
 // The names of the key's values or sub-keys (`part`).

@@ -1,6 +1,7 @@
 #include "platform/textcodec.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace platform {
 namespace {
@@ -60,15 +61,51 @@ QByteArray toWindows1252(const QString &text)
     return bytes;
 }
 
+DecodedTextFile decodeTextFileAs(const QByteArray &bytes)
+{
+    DecodedTextFile decoded;
+    const auto utf16 = [&](QStringDecoder::Encoding encoding, TextFileEncoding as) {
+        QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+        decoded.text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        decoded.encoding = as;
+    };
+    if (bytes.startsWith("\xFF\xFE")) {
+        utf16(QStringDecoder::Utf16LE, TextFileEncoding::Utf16LE);
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        utf16(QStringDecoder::Utf16BE, TextFileEncoding::Utf16BE);
+    } else if (isValidUtf8(bytes)) {
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+        decoded.text = QString::fromUtf8(QByteArrayView(bytes).sliced(bom ? 3 : 0));
+        decoded.encoding = bom ? TextFileEncoding::Utf8WithBom : TextFileEncoding::Utf8;
+    } else {
+        decoded.text = fromWindows1252(bytes);
+        decoded.encoding = TextFileEncoding::Windows1252;
+    }
+    decoded.binary = decoded.text.contains(QChar(u'\0'));
+    return decoded;
+}
+
 QString decodeTextFile(const QByteArray &bytes)
 {
-    if (isValidUtf8(bytes)) {
-        QString text = QString::fromUtf8(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
+    return decodeTextFileAs(bytes).text;
+}
+
+QByteArray encodeTextFile(const QString &text, TextFileEncoding encoding)
+{
+    switch (encoding) {
+    case TextFileEncoding::Utf16LE:
+    case TextFileEncoding::Utf16BE: {
+        const bool little = encoding == TextFileEncoding::Utf16LE;
+        QStringEncoder encoder(little ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+        return QByteArray(little ? "\xFF\xFE" : "\xFE\xFF", 2) + QByteArray(encoder.encode(text));
     }
-    return fromWindows1252(bytes);
+    case TextFileEncoding::Utf8WithBom:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TextFileEncoding::Utf8:
+    case TextFileEncoding::Windows1252:
+        break;
+    }
+    return text.toUtf8();
 }
 
 QStringList splitLines(const QString &text)

@@ -191,7 +191,8 @@ int WinampIndexOf(const QString &path)
     const QStringList lines = pathLines(StripExtInf(text));
     const qsizetype last = std::min<qsizetype>(length, lines.size());
     for (qsizetype i = 0; i < last; ++i) {
-        if (lines.at(i).compare(path, Qt::CaseInsensitive) == 0)
+        // Entries are paths: two that differ only in case are two files.
+        if (lines.at(i) == path)
             return int(i);
     }
     return -1;

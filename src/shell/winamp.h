@@ -52,8 +52,8 @@ QString WinampFolder();
 // The path of the current playlist entry, asked of the player for that entry
 // alone (the playlist file is not written); empty when there is none.
 QString WinampCurrentFile();
-// The index of the playlist entry whose path equals `path` without regard to
-// case; -1 when none does.
+// The index of the first playlist entry whose path equals `path` exactly,
+// letter case included; -1 when none does.
 int WinampIndexOf(const QString &path);
 // Exactly when WinampIndexOf finds the entry.
 bool WinampHasFile(const QString &path);

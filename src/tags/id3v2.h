@@ -64,7 +64,7 @@ bool MakeID3v2Frame(QByteArray &frameText, QByteArrayView id, const QString &con
                     QByteArrayView language = {});
 // Cuts frames with id `id` out of the frame list `body` of version `major`
 // and returns it: for "COMM" (or "COM") every comment frame with an empty
-// descriptor, for any other id the first frame with that id. Frames are found
+// descriptor, for any other id every frame with that id. Frames are found
 // by walking the list, never by searching its bytes.
 QByteArray &RemoveID3v2Frame(QByteArray &body, QByteArrayView id, quint8 major = 3);
 // The whole ID3v2.3 tag, header included: the frames of the non-empty fields

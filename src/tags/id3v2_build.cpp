@@ -62,12 +62,13 @@ QByteArray &RemoveID3v2Frame(QByteArray &body, QByteArrayView id, quint8 major)
     for (const ID3v2Frame &frame : walked.frames) {
         if (frame.id != id)
             continue;
+        // Every copy goes, so that a field written anew leaves no older value
+        // for players to show. Only the comment the suite writes goes: one
+        // with a descriptor belongs to another program.
         if (!comment) {
             cut.append(&frame);
-            break;
+            continue;
         }
-        // Only the comment the suite writes goes: one with a descriptor
-        // belongs to another program.
         const std::optional<DescribedText> text = describedText(list, frame);
         if (text && text->emptyDescriptor)
             cut.append(&frame);

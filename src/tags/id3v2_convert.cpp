@@ -62,6 +62,13 @@ std::optional<TextLayout> textLayout(QByteArrayView id)
     return std::nullopt;
 }
 
+// Text frames whose strings are several values of one field; a user-defined
+// text frame's two strings are its description and its value.
+bool isListFrame(QByteArrayView id)
+{
+    return id.startsWith("T") && id != QByteArrayView("TXXX");
+}
+
 // Frames with an encoding byte whose texts are not re-encoded here.
 bool hasOtherEncodedText(QByteArrayView id)
 {
@@ -185,13 +192,20 @@ void convert24(QByteArray &out, const FrameBody &body, const ID3v2Frame &frame)
         data.remove(0, 4);
     }
 
+    // Only text frames are decoded: a picture's bytes are no text.
+    const QString text = data.isEmpty() || !id.startsWith("T")
+                             ? QString()
+                             : decodeText(static_cast<quint8>(data[0]), QByteArrayView(data).sliced(1));
     if (yearOnly) {
         // ID3v2.3 keeps the year alone: "2004-05-01" becomes "2004".
         if (data.isEmpty())
             return;
-        const EncodedText year =
-            encodeText(decodeText(static_cast<quint8>(data[0]), QByteArrayView(data).sliced(1)).left(4));
+        const EncodedText year = encodeText(text.left(4));
         data = static_cast<char>(year.encoding) + year.bytes;
+    } else if (isListFrame(id) && text.contains(QChar(u'\0'))) {
+        // Several values in ID3v2.3's own form, as the reader gives them.
+        const EncodedText joined = encodeText(joinedStrings(text));
+        data = static_cast<char>(joined.encoding) + joined.bytes;
     } else if (const std::optional<TextLayout> layout = textLayout(id)) {
         const std::optional<QByteArray> converted = reencoded(data, *layout);
         if (!converted)

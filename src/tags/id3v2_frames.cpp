@@ -2,6 +2,8 @@
 
 #include "tags/id3v2.h"
 
+#include <QStringList>
+
 namespace tags {
 namespace {
 
@@ -199,6 +201,20 @@ QString decodeText(quint8 encoding, QByteArrayView bytes)
         --end;
     text.truncate(end);
     return text;
+}
+
+QString firstString(const QString &text)
+{
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+QString joinedStrings(const QString &text)
+{
+    if (!text.contains(QChar(u'\0')))
+        return text;
+    QStringList strings = text.split(QChar(u'\0'), Qt::SkipEmptyParts);
+    return strings.join(u'/');
 }
 
 Terminator findTerminator(quint8 encoding, QByteArrayView bytes, qsizetype from)

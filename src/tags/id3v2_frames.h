@@ -61,6 +61,12 @@ QByteArray undoUnsynchronisation(QByteArrayView bytes);
 // stay separated by a NUL character. An unknown encoding byte is read as
 // ISO-8859-1.
 QString decodeText(quint8 encoding, QByteArrayView bytes);
+// A decoded text up to its first terminator: what an ID3v2.2 or 2.3 frame
+// holds after it is padding or debris, never part of the text.
+QString firstString(const QString &text);
+// The strings of a decoded ID3v2.4 list (several artists, several genres)
+// joined by "/", as ID3v2.3 writes several values; empty strings are passed over.
+QString joinedStrings(const QString &text);
 // Where the terminator of the string that starts at `from` begins, and its
 // length (1, or 2 for UTF-16); pos -1 when the string runs to the end.
 struct Terminator { qsizetype pos = -1; qsizetype size = 1; };
@@ -81,12 +87,13 @@ QByteArray terminatorBytes(quint8 encoding);
 // nullopt for a text that is no number or beyond 16 bits.
 std::optional<qint16> trackNumber(const QString &text);
 
-// The text of a text frame (encoding byte, then the text); nullopt when the
-// frame is compressed, encrypted or empty.
+// The text of a text frame (encoding byte, then the text): in ID3v2.2 and 2.3
+// the text up to its terminator, in ID3v2.4 its strings joined by "/";
+// nullopt when the frame is compressed, encrypted or empty.
 std::optional<QString> frameText(const FrameBody &body, const ID3v2Frame &frame);
 
 // For a comment or lyrics frame (encoding byte, language, descriptor, text):
-// whether its descriptor is empty, and its text.
+// whether its descriptor is empty, and its text up to its terminator.
 struct DescribedText {
     bool emptyDescriptor = false;
     QString text;

@@ -20,7 +20,8 @@ std::optional<QString> frameText(const FrameBody &body, const ID3v2Frame &frame)
     const std::optional<QByteArray> content = frameContent(body, frame);
     if (!content || content->isEmpty())
         return std::nullopt;
-    return decodeText(static_cast<quint8>(content->at(0)), QByteArrayView(*content).sliced(1));
+    const QString text = decodeText(static_cast<quint8>(content->at(0)), QByteArrayView(*content).sliced(1));
+    return body.major == 4 ? joinedStrings(text) : firstString(text);
 }
 
 std::optional<DescribedText> describedText(const FrameBody &body, const ID3v2Frame &frame)
@@ -38,7 +39,7 @@ std::optional<DescribedText> describedText(const FrameBody &body, const ID3v2Fra
         return result;
     }
     result.emptyDescriptor = decodeText(encoding, data.sliced(4, t.pos - 4)).isEmpty();
-    result.text = decodeText(encoding, data.sliced(t.pos + t.size));
+    result.text = firstString(decodeText(encoding, data.sliced(t.pos + t.size)));
     return result;
 }
 

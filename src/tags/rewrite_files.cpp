@@ -3,29 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace tags {
 namespace {
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
-
-std::filesystem::path nativePath(const QString &path)
-{
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-bool renameOver(const QString &from, const QString &to, QString &error)
-{
-    std::error_code code;
-    std::filesystem::rename(nativePath(from), nativePath(to), code);
-    if (code) {
-        error = QString::fromLocal8Bit(code.message().c_str());
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -42,6 +26,13 @@ std::unique_ptr<QIODevice> RewriteFiles::openForReading(const QString &path, QSt
 std::unique_ptr<QFileDevice> RewriteFiles::createNew(const QString &path, QString &error)
 {
     QFile::remove(path);
+    const QFileInfo there(path);
+    if (there.exists() || there.isSymLink()) {
+        error = QStringLiteral("'%1' is in the way").arg(path);
+        return nullptr;
+    }
+    if (std::unique_ptr<QFile> unnamed = platform::createUnnamedFile(there.path()))
+        return unnamed;
     auto file = std::make_unique<QFile>(path);
     // NewOnly never opens what is already there, a link planted meanwhile included.
     if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -49,6 +40,18 @@ std::unique_ptr<QFileDevice> RewriteFiles::createNew(const QString &path, QStrin
         return nullptr;
     }
     return file;
+}
+
+bool RewriteFiles::name(QFileDevice &file, const QString &path, QString &error)
+{
+    if (!platform::isUnnamedFile(file))
+        return true;
+    auto *unnamed = qobject_cast<QFile *>(&file);
+    if (!unnamed) {
+        error = QStringLiteral("The new file cannot be named '%1'.").arg(path);
+        return false;
+    }
+    return platform::nameUnnamedFile(*unnamed, path, error);
 }
 
 bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
@@ -71,13 +74,19 @@ bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
         error = out->errorString();
         copied = false;
     }
-    out.reset();
     // The older copy goes first: renamed over an existing file, the new copy
     // would be forced to the disk at once by file systems that guard
     // replacements that way, which a backup need not be.
     if (copied)
         QFile::remove(to);
-    if (!copied || !renameOver(part, to, error)) {
+    if (copied && out && platform::isUnnamedFile(*out)) {
+        // Named straight as the copy: it never had another name.
+        copied = name(*out, to, error);
+        out.reset();
+        return copied;
+    }
+    out.reset();
+    if (!copied || !platform::renameOver(part, to, error)) {
         QFile::remove(part);
         return false;
     }
@@ -94,9 +103,7 @@ bool RewriteFiles::makeFolder(const QString &folder, QString &error)
 
 bool RewriteFiles::replace(const QString &from, const QString &to, QString &error)
 {
-    if (QFileInfo::exists(to))
-        QFile::setPermissions(from, QFile::permissions(to));
-    return renameOver(from, to, error);
+    return platform::renameOver(from, to, error);
 }
 
 bool RewriteFiles::remove(const QString &path)

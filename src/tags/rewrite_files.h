@@ -17,17 +17,23 @@ public:
 
     // `path` opened for reading; null, with the reason in `error`, when it cannot be.
     virtual std::unique_ptr<QIODevice> openForReading(const QString &path, QString &error);
-    // A new file at `path`, opened for writing. An older file of that name is
+    // A new file, opened for writing, that will be `path` once name() gives it
+    // that name: where the file system allows, it has no name until then, so
+    // an interruption leaves nothing behind; elsewhere it is made at `path` at
+    // once. An older file at `path` (what an interrupted rewrite left) is
     // removed first (a link is removed, not followed). Null, with the reason,
-    // when it cannot be made.
+    // when it cannot be made or something else is in the way.
     virtual std::unique_ptr<QFileDevice> createNew(const QString &path, QString &error);
-    // A complete copy of `from` at `to`: written beside `to`, which then
-    // takes its place, so `to` never names a partial copy. Not forced to the
-    // disk.
+    // Gives `file`, made by createNew(path) and still open, its name `path`,
+    // once it is complete; a file made under its name has it already.
+    virtual bool name(QFileDevice &file, const QString &path, QString &error);
+    // A complete copy of `from` at `to`, which never names a partial copy:
+    // the copy is written unnamed (or beside `to` as "<to>.part") and takes
+    // the name when whole. Not forced to the disk.
     virtual bool copy(const QString &from, const QString &to, QString &error);
     // Makes `folder` and the folders above it that are missing.
     virtual bool makeFolder(const QString &folder, QString &error);
-    // Renames `from` over `to` in one step; `from` first takes `to`'s permissions.
+    // Renames `from` over `to` in one step.
     virtual bool replace(const QString &from, const QString &to, QString &error);
     virtual bool remove(const QString &path);
     virtual bool exists(const QString &path);

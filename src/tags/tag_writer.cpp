@@ -81,8 +81,9 @@ bool readExactly(QIODevice &source, qint64 offset, qint64 count, QByteArray &byt
 enum class Beside { Written, Unreadable, Changed, Unwritable };
 
 // Writes the new file: `head`, the source's bytes from `from` to `to`, `tail`;
-// made durable before it may take the target's name. A full disk shows at the
-// latest when the buffered bytes go out.
+// made durable before it may take the target's name, and left open, as an
+// unnamed file can only be named while it is. A full disk shows at the latest
+// when the buffered bytes go out.
 Beside writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
                     const QByteArray &tail, QString &error)
 {
@@ -106,11 +107,6 @@ Beside writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head,
     }
     if (!tags::writeAll(out, tail, error) || !platform::syncToDisk(out, error))
         return Beside::Unwritable;
-    out.close();
-    if (out.error() != QFileDevice::NoError) {
-        error = out.errorString();
-        return Beside::Unwritable;
-    }
     return Beside::Written;
 }
 
@@ -121,12 +117,14 @@ bool readOnly(const QString &path)
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
-// Writes the new version of `file` into `temporary`: `newV2` (the file's own
-// ID3v2 part when none is given), its audio, `newV1`. The file must still be
-// as `read` found it, or the new one would mix two versions of it. A
-// temporary file that could not be written whole is removed.
+// Writes the new version of `file` into `out`, made as the file that will be
+// `temporary`: `newV2` (the file's own ID3v2 part when none is given), its
+// audio, `newV1`. The file must still be as `read` found it, or the new one
+// would mix two versions of it. A new file that could not be written whole is
+// removed.
 Beside writeBeside(tags::RewriteFiles &files, const TagRead &read, const QString &file, const QString &temporary,
-                   const std::optional<QByteArray> &newV2, const QByteArray &newV1, QString &reason)
+                   const std::optional<QByteArray> &newV2, const QByteArray &newV1,
+                   std::unique_ptr<QFileDevice> &out, QString &reason)
 {
     std::unique_ptr<QIODevice> source = files.openForReading(file, reason);
     if (!source)
@@ -140,9 +138,12 @@ Beside writeBeside(tags::RewriteFiles &files, const TagRead &read, const QString
                         && tail == read.OldID3v1Tag;
     if (!asRead)
         return Beside::Changed;
-    std::unique_ptr<QFileDevice> out = files.createNew(temporary, reason);
+    out = files.createNew(temporary, reason);
     if (!out)
         return Beside::Unwritable;
+    // The new file has the song's permissions from the start, so that
+    // nothing is left to do between its naming and its rename.
+    out->setPermissions(QFile::permissions(file));
     const Beside written = writeNewFile(*source, *out, newV2.value_or(head), read.AudioStart, audioEnd, newV1, reason);
     if (written != Beside::Written) {
         out.reset();
@@ -242,7 +243,9 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
         step("Reading the whole MP3 file");
         step("Writing the new MP3 file");
     }
-    switch (writeBeside(files, Read, file, temporary, onlyV1 ? std::nullopt : std::optional(newV2), newV1, reason)) {
+    std::unique_ptr<QFileDevice> out;
+    switch (writeBeside(files, Read, file, temporary, onlyV1 ? std::nullopt : std::optional(newV2), newV1, out,
+                        reason)) {
     case Beside::Written: break;
     case Beside::Unreadable:
         return failed(QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
@@ -260,11 +263,19 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     const QString playing = ReleaseFromPlayer(Target, state, position);
     if (!playing.isEmpty() && playing == Target)
         platform::waitUntil(clock, kPlayerLetGoMs, kPollMs, [] { return false; });
-    const bool replaced =
-        platform::waitUntil(clock, kReplaceWaitMs, kPollMs, [&] { return files.replace(temporary, file, reason); });
+    // The new file, complete and on the disk, takes its temporary name only
+    // right before it takes the target's: a rewrite cut short leaves no copy
+    // of the song beside it.
+    bool named = false;
+    const bool replaced = platform::waitUntil(clock, kReplaceWaitMs, kPollMs, [&] {
+        named = named || files.name(*out, temporary, reason);
+        return named && files.replace(temporary, file, reason);
+    });
+    out.reset();
     ResumeInPlayer(playing, Target, state, position);
     if (!replaced) {
-        files.remove(temporary);
+        if (named)
+            files.remove(temporary);
         return failed(QStringLiteral("'%1' could not be replaced (%2); the file was left as it was.")
                           .arg(Target, reason));
     }

@@ -2,8 +2,10 @@
 // Rewriting one MP3 file with new ID3v1 and ID3v2 tags. The writer is handed
 // the read of the very file it rewrites (ReadMP3Info with preferV2 false) and
 // rebuilds the file from that read's raw tags: the new file is written whole
-// beside the target as "<target>.bck" and renamed over it, so the file is
-// either left as it was or replaced whole. A backup copy goes to the
+// beside the target, takes the name "<target>.bck" once it is complete and on
+// the disk (where the file system allows, it has no name before, so a rewrite
+// cut short leaves no copy behind) and is renamed over the target, so the
+// file is either left as it was or replaced whole. A backup copy goes to the
 // "Backup" folder of the program folder first, the player lets go of the file
 // while it is replaced, and the catalogue row is brought up to date only once
 // the file was replaced.

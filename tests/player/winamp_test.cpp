@@ -156,8 +156,12 @@ TEST_F(WinampTest, CurrentFileIsTheEntryAtTheListPosition)
     EXPECT_EQ(fake.playlistReads, reads) << "no current entry: the playlist is not written";
 }
 
-TEST_F(WinampTest, IndexOfComparesWholeEntriesWithoutRegardToCase)
+// Entries are paths, and paths that differ only in case are two files.
+TEST_F(WinampTest, IndexOfComparesWholeEntriesWithCase)
 {
+    fake.setPaths({QStringLiteral("/music/One.mp3"), QStringLiteral("/music/Two Words.mp3"),
+                   QStringLiteral("/music/Música/Ça été #1.mp3"), QStringLiteral("/music/a.mp3"),
+                   QStringLiteral("/music/A.mp3")});
     ASSERT_TRUE(FindWinamp());
     const struct {
         const char *path;
@@ -165,8 +169,12 @@ TEST_F(WinampTest, IndexOfComparesWholeEntriesWithoutRegardToCase)
     } cases[] = {
         {"/music/One.mp3", 0},
         {"/music/Two Words.mp3", 1},
-        {"/MUSIC/TWO WORDS.MP3", 1},
-        {"/music/música/ça été #1.mp3", 2},
+        {"/music/Música/Ça été #1.mp3", 2},
+        {"/music/a.mp3", 3},
+        {"/music/A.mp3", 4},
+        {"/MUSIC/TWO WORDS.MP3", -1},
+        {"/music/música/ça été #1.mp3", -1},
+        {"/music/ONE.mp3", -1},
         {"/music/Two", -1},     // only part of an entry: not that entry
         {"Words.mp3", -1},
         {"/music/Three.mp3", -1},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QStringEncoder>
+#include <utility>
 
 #include "shell/translation.h"
 #include "support/printers.h"
@@ -96,4 +98,22 @@ TEST(Translation, LineBreaksForMessageBoxes)
     EXPECT_EQ(ExpandLineBreaks(QStringLiteral("There's a new version available.%0ADo you want to see it?")),
               QStringLiteral("There's a new version available.\nDo you want to see it?"));
     EXPECT_EQ(ExpandLineBreaks(QStringLiteral("a%0A%0Ab %0a")), QStringLiteral("a\n\nb %0a"));
+}
+
+// Windows editors save "Unicode" language files as UTF-16 with a byte-order
+// mark, in either byte order; they read like any other.
+TEST_F(LanguageTest, UTF16LanguageFilesAreRead)
+{
+    const QString text = QStringLiteral("[Menus]\r\nFile = \u0424\u0430\u0439\u043b \r\nHelp=\r\n"
+                                        "[Messages]\r\nCDsName=\u5149\u789f\u540d %0A \"\u00e9\"\r\n");
+    for (const auto &[name, bytes] :
+         {std::pair{"le", QByteArray("\xFF\xFE") + QStringEncoder(QStringEncoder::Utf16LE).encode(text)},
+          std::pair{"be", QByteArray("\xFE\xFF") + QStringEncoder(QStringEncoder::Utf16BE).encode(text)}}) {
+        SCOPED_TRACE(name);
+        use(home_.write(QStringLiteral("app/Unicode-%1.wlg").arg(QLatin1String(name)), bytes));
+        EXPECT_EQ(tr("menus", "file", "File"), QStringLiteral("\u0424\u0430\u0439\u043b"));
+        EXPECT_EQ(tr("Menus", "Help", "Help"), QString());
+        EXPECT_EQ(tr("Messages", "CDsName", "-"), QStringLiteral("\u5149\u789f\u540d %0A \"\u00e9\""));
+        EXPECT_EQ(tr("Menus", "Missing", "Missing"), QStringLiteral("Missing"));
+    }
 }

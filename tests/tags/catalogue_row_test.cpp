@@ -158,7 +158,8 @@ TEST_F(CatalogueRowTest, ControlCodesEmptyATextButLettersStay)
                                   .bytes()
                                   + kAudio + kV1);
     EXPECT_EQ(add(path), MP3Added);
-    EXPECT_EQ(row(path), u",Ana \u00FAltima \u00FC\u00FD\u00FE\u00FF,,,,,one\r\ntwo\rthree\nfour \u001F,NULL"_s);
+    // The album's text ends at its terminator: what follows is no part of it.
+    EXPECT_EQ(row(path), u",Ana \u00FAltima \u00FC\u00FD\u00FE\u00FF,Part,,,,one\r\ntwo\rthree\nfour \u001F,NULL"_s);
 }
 
 TEST_F(CatalogueRowTest, ExistenceTestTakesThePathLiterally)

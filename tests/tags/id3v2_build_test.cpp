@@ -226,8 +226,8 @@ TEST(ID3v2Build, RemoveFrameWalksTheList)
     const QByteArray title2 = frame3("TIT2", latinText("Two"));
     const QByteArray picture = frame3("APIC", QByteArray("\0image/png\0\x03\0", 13) + title1);
     QByteArray body = picture + title1 + title2;
-    EXPECT_EQ(RemoveID3v2Frame(body, "TIT2"), picture + title2)
-        << "the first frame with the id goes, not the id's bytes inside the picture";
+    EXPECT_EQ(RemoveID3v2Frame(body, "TIT2"), picture)
+        << "every frame with the id goes, not the id's bytes inside the picture";
     QByteArray none = picture;
     EXPECT_EQ(RemoveID3v2Frame(none, "TIT2"), picture);
 

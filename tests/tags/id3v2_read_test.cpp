@@ -201,13 +201,14 @@ TEST(ID3v2Read, V24Tags)
             b.extendedHeader();
         const ID3v2Info v2 = parse(b);
         EXPECT_EQ(v2.Title, longTitle) << variant << ": a size beyond 127 is syncsafe";
-        EXPECT_EQ(v2.Album, QString::fromLatin1(syncs) + u"Album"_s) << variant;
+        // The NUL in the middle separates two values, as ID3v2.4 has it.
+        EXPECT_EQ(v2.Album, u"\u00FF\u00E0\u00FF/Album"_s) << variant;
         EXPECT_EQ(v2.Year, u"2004"_s) << variant;
         EXPECT_EQ(v2.Artist, u"Artist"_s) << variant;
     }
     // A frame marked unsynchronised in a tag that is not.
     const QByteArray data = testing_support::unsynchronise(QByteArray(1, '\0') + syncs + "Z");
-    EXPECT_EQ(parse(ID3v2TagBuilder(4).frame("TIT2", data, 0x0002)).Title, QString::fromLatin1(syncs + "Z"));
+    EXPECT_EQ(parse(ID3v2TagBuilder(4).frame("TIT2", data, 0x0002)).Title, u"\u00FF\u00E0\u00FF/Z"_s);
     // A data-length indicator and a group byte before the data.
     EXPECT_EQ(parse(ID3v2TagBuilder(4).frame("TIT2", QByteArray("\x07\0\0\0\x02\0Hi", 8), 0x0041)).Title, u"Hi"_s);
     // "TYER" in a 2.4 tag wins over the recording time.

@@ -163,3 +163,46 @@ TEST_F(PlayerHandoverTest, ReleaseAndResumeByThemselves)
     ResumeInPlayer(QString(), song, 1, 3000);
     EXPECT_TRUE(player.commands.isEmpty());
 }
+
+// Paths that differ only in case are two files, in the playlist too: the
+// file written is the one played on, never its namesake.
+TEST_F(PlayerHandoverTest, ANamesakeThatDiffersInCaseIsAnotherEntry)
+{
+    const QString lower = music(u"case/a.mp3"_s, ID3v2TagBuilder(3).text("TIT2", u"Lower"_s).bytes() + audioBytes(4000));
+    const QString upper = music(u"case/A.mp3"_s, ID3v2TagBuilder(3).text("TIT2", u"Upper"_s).bytes() + audioBytes(4000));
+    ASSERT_NE(bytesOf(lower), bytesOf(upper)) << "two files on this file system";
+    const struct {
+        const char *what;
+        QStringList list;
+        QString target;
+        int index;       // where the target plays on
+        int entries;     // the playlist's length afterwards
+    } cases[] = {
+        {"upper after lower", {lower, upper}, upper, 1, 2},
+        {"lower after upper", {upper, lower}, lower, 1, 2},
+        {"only the namesake queued", {lower}, upper, 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        player.setPaths(c.list);
+        playing(int(c.list.indexOf(c.target)), PlayState::Playing, 7000);
+        ResumeInPlayer(c.target, c.target, 1, 7000);
+        EXPECT_EQ(player.current, c.index);
+        EXPECT_EQ(player.list.size(), c.entries);
+        EXPECT_EQ(player.list.at(player.current).path, c.target);
+        EXPECT_EQ(player.lastSeek, 7000);
+    }
+
+    // Through a whole rewrite: the upper-case file is stopped, replaced and
+    // played on from its own entry.
+    player.setPaths({lower, upper});
+    playing(1, PlayState::Playing, 5000);
+    const TagRead read = ReadMP3Info(upper, false);
+    ID3v1Info v1 = read.V1;
+    ID3v2Info v2 = read.V2;
+    v2.Title = u"Upper retitled"_s;
+    EXPECT_EQ(WriteTags(ADO, setup, v1, v2, read.V2, read, upper, true, true).Outcome, WriteOutcome::Written);
+    EXPECT_EQ(player.commands, QStringList({u"stop"_s, u"play"_s}));
+    EXPECT_EQ(player.current, 1);
+    EXPECT_EQ(ReadMP3Info(lower, false).V2.Title, u"Lower"_s);
+}

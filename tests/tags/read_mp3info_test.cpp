@@ -202,3 +202,84 @@ TEST(ReadMP3Info, FileThatCannotBeOpened)
         EXPECT_EQ(read.Header.HeaderPos, -1) << path.toStdString();
     }
 }
+
+// A text ends at its first terminator, whatever follows it inside the frame
+// (debris, padding, or the audio a frame size runs into); several values of
+// an ID3v2.4 frame read as ID3v2.3 writes them, joined by "/".
+TEST(ReadMP3Info, TextsEndAtTheirTerminatorAndV24ListsJoin)
+{
+    using testing_support::encodingByte;
+    using testing_support::id3Text;
+    using testing_support::id3v2Frame;
+    auto text = [](Id3Encoding e, const QString &t, bool terminate = false) {
+        return encodingByte(e) + id3Text(e, t, terminate);
+    };
+    const Id3Encoding encodings[] = {Id3Encoding::Latin1,  Id3Encoding::Utf16,
+                                     Id3Encoding::Utf16BE, Id3Encoding::Utf8,
+                                     Id3Encoding::Utf16BigEndianBom, Id3Encoding::Utf16NoBom};
+    struct Case {
+        std::string what;
+        quint8 major;
+        QByteArray body;   // the tag's frames, padding included
+        QString title;
+        QString artist;
+        QString comment;
+    };
+    std::vector<Case> cases;
+    for (Id3Encoding e : encodings) {
+        const std::string name = std::to_string(int(e));
+        // "Title", its terminator, then bytes that are no part of it.
+        const QByteArray junk("junk\x01\xFE\xFF", 7);
+        for (quint8 major : {2, 3}) {
+            const bool v22 = major == 2;
+            cases.push_back({"terminator and debris, encoding " + name + ", v2." + std::to_string(major), major,
+                             id3v2Frame(major, v22 ? "TT2" : "TIT2", text(e, u"Title"_s, true) + junk)
+                                 + id3v2Frame(major, v22 ? "TP1" : "TPE1", text(e, u"Art\u00e9"_s, true) + "x")
+                                 + id3v2Frame(major, v22 ? "COM" : "COMM",
+                                              QByteArray(1, encodingByte(e)) + "eng" + id3Text(e, QString(), true)
+                                                  + id3Text(e, u"Said"_s, true) + junk),
+                             u"Title"_s, u"Art\u00e9"_s, u"Said"_s});
+        }
+        // The frame claims more than its text: its size runs on through the
+        // padding into bytes of audio.
+        const QByteArray oops = text(e, u"Oops"_s, true);
+        cases.push_back({"size past the text, encoding " + name, 3,
+                         "TIT2" + testing_support::bigEndian(oops.size() + 4000) + QByteArray(2, '\0') + oops
+                             + QByteArray(300, '\0') + audioBytes(200),
+                         u"Oops"_s, QString(), QString()});
+        // ID3v2.4 lists of two and three values; a terminated list is no longer.
+        cases.push_back({"v2.4 list of two, encoding " + name, 4,
+                         id3v2Frame(4, "TIT2", text(e, u"One\0Two"_s)) + id3v2Frame(4, "TPE1", text(e, u"A\0B\0C"_s, true)),
+                         u"One/Two"_s, u"A/B/C"_s, QString()});
+        cases.push_back({"v2.4 single value, terminated, encoding " + name, 4,
+                         id3v2Frame(4, "TIT2", text(e, u"Solo"_s, true)) + QByteArray(20, '\0'), u"Solo"_s, QString(),
+                         QString()});
+    }
+    testing_support::TempHome home;
+    const QByteArray audio = mpegFrames(mpegHeader(), 417, 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray tag = "ID3" + QByteArray(1, char(c.major)) + QByteArray(2, '\0')
+                             + testing_support::syncsafe(c.body.size()) + c.body;
+        const QString path = home.write(u"music/terminated.mp3"_s, tag + audio);
+        const TagRead read = ReadMP3Info(path, false);
+        ASSERT_TRUE(read.HasV2);
+        EXPECT_EQ(read.V2.Title, c.title);
+        EXPECT_EQ(read.V2.Artist, c.artist);
+        EXPECT_EQ(read.V2.Comment, c.comment);
+    }
+
+    // A v2.4 list of genres reads in the 2.3 form too, and so does the frame
+    // the writer carries over from a converted 2.4 tag.
+    const QByteArray v24 = ID3v2TagBuilder(4)
+                               .text("TCON", u"Rock\0Pop"_s)
+                               .text("TPE2", u"Band\0Guests\0More"_s, Id3Encoding::Utf16)
+                               .bytes();
+    const TagRead read = ReadMP3Info(home.write(u"music/list.mp3"_s, v24 + audio), false);
+    EXPECT_EQ(read.V2.Genre, u"Rock/Pop"_s);
+    const QByteArray body23 = read.ID3v23Body();
+    ID3v2Info converted;
+    ParseID3v2(body23, converted, 3);
+    EXPECT_EQ(converted.Genre, u"Rock/Pop"_s);
+    EXPECT_TRUE(body23.contains(QByteArray("\0Band/Guests/More", 17))) << "in ISO-8859-1, joined";
+}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "id3v23_check.h"
 #include "rows_fixture.h"
 #include "shell/paths.h"
 #include "tags/rewrite_files.h"
@@ -62,6 +63,7 @@ public:
         Backup,
         BackupFillsDisk,
         BackupVanishes,
+        NameTemp,
         Replace
     };
     Fault fault = None;
@@ -92,6 +94,14 @@ public:
         auto file = std::make_unique<FillingFile>(path);
         file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
         return file;
+    }
+    bool name(QFileDevice &file, const QString &path, QString &error) override
+    {
+        if (fault == NameTemp && path.endsWith(u".bck"_s)) {
+            error = u"File exists"_s;
+            return false;
+        }
+        return RewriteFiles::name(file, path, error);
     }
     bool copy(const QString &from, const QString &to, QString &error) override
     {
@@ -298,6 +308,55 @@ TEST_F(TagWriterTest, EmptiedFieldsLoseTheirFramesAndFalseFlagsRemoveTags)
     EXPECT_EQ(rebuilt.V2.Year, u"2001"_s);
 }
 
+// Real files carry a field twice; a field written anew or emptied leaves no
+// older copy for players to show, while a comment another program described
+// stays.
+TEST_F(TagWriterTest, DoubledFramesLeaveNoOlderCopy)
+{
+    const QByteArray doubled = ID3v2TagBuilder(3)
+                                   .text("TPE1", u"First artist"_s)
+                                   .text("TIT2", u"Song"_s)
+                                   .text("TPE1", u"Second artist"_s)
+                                   .comment(QString(), u"Old comment"_s)
+                                   .comment(u"iTunNORM"_s, u"0001"_s)
+                                   .comment(QString(), u"Older comment"_s)
+                                   .padding(32)
+                                   .bytes();
+    // Every save writes each field it holds, so any change leaves one copy.
+    const struct {
+        const char *what;
+        std::function<void(ID3v2Info &)> change;
+        int artistFrames;
+        QString artist;
+        QString comment;
+    } cases[] = {
+        {"artist written anew", [](ID3v2Info &v2) { v2.Artist = u"New artist"_s; }, 1, u"New artist"_s,
+         u"Old comment"_s},
+        {"artist emptied", [](ID3v2Info &v2) { v2.Artist.clear(); }, 0, QString(), u"Old comment"_s},
+        {"another field changed", [](ID3v2Info &v2) { v2.Comment = u"New comment"_s; }, 1, u"First artist"_s,
+         u"New comment"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = music(u"doubled.mp3"_s, doubled + kAudio + kV1);
+        Edit e = load(path);
+        ASSERT_EQ(e.V2.Artist, u"First artist"_s);
+        c.change(e.V2);
+        ASSERT_EQ(save(e).Outcome, WriteOutcome::Written);
+
+        const TagRead after = ReadMP3Info(path, false);
+        const Checked frames = checkID3v23(after.OldID3v2Body);
+        EXPECT_TRUE(frames.valid);
+        EXPECT_EQ(frames.ids.count("TPE1"), c.artistFrames);
+        EXPECT_EQ(after.V2.Artist, c.artist);
+        EXPECT_EQ(frames.ids.count("COMM"), 2) << "the suite's comment and the described one";
+        EXPECT_EQ(after.V2.Comment, c.comment);
+        EXPECT_TRUE(after.OldID3v2Body.contains("iTunNORM")) << "a described comment survives";
+        EXPECT_EQ(frames.ids.count("TIT2"), 1);
+        EXPECT_EQ(bytesOf(path).mid(after.AudioStart, kAudio.size()), kAudio);
+    }
+}
+
 TEST_F(TagWriterTest, TheFirstBackupMakesTheFolderAndALaterOneReplacesIt)
 {
     setup.BackUpFiles = true;
@@ -371,6 +430,7 @@ TEST_F(TagWriterTest, AFailureAtAnyStepLeavesTheFileAndTheCatalogueAsTheyWere)
         {"backup copy fails", FaultyFiles::Backup, "No space left on device"},
         {"disk fills up with the backup", FaultyFiles::BackupFillsDisk, "No space left on device"},
         {"backup copy never appears", FaultyFiles::BackupVanishes, "did not appear"},
+        {"new file cannot take its name", FaultyFiles::NameTemp, "File exists"},
         {"file cannot be replaced", FaultyFiles::Replace, "Device or resource busy"},
     };
     const QByteArray original = rawTag() + kAudio + kV1;
