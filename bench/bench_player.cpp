@@ -32,6 +32,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/fake_services.h"
 #include "support/mp3_builder.h"
+#include "support/ms_reporter.h"
 #include "support/private_bus.h"
 #include "support/temp_home.h"
 
@@ -155,7 +156,6 @@ private:
 };
 
 Setting *setting = nullptr;
-std::map<std::string, double> g_ms;
 std::map<int, double> g_longestTick;
 int g_listWrites = 0;
 
@@ -198,17 +198,6 @@ void BM_RefreshList(benchmark::State &state)
 BENCHMARK(BM_PollTick)->ArgName("entries")->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_RefreshList)->ArgName("entries")->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-class MsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!run.error_occurred)
-                g_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-};
 
 struct SilentRun {
     double longestMs = 0;
@@ -265,14 +254,14 @@ int main(int argc, char **argv)
 
     for (int entries : {10, 10000}) {
         const std::string name = "BM_PollTick/entries:" + std::to_string(entries) + "/min_time:1.000/real_time";
-        if (g_ms.count(name))
+        if (reporter.ms.count(name))
             std::printf("poll tick, a song playing, %d playlist entries: %.3f ms, longest %.3f ms (goal <= %.0f ms)\n",
-                        entries, g_ms[name], g_longestTick[entries], kTickGoalMs);
+                        entries, reporter.ms[name], g_longestTick[entries], kTickGoalMs);
     }
     std::printf("poll runs that had the whole playlist written: %d (goal 0)\n", g_listWrites);
     const std::string refresh = "BM_RefreshList/entries:10000/min_time:2.000/real_time";
-    if (g_ms.count(refresh))
-        std::printf("30 s playlist refresh, 10000 entries: %.1f ms (goal <= %.0f ms)\n", g_ms[refresh], kRefreshGoalMs);
+    if (reporter.ms.count(refresh))
+        std::printf("30 s playlist refresh, 10000 entries: %.1f ms (goal <= %.0f ms)\n", reporter.ms[refresh], kRefreshGoalMs);
     double gap = 0; // the shortest time between two long ticks
     for (size_t i = 1; i < silent.longTicksAt.size(); ++i) {
         const double d = silent.longTicksAt[i] - silent.longTicksAt[i - 1];

@@ -123,54 +123,54 @@ void CataloguePlayer::tellRefused(const QString &file)
                      platform::vbOKOnly | platform::vbExclamation);
 }
 
-void CataloguePlayer::PlayMP3(const QString &File, PlayedList &LV)
+void CataloguePlayer::request(const QString &File, PlayedList &LV, const std::function<void(const QString &)> &act)
 {
     if (busy_)
         return;
     const QScopedValueRollback<bool> busy(busy_, true);
     if (!playerReady())
         return;
-    if (const std::optional<QString> file = reachableFile(File, LV)) {
-        int position = WinampIndexOf(*file);
+    if (const std::optional<QString> file = reachableFile(File, LV))
+        act(*file);
+    LV.ShowWebInfo();
+}
+
+void CataloguePlayer::PlayMP3(const QString &File, PlayedList &LV)
+{
+    request(File, LV, [this](const QString &file) {
+        int position = WinampIndexOf(file);
         if (position < 0) {
             // A refused file leaves the player as it was: no other entry is
             // selected or played in its place.
-            if (WinampEnqueue(*file) == 1)
-                position = WinampListLength() - 1;
-            else
-                tellRefused(*file);
+            if (WinampEnqueue(file) != 1) {
+                tellRefused(file);
+                return;
+            }
+            position = WinampListLength() - 1;
         }
-        if (position >= 0) {
-            if (WinampPlayState() == 1)
-                WinampStop();
-            WinampSetListPos(position);
-            WinampPlay();
-        }
-    }
-    LV.ShowWebInfo();
+        if (WinampPlayState() == 1)
+            WinampStop();
+        WinampSetListPos(position);
+        WinampPlay();
+    });
 }
 
 void CataloguePlayer::AddToPlayList(const QString &File, PlayedList &LV)
 {
-    if (busy_)
-        return;
-    const QScopedValueRollback<bool> busy(busy_, true);
-    if (!playerReady())
-        return;
-    if (const std::optional<QString> file = reachableFile(File, LV)) {
-        const int position = WinampIndexOf(*file);
+    request(File, LV, [this](const QString &file) {
+        const int position = WinampIndexOf(file);
         if (position >= 0) {
             // The entry becomes the current one while the player is stopped;
             // a player that plays would switch to it, and adding neither
             // starts nor stops a song.
             if (WinampPlayState() == 0)
                 WinampSetListPos(position);
-        } else if (WinampEnqueue(*file) == 1)
+        } else if (WinampEnqueue(file) == 1) {
             tmrRefreshList_Timer();
-        else
-            tellRefused(*file);
-    }
-    LV.ShowWebInfo();
+        } else {
+            tellRefused(file);
+        }
+    });
 }
 
 void CataloguePlayer::tmrRefreshList_Timer()

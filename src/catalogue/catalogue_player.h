@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 #include "catalogue/cd_files.h"
 #include "platform/clock.h"
@@ -65,6 +66,10 @@ public:
     frmControls *Controls() const { return controls_; }
 
 private:
+    // One request to play or add: ignored while another one is under way
+    // (the player may be starting); `act` gets the file to hand to the
+    // player, once the player runs and the file's disc is there.
+    void request(const QString &File, PlayedList &LV, const std::function<void(const QString &)> &act);
     // The player is running, started (and waited for) when it was not. False,
     // with one message, when it cannot be started or does not answer.
     bool playerReady();

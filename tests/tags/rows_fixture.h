@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/player/player.h"
 #include "platform/progress.h"
+#include "support/fake_clock.h"
 #include "support/fake_player.h"
 #include "support/catalogue_fixture.h"
 #include "support/mp3_builder.h"
@@ -22,19 +23,6 @@
 #include "tags/tag_writer.h"
 
 namespace testing_support {
-
-// Time that moves only when the code sleeps or the test says so.
-class FakeClock final : public platform::MonotonicClock {
-public:
-    qint64 now = 1000000;
-    int sleeps = 0;
-    qint64 nowMs() const override { return now; }
-    void sleepMs(int ms) override
-    {
-        ++sleeps;
-        now += ms;
-    }
-};
 
 class ProgressRecorder final : public platform::ProgressSink {
 public:
