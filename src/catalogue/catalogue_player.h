@@ -7,9 +7,9 @@
 // current song's lyrics, and the playing time the song controls and the
 // lyrics windows ask for.
 //
-// The poll decides from the player's answers and what it showed last, never
-// from the status bar's text, so a song whose title holds "paused" or "Not
-// Playing." shows whole.
+// The poll decides from the player's answers and what it wrote last, never
+// from words found in the status bar, so a song whose title holds "paused" or
+// "Not Playing." shows whole.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -21,7 +21,6 @@
 #include "shell/ui/frmControls.h"
 #include "tags/tag_writing.h"
 
-class frmLyrics;
 class frmMain;
 class PlayedList;
 
