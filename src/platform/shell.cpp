@@ -1,10 +1,22 @@
 #include "platform/shell.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
 
+#include "platform/eventloop.h"
 #include "platform/registry.h"
+
+extern char **environ;
 
 namespace platform {
 namespace {
@@ -18,6 +30,11 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder) override
     {
         return startDetached(program, arguments, workingFolder);
+    }
+    ProgramEnd startProgramAndWait(const QString &program, const QStringList &arguments, int waitMs,
+                                   const QString &workingFolder) override
+    {
+        return startAndWait(program, arguments, waitMs, workingFolder);
     }
 };
 
@@ -52,6 +69,65 @@ bool startDetached(const QString &program, const QStringList &arguments, const Q
         process.setWorkingDirectory(workingFolder);
     process.setStandardInputFile(QProcess::nullDevice());
     return process.startDetached();
+}
+
+ProgramEnd startAndWait(const QString &program, const QStringList &arguments, int waitMs,
+                        const QString &workingFolder)
+{
+    ProgramEnd end;
+    if (program.isEmpty()) {
+        end.why = QStringLiteral("No program was named.");
+        return end;
+    }
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString &a : arguments)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    // A child of this process, so that its exit status can be collected; no
+    // shell in between, and nothing to read from.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    if (!workingFolder.isEmpty() && QFileInfo(workingFolder).isDir())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        end.why = QString::fromLocal8Bit(std::strerror(rc));
+        return end;
+    }
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            if (WIFEXITED(status)) {
+                end.kind = ProgramEnd::Exited;
+                end.exitCode = WEXITSTATUS(status);
+            } else {
+                end.kind = ProgramEnd::Crashed;
+                end.why = QStringLiteral("It was ended by signal %1.").arg(WTERMSIG(status));
+            }
+            return end;
+        }
+        if (done < 0 && errno != EINTR) {
+            end.kind = ProgramEnd::Crashed;
+            end.why = QString::fromLocal8Bit(std::strerror(errno));
+            return end;
+        }
+        if (deadline.hasExpired()) {
+            end.kind = ProgramEnd::StillRunning;
+            return end;
+        }
+        yieldEvents();
+        QThread::msleep(10);
+    }
 }
 
 QStringList splitCommand(const QString &command)

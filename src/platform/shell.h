@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// How a program that was waited for ended.
+struct ProgramEnd {
+    enum Kind { Exited, NotStarted, Crashed, StillRunning };
+    Kind kind = NotStarted;
+    int exitCode = -1; // when it exited
+    QString why;       // when it did not start or crashed
+};
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -19,6 +27,11 @@ public:
     // Starts `program` with `arguments`, detached, in `workingFolder` when given.
     virtual bool startProgram(const QString &program, const QStringList &arguments,
                               const QString &workingFolder = {}) = 0;
+    // Starts `program` with `arguments` and waits for it to end, at most
+    // `waitMs` milliseconds, letting the window's events run meanwhile. A
+    // program still running when the wait runs out is left to run on.
+    virtual ProgramEnd startProgramAndWait(const QString &program, const QStringList &arguments, int waitMs,
+                                           const QString &workingFolder = {}) = 0;
 };
 
 Shell &shell();
@@ -37,6 +50,9 @@ private:
 
 // Starts a program detached (QProcess), as the real implementations do.
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder);
+// Starts a program as a child and waits for it, as the real implementations do.
+ProgramEnd startAndWait(const QString &program, const QStringList &arguments, int waitMs,
+                        const QString &workingFolder);
 
 // The words of a command as the registry keeps it: blanks separate words and
 // double quotes group them ("\"/opt/Reportscope\" \"%1\"" is two words).

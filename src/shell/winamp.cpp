@@ -106,6 +106,16 @@ int WinampListLength()
     return player().listLength().value_or(0);
 }
 
+int WinampEntryLength(int index)
+{
+    if (index < 0)
+        return -1;
+    const std::optional<QList<platform::player::PlaylistEntry>> entries = player().playlist();
+    if (!entries || index >= entries->size())
+        return -1;
+    return entries->at(index).seconds;
+}
+
 int WinampListPos()
 {
     return player().listPosition().value_or(-1);

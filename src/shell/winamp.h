@@ -29,6 +29,10 @@ int WinampWritePlaylist();
 int WinampSetListPos(int index);
 // The number of playlist entries; 0 without a player.
 int WinampListLength();
+// The length in whole seconds of the playlist entry at `index`, read without
+// making the entry current (which would play it); -1 when the player does not
+// know it (yet), there is no such entry or no player.
+int WinampEntryLength(int index);
 // The index of the current entry; -1 when there is none or no player.
 int WinampListPos();
 // Appends the file to the playlist; 1 once it is the playlist's last entry,

@@ -27,6 +27,40 @@ TEST(Shell, RegisteredCommandsBecomeArgumentLists)
               (QStringList{QStringLiteral("a"), QStringLiteral("b cd"), QStringLiteral("e")}));
 }
 
+// A program that is waited for: how it ended, told apart; one still running
+// when the wait runs out is left to run on.
+TEST(Shell, AProgramWaitedForTellsHowItEnded)
+{
+    const struct {
+        const char *what;
+        QString program;
+        QStringList arguments;
+        int waitMs;
+        platform::ProgramEnd::Kind kind;
+        int exitCode;
+    } cases[] = {
+        {"exits", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")}, 10000,
+         platform::ProgramEnd::Exited, 0},
+        {"exits with a status", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")}, 10000,
+         platform::ProgramEnd::Exited, 3},
+        {"arguments stay whole", QStringLiteral("/bin/sh"),
+         {QStringLiteral("-c"), QStringLiteral("[ \"$1\" = 'a b; rm x' ] && exit 7"), QStringLiteral("sh"),
+          QStringLiteral("a b; rm x")},
+         10000, platform::ProgramEnd::Exited, 7},
+        {"killed", QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("kill -9 $$")}, 10000,
+         platform::ProgramEnd::Crashed, -1},
+        {"missing", QStringLiteral("/nonexistent/program"), {}, 10000, platform::ProgramEnd::NotStarted, -1},
+        {"too slow", QStringLiteral("/bin/sleep"), {QStringLiteral("5")}, 200, platform::ProgramEnd::StillRunning, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::ProgramEnd end = platform::startAndWait(c.program, c.arguments, c.waitMs, {});
+        EXPECT_EQ(end.kind, c.kind);
+        EXPECT_EQ(end.exitCode, c.exitCode);
+        EXPECT_EQ(end.why.isEmpty(), c.kind == platform::ProgramEnd::Exited || c.kind == platform::ProgramEnd::StillRunning);
+    }
+}
+
 TEST(Drives, ReadsMountTableLines)
 {
     const auto m = drives::parseMountInfoLine(QStringLiteral(

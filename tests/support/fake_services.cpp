@@ -78,7 +78,7 @@ void FakeAudacious::Add(const QString &file)
         with([&file](AudaciousState &s) {
             s.uris.append(file);
             s.titles.append(QStringLiteral("added"));
-            s.seconds.append(0);
+            s.seconds.append(s.lengthOf.value(file, 0));
         });
     });
 }

@@ -3,6 +3,7 @@
 // player, each with a scripted state the test sets and reads under a lock.
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QMutexLocker>
@@ -25,6 +26,9 @@ struct AudaciousState {
     QList<qint64> seeks; // every seek, in order
     // Audacious lists an added file a moment after it answers; -1 never.
     int addDelayMs = 0;
+    // The length Audacious finds for an added file, by the address it was
+    // given; 0 (not known yet) for others.
+    QHash<QString, int> lengthOf;
     QStringList calls;
 };
 

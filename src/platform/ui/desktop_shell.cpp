@@ -15,4 +15,10 @@ bool DesktopShell::startProgram(const QString &program, const QStringList &argum
     return startDetached(program, arguments, workingFolder);
 }
 
+ProgramEnd DesktopShell::startProgramAndWait(const QString &program, const QStringList &arguments, int waitMs,
+                                             const QString &workingFolder)
+{
+    return startAndWait(program, arguments, waitMs, workingFolder);
+}
+
 } // namespace platform

@@ -9,6 +9,8 @@ public:
     bool openUrl(const QUrl &url) override;
     bool startProgram(const QString &program, const QStringList &arguments,
                       const QString &workingFolder) override;
+    ProgramEnd startProgramAndWait(const QString &program, const QStringList &arguments, int waitMs,
+                                   const QString &workingFolder) override;
 };
 
 } // namespace platform

@@ -1,0 +1,493 @@
+// The upgrade run over catalogues made by SQL: what is carried over for each
+// schema, the files left in the program folder, and the refusals and failures
+// that must leave MP3s.mdb opening with all its rows.
+#include <QFile>
+
+#include "support/catalogue_fixture.h"
+#include "upgrade/program_version.h"
+#include "upgrade_fixture.h"
+
+using platform::vbNo;
+using platform::vbYes;
+
+namespace upgrade_testing {
+namespace {
+
+const QString kMp3Rows = QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre, Lyrics, Path, Disk_Label "
+                                        "FROM MP3s ORDER BY Path");
+// The same with the text columns' NULLs read as empty texts, as the upgrade
+// writes them.
+const QString kMp3Texts = QStringLiteral("SELECT IFNULL(Title, ''), IFNULL(Artist, ''), IFNULL(Album, ''), "
+                                         "IFNULL(Year, ''), IFNULL(Comment, ''), IFNULL(Genre, ''), "
+                                         "IFNULL(Lyrics, ''), Path, Disk_Label FROM MP3s ORDER BY Path");
+const QString kCDRows = QStringLiteral("SELECT ID, CDLabel, CDDescription FROM CDs ORDER BY ID");
+const QString kListRows = QStringLiteral("SELECT List_Name, List_Path FROM Lists ORDER BY List_Name");
+// Each row with the name of its disk, as the catalogue window joins them.
+const QString kJoined = QStringLiteral("SELECT MP3s.Path, CDs.CDLabel, CDs.CDDescription FROM MP3s "
+                                       "LEFT JOIN CDs ON CDs.ID = MP3s.Disk_Label ORDER BY MP3s.Path");
+
+TEST_F(UpgradeTest, ACurrentCatalogueKeepsEveryRowItsDisksAndItsLists)
+{
+    makeCurrentCatalogue();
+    const QStringList mp3s = rowsOf(catalogue(), kMp3Texts);
+    const QStringList cds = rowsOf(catalogue(), kCDRows);
+    const QStringList lists = rowsOf(catalogue(), kListRows);
+    const QStringList joined = rowsOf(catalogue(), kJoined);
+    ASSERT_EQ(mp3s.size(), 5);
+
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    EXPECT_TRUE(dialogs.prompts().empty()) << "a successful upgrade says nothing";
+    EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), mp3s);
+    EXPECT_EQ(rowsOf(catalogue(), kCDRows), cds) << "IDs, labels and names as they were";
+    EXPECT_EQ(rowsOf(catalogue(), kListRows), lists);
+    EXPECT_EQ(rowsOf(catalogue(), kJoined), joined) << "every row keeps its CD";
+    EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT UpgradeVersion FROM Validations")), QStringLiteral("1.6.31"));
+
+    // The old catalogue whole beside it; the work copy gone; no logs left.
+    EXPECT_EQ(rowsOf(backup(), kMp3Texts), mp3s);
+    EXPECT_EQ(rowsOf(backup(), kMp3Rows).at(0), QStringLiteral("Song B|O'Brien|Album|1999||Jazz|<null>|/cd/b.mp3|9"));
+    EXPECT_EQ(rowsOf(backup(), kCDRows), cds);
+    EXPECT_EQ(folderFiles(folder()),
+              QStringList({QStringLiteral("MP3s.mdb"), QStringLiteral("MP3s.mdb.bak"), QStringLiteral("To Upgrade.mdb")}));
+
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(view.texts, QStringList({QStringLiteral("... MP3s (1/5"), QStringLiteral("... MP3s (2/5"),
+                                       QStringLiteral("... MP3s (3/5"), QStringLiteral("... MP3s (4/5"),
+                                       QStringLiteral("... MP3s (5/5"), QStringLiteral("... Lists")}));
+    EXPECT_EQ(view.maxima, QList<int>({5, 2}));
+    EXPECT_EQ(view.values.last(), 2);
+}
+
+TEST_F(UpgradeTest, AnOldCatalogueGetsOneDiskPerLabelAndLosesItsDuplicates)
+{
+    makeOldCatalogue(catalogue(), {});
+    QString sql = QStringLiteral(
+        "INSERT INTO MP3s VALUES ('It''s', 'O''Hara', 'A', '1990', '', 'Rock', '', '/m/it''s.mp3', 'Bob''s CD', 0);"
+        "INSERT INTO MP3s VALUES ('Lower', 'X', 'A', '1990', '', '', '', '/cd/lower.mp3', 'bob''s cd', 0);"
+        "INSERT INTO MP3s VALUES ('Copy', 'X', 'A', '1990', '', '', '', '/m/it''s.mp3', 'Bob''s CD', 1);"
+        "INSERT INTO MP3s VALUES ('Yes/No', 'X', 'A', '1990', '', '', '', '/m/yes.mp3', '', -1);"
+        "INSERT INTO MP3s VALUES ('Fixed', 'X', NULL, 1999, NULL, NULL, NULL, '/m/fixed.mp3', NULL, NULL);"
+        "INSERT INTO MP3s VALUES ('Empty', 'X', '', '', '', '', '', '/m/empty.mp3', '', 0);"
+        "INSERT INTO Lists VALUES ('Dad''s', '/l/dad''s.m3u'), ('Plain', '/l/plain.m3u');");
+    for (int i = 0; i < 50; ++i)
+        sql += QStringLiteral("INSERT INTO MP3s VALUES ('Track %1', 'Band', 'Live', '2004', '', '', '', "
+                              "'/cd/live/%1.mp3', 'LIVE 2004', 0);").arg(i, 2, 10, QLatin1Char('0'));
+    ASSERT_TRUE(sqlRun(catalogue(), sql));
+
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    EXPECT_TRUE(dialogs.prompts().empty());
+    EXPECT_EQ(rowsOf(catalogue(), kCDRows), QStringList({QStringLiteral("1|Bob's CD|Bob's CD"),
+                                                         QStringLiteral("2|LIVE 2004|LIVE 2004")}))
+        << "labels that differ in case are one disk, named as first met";
+    EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 54)
+        << "56 rows less the two duplicated entries";
+    EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM MP3s WHERE Disk_Label = 2")), 50);
+    EXPECT_EQ(rowsOf(catalogue(), QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre, Lyrics, Disk_Label "
+                                                 "FROM MP3s WHERE Path IN ('/m/it''s.mp3', '/m/fixed.mp3', "
+                                                 "'/m/empty.mp3', '/cd/lower.mp3') ORDER BY Path")),
+              QStringList({QStringLiteral("Lower|X|A|1990||||1"), QStringLiteral("Empty|X||||||<null>"),
+                           QStringLiteral("Fixed|X||1999||||<null>"), QStringLiteral("It's|O'Hara|A|1990||Rock||1")}));
+    EXPECT_EQ(rowsOf(catalogue(), kListRows),
+              QStringList({QStringLiteral("Dad's|/l/dad's.m3u"), QStringLiteral("Plain|/l/plain.m3u")}));
+    EXPECT_EQ(sqlValue(backup(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 56);
+}
+
+// The caption names the row's place among all rows, skipped ones too, and
+// never closes its parenthesis.
+TEST_F(UpgradeTest, TheCaptionCountsRowsOfTheWholeTable)
+{
+    makeOldCatalogue(catalogue(), {});
+    QString sql;
+    for (int i = 0; i < 250; ++i)
+        sql += QStringLiteral("INSERT INTO MP3s VALUES ('T', 'A', '', '', '', '', '', '/m/%1.mp3', '', %2);")
+                   .arg(i)
+                   .arg(i == 1 ? 1 : 0);
+    ASSERT_TRUE(sqlRun(catalogue(), sql));
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    ASSERT_EQ(view.texts.size(), 251);
+    EXPECT_EQ(view.texts.at(2), QStringLiteral("... MP3s (3/250"));
+    EXPECT_EQ(view.maxima.first(), 250);
+    EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 249);
+}
+
+TEST_F(UpgradeTest, MissingOldColumnsAndTablesCarryWhatThereIs)
+{
+    const struct {
+        const char *what;
+        OldCatalogue shape;
+        int lists;
+    } cases[] = {
+        {"no DuplicatedEntry: every row is copied", {false, true}, 1},
+        {"no Lists: no lists, still swapped", {true, false}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(catalogue());
+        QFile::remove(backup());
+        makeOldCatalogue(catalogue(), c.shape);
+        QString sql = QStringLiteral("INSERT INTO MP3s (Title, Path, Disk_Label) VALUES ('a', '/m/a.mp3', ''), "
+                                     "('b', '/m/b.mp3', 'DISC'), ('c', '/m/c.mp3', NULL);");
+        if (c.shape.lists)
+            sql += QStringLiteral("INSERT INTO Lists VALUES ('L', '/l.m3u');");
+        ASSERT_TRUE(sqlRun(catalogue(), sql));
+        ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+        EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 3);
+        EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM Lists")), c.lists);
+        EXPECT_EQ(rowsOf(catalogue(), kJoined),
+                  QStringList({QStringLiteral("/m/a.mp3|<null>|<null>"), QStringLiteral("/m/b.mp3|DISC|DISC"),
+                               QStringLiteral("/m/c.mp3|<null>|<null>")}));
+        EXPECT_TRUE(dialogs.prompts().empty());
+    }
+}
+
+// Lists that are there but cannot be read are not taken for no lists.
+TEST_F(UpgradeTest, ListsThatCannotBeReadStopTheUpgrade)
+{
+    makeOldCatalogue(catalogue(), {true, false});
+    ASSERT_TRUE(sqlRun(catalogue(), QStringLiteral("INSERT INTO MP3s (Title, Path) VALUES ('a', '/m/a.mp3');"
+                                                   "CREATE TABLE Lists (List_Name TEXT, List_Path TEXT, "
+                                                   "Checked AS (test_only(List_Name)))")));
+    const QStringList before = rowsOf(catalogue(), QStringLiteral("SELECT Title, Path FROM MP3s"));
+    dialogs.answer(platform::vbOK);
+    EXPECT_EQ(runUpgrade(), UpgradeRun::End::Failed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(
+        QStringLiteral("The catalogue was not upgraded: step 11 (reading the lists of MP3s.mdb) failed.\n\n")))
+        << dialogs.messages().first().toStdString();
+    EXPECT_TRUE(dialogs.messages().first().contains(QStringLiteral("test_only")));
+    EXPECT_EQ(rowsOf(catalogue(), QStringLiteral("SELECT Title, Path FROM MP3s")), before);
+    EXPECT_FALSE(QFile::exists(backup()));
+}
+
+TEST_F(UpgradeTest, AnUnreadableCatalogueIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QByteArray garbage("This is no database at all, just text in a file of that name.");
+    const struct {
+        int answer;
+        UpgradeRun::End end;
+        QStringList files;
+    } cases[] = {
+        {vbNo, UpgradeRun::End::Declined, {QStringLiteral("MP3s.mdb"), QStringLiteral("To Upgrade.mdb")}},
+        {vbYes, UpgradeRun::End::Overwritten,
+         {QStringLiteral("MP3s.mdb"), QStringLiteral("MP3s.mdb.bak"), QStringLiteral("To Upgrade.mdb")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer == vbYes ? "Yes" : "No");
+        testing_support::ScriptedDialogs answers;
+        QFile::remove(backup());
+        home.write(QStringLiteral("app/MP3s.mdb"), garbage);
+        answers.answer(c.answer);
+        if (c.answer == vbYes)
+            answers.answer(platform::vbOK);
+        ASSERT_EQ(runUpgrade(), c.end);
+        ASSERT_FALSE(answers.prompts().empty());
+        const testing_support::Prompt &question = answers.prompts().front();
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("The existing database (MP3s.mdb) could not be read.")));
+        EXPECT_EQ(question.title, QStringLiteral("Overwrite"));
+        EXPECT_EQ(question.style, platform::vbYesNo | platform::vbDefaultButton2);
+        EXPECT_EQ(folderFiles(folder()), c.files);
+        if (c.answer == vbYes) {
+            EXPECT_EQ(answers.messages().last(), QStringLiteral("Done!"));
+            EXPECT_EQ(fileBytes(backup()), garbage) << "the old file is kept, not deleted";
+            EXPECT_EQ(fileBytes(catalogue()), fileBytes(templ()));
+        } else {
+            EXPECT_EQ(fileBytes(catalogue()), garbage);
+            EXPECT_EQ(answers.prompts().size(), 1u);
+        }
+        EXPECT_FALSE(view.shown);
+    }
+}
+
+TEST_F(UpgradeTest, WithoutACatalogueTheTemplateMayBecomeOne)
+{
+    // Yes: the template is renamed. No: the run goes on and finds nothing to
+    // read, so it offers the template in the catalogue's place.
+    {
+        testing_support::ScriptedDialogs answers;
+        answers.answer(vbYes);
+        ASSERT_EQ(runUpgrade(), UpgradeRun::End::Converted);
+        EXPECT_EQ(answers.messages(), QStringList({QStringLiteral(
+            "The MP3s.mdb file wasn't found. Would you like to\nconvert this 'To Upgrade.mdb' into the 'MP3s.mdb?")}));
+        EXPECT_EQ(folderFiles(folder()), QStringList({QStringLiteral("MP3s.mdb")}));
+    }
+    QFile::rename(catalogue(), templ());
+    {
+        testing_support::ScriptedDialogs answers;
+        answers.answer(vbNo).answer(vbYes).answer(platform::vbOK);
+        ASSERT_EQ(runUpgrade(), UpgradeRun::End::Overwritten);
+        EXPECT_EQ(answers.messages().size(), 3);
+        EXPECT_EQ(answers.messages().last(), QStringLiteral("Done!"));
+        EXPECT_EQ(folderFiles(folder()), QStringList({QStringLiteral("MP3s.mdb"), QStringLiteral("To Upgrade.mdb")}));
+        EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT UpgradeVersion FROM Validations")),
+                  QStringLiteral("1.6.31"));
+    }
+    QFile::remove(templ());
+    {
+        testing_support::ScriptedDialogs answers;
+        answers.answer(platform::vbOK);
+        EXPECT_EQ(runUpgrade(), UpgradeRun::End::NoTemplate);
+        EXPECT_EQ(answers.messages(), QStringList({QStringLiteral("No file to update.")}));
+    }
+}
+
+// The one ordered comparison: a template asks for a version, and this
+// program (1.6.31) passes when it is not lower. A version that cannot be read
+// stops the run with a message.
+TEST_F(UpgradeTest, TheTemplatesUpgradeVersionDecides)
+{
+    makeCurrentCatalogue();
+    const struct {
+        const char *required;
+        UpgradeRun::End end;
+    } cases[] = {
+        {"1.6.31", UpgradeRun::End::Upgraded},
+        {"1.5.99", UpgradeRun::End::Upgraded},
+        {"0.9.40", UpgradeRun::End::Upgraded},
+        {"1.6.32", UpgradeRun::End::TooOld},
+        {"1.7.0", UpgradeRun::End::TooOld},
+        {"2.0.0", UpgradeRun::End::TooOld},
+        {"", UpgradeRun::End::Failed},
+        {"1.6", UpgradeRun::End::Failed},
+        {"one.two.three", UpgradeRun::End::Failed},
+        {nullptr, UpgradeRun::End::Failed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.required ? c.required : "NULL");
+        testing_support::ScriptedDialogs answers;
+        answers.allowUnscriptedMessages();
+        ASSERT_FALSE(testing_support::freshCatalogue(home, QStringLiteral("To Upgrade.mdb"),
+                                                     QStringLiteral("To Upgrade.mdb")).isEmpty());
+        ASSERT_TRUE(sqlRun(templ(), c.required ? QStringLiteral("UPDATE Validations SET UpgradeVersion = '%1'")
+                                                     .arg(QLatin1String(c.required))
+                                               : QStringLiteral("UPDATE Validations SET UpgradeVersion = NULL")));
+        clipboard.texts.clear();
+        const QByteArray before = fileBytes(catalogue());
+        ASSERT_EQ(runUpgrade(), c.end);
+        if (c.end == UpgradeRun::End::Upgraded) {
+            EXPECT_TRUE(answers.prompts().empty());
+            continue;
+        }
+        ASSERT_EQ(answers.messages().size(), 1);
+        const QString link = QStringLiteral("https://tunekit.example.org/downloads.asp");
+        if (c.end == UpgradeRun::End::TooOld) {
+            EXPECT_EQ(clipboard.texts, QStringList({QString(), link})) << "emptied, then the link";
+            EXPECT_EQ(answers.messages().first(),
+                      QStringLiteral("You need a newer \"Upgrade.exe\" to get this working correctly.\n"
+                                     "The link to the downloads page has been pasted in the clipboard\n\n")
+                          + link);
+            EXPECT_FALSE(QFile::exists(work())) << "the work copy is deleted";
+        } else {
+            EXPECT_TRUE(answers.messages().first().startsWith(
+                QStringLiteral("The catalogue was not upgraded: step 6 (reading the UpgradeVersion")))
+                << answers.messages().first().toStdString();
+            EXPECT_TRUE(clipboard.texts.isEmpty());
+        }
+        EXPECT_EQ(fileBytes(catalogue()), before);
+    }
+}
+
+TEST_F(UpgradeTest, ARejectedRowIsToldAndNothingIsSwapped)
+{
+    makeCurrentCatalogue();
+    ASSERT_TRUE(sqlRun(templ(), QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON MP3s WHEN NEW.Title = 'Song C' "
+                                               "BEGIN SELECT RAISE(ABORT, 'no Song C here'); END;")));
+    const QByteArray before = fileBytes(catalogue());
+    dialogs.answer(platform::vbOK).answer(platform::vbOK);
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::NotAllCopied);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().at(0).startsWith(
+        QStringLiteral("This MP3:\n\nArtist:Artist C\nTitle:Song C\nPath:/cd/c.mp3\n\ncould not be added")))
+        << dialogs.messages().at(0).toStdString();
+    EXPECT_TRUE(dialogs.messages().at(0).contains(QStringLiteral("no Song C here")));
+    EXPECT_EQ(dialogs.messages().at(1), QStringLiteral("Some records could not be passed. It's recommended to copy "
+                                                       "them\nmanually before renaming the file."));
+    EXPECT_EQ(fileBytes(catalogue()), before);
+    EXPECT_EQ(sqlValue(work(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 4) << "the other rows were copied";
+    EXPECT_EQ(sqlValue(work(), QStringLiteral("SELECT COUNT(*) FROM Lists")), 2);
+    EXPECT_FALSE(QFile::exists(backup()));
+}
+
+// Steps that fail on their own, one at a time.
+class FailingSteps final : public UpgradeSteps {
+public:
+    explicit FailingSteps(QString at) : at_(std::move(at)) {}
+
+    bool copyNew(const QString &from, const QString &to, QString &error) override
+    {
+        if ((at_ == "work copy" && to.endsWith(QLatin1String("New MP3s.mdb")))
+            || (at_ == "backup" && to.endsWith(QLatin1String(".bak.part"))))
+            return forced(error);
+        return UpgradeSteps::copyNew(from, to, error);
+    }
+    bool link(const QString &from, const QString &to, QString &error) override
+    {
+        return at_ == "backup" ? forced(error) : UpgradeSteps::link(from, to, error);
+    }
+    platform::RenameResult rename(const QString &from, const QString &to, bool replace, QString &error) override
+    {
+        if ((at_ == "swap" && from.endsWith(QLatin1String("New MP3s.mdb")))
+            || (at_ == "backup rename" && to.endsWith(QLatin1String(".bak")))) {
+            forced(error);
+            return platform::RenameResult::Failed;
+        }
+        return UpgradeSteps::rename(from, to, replace, error);
+    }
+    bool commit(ADOclass &ADO, QString &error) override
+    {
+        if (at_ != "commit")
+            return UpgradeSteps::commit(ADO, error);
+        ADO.RollBackTrans();
+        return forced(error);
+    }
+    bool integrityCheck(ADOclass &ADO, QString &error) override
+    {
+        if (at_ != "check")
+            return UpgradeSteps::integrityCheck(ADO, error);
+        error = QStringLiteral("*** in database main ***\nPage 7: btreeInitPage() returns error code 11");
+        return false;
+    }
+
+private:
+    bool forced(QString &error)
+    {
+        error = QStringLiteral("Forced failure of the %1.").arg(at_);
+        return false;
+    }
+    QString at_;
+};
+
+TEST_F(UpgradeTest, AFailureAtAnyStepLeavesTheCatalogueWholeAndSaysWhere)
+{
+    makeCurrentCatalogue();
+    const QStringList rows = rowsOf(catalogue(), kMp3Rows);
+    const struct {
+        const char *at;
+        const char *message;   // how the message begins
+        const char *template_; // SQL that breaks the template, if any
+    } cases[] = {
+        {"work copy", "The catalogue was not upgraded: step 3 (copying 'To Upgrade.mdb' to 'New MP3s.mdb')", nullptr},
+        {"unreadable work copy", "The catalogue was not upgraded: step 6 (reading the UpgradeVersion", "garbage"},
+        {"read", "The catalogue was not upgraded: step 9 (reading the CDs of MP3s.mdb)", nullptr},
+        {"commit", "The catalogue was not upgraded: step 12 (committing the rows to 'New MP3s.mdb')", nullptr},
+        {"check", "The catalogue was not upgraded: step 12 (checking 'New MP3s.mdb') failed.\n\n*** in database", nullptr},
+        {"count", "The catalogue was not upgraded: step 12 (checking 'New MP3s.mdb') failed.\n\nIts table Lists holds 0 "
+                  "rows where 2 were carried over.",
+         "CREATE TRIGGER vanish AFTER INSERT ON Lists BEGIN DELETE FROM Lists WHERE rowid = NEW.rowid; END;"},
+        {"backup", "The catalogue was not upgraded: step 12 (keeping MP3s.mdb as MP3s.mdb.bak)", nullptr},
+        {"backup rename", "The catalogue was not upgraded: step 12 (keeping MP3s.mdb as MP3s.mdb.bak)", nullptr},
+        {"swap", "The catalogue was not upgraded: step 12 (renaming 'New MP3s.mdb' to MP3s.mdb)", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.at);
+        testing_support::ScriptedDialogs answers;
+        answers.answer(platform::vbOK);
+        ASSERT_FALSE(testing_support::freshCatalogue(home, QStringLiteral("To Upgrade.mdb"),
+                                                     QStringLiteral("To Upgrade.mdb")).isEmpty());
+        const bool read = QByteArray(c.at) == "read";
+        if (c.template_ && QByteArray(c.template_) == "garbage") {
+            home.write(QStringLiteral("app/To Upgrade.mdb"), "garbage");
+        } else if (c.template_) {
+            ASSERT_TRUE(sqlRun(templ(), QString::fromLatin1(c.template_)));
+        }
+        if (read) {
+            ASSERT_TRUE(sqlRun(catalogue(), QStringLiteral("ALTER TABLE CDs RENAME TO Disks")));
+        }
+        FailingSteps steps{QString::fromLatin1(c.at)};
+
+        EXPECT_EQ(runUpgrade(steps), UpgradeRun::End::Failed);
+        ASSERT_EQ(answers.messages().size(), 1) << "one message";
+        EXPECT_TRUE(answers.messages().first().startsWith(QString::fromLatin1(c.message)))
+            << answers.messages().first().toStdString();
+        EXPECT_TRUE(answers.messages().first().endsWith(QStringLiteral("MP3s.mdb has not been changed.")));
+        EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), rows) << "MP3s.mdb opens with all its rows";
+        const QStringList files = folderFiles(folder());
+        EXPECT_FALSE(files.contains(QStringLiteral("MP3s.mdb.bak.part")));
+        EXPECT_FALSE(files.contains(QStringLiteral("MP3s.mdb-wal")));
+
+        if (read) {
+            ASSERT_TRUE(sqlRun(catalogue(), QStringLiteral("ALTER TABLE Disks RENAME TO CDs")));
+        }
+        QFile::remove(backup());
+    }
+}
+
+TEST_F(UpgradeTest, AnotherProgramWithTheCatalogueOpenIsWaitedFor)
+{
+    makeCurrentCatalogue();
+    const QByteArray before = fileBytes(catalogue());
+    const QString inUse = QStringLiteral("MP3s.mdb is open in another program of the suite");
+
+    // Cancel: nothing is touched, not even a work copy made.
+    {
+        OtherProgram other(catalogue());
+        ASSERT_TRUE(other.ready());
+        testing_support::ScriptedDialogs answers;
+        answers.answer(platform::vbCancel);
+        EXPECT_EQ(runUpgrade(), UpgradeRun::End::Declined);
+        ASSERT_EQ(answers.prompts().size(), 1u);
+        EXPECT_TRUE(answers.prompts().front().text.startsWith(inUse));
+        EXPECT_EQ(answers.prompts().front().style, platform::vbRetryCancel | platform::vbExclamation);
+    }
+    EXPECT_EQ(fileBytes(catalogue()), before);
+    EXPECT_EQ(folderFiles(folder()), QStringList({QStringLiteral("MP3s.mdb"), QStringLiteral("To Upgrade.mdb")}));
+
+    // Retry once the other program has closed it: the upgrade goes on.
+    class ClosingDialogs final : public platform::Dialogs {
+    public:
+        explicit ClosingDialogs(OtherProgram &other) : other_(other) {}
+        int messageBox(const QString &prompt, int, const QString &) override
+        {
+            prompts << prompt;
+            other_.quit();
+            return platform::vbRetry;
+        }
+        bool inputBox(const QString &, const QString &, const QString &, QString *) override { return false; }
+        QStringList openFiles(const platform::FileRequest &) override { return {}; }
+        QString saveFile(const platform::FileRequest &) override { return {}; }
+        QString chooseFolder(const QString &, const QString &) override { return {}; }
+        QStringList prompts;
+
+    private:
+        OtherProgram &other_;
+        platform::DialogsScope scope_{*this};
+    };
+    OtherProgram other(catalogue());
+    ASSERT_TRUE(other.ready());
+    ClosingDialogs closing(other);
+    EXPECT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    ASSERT_EQ(closing.prompts.size(), 1);
+    EXPECT_TRUE(closing.prompts.first().startsWith(inUse));
+    EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 5);
+}
+
+TEST_F(UpgradeTest, NoOtherProgramCanWriteUntilTheNewCatalogueIsInPlace)
+{
+    makeCurrentCatalogue();
+    QStringList attempts;
+    view.onShow = [&] { attempts << tryToWrite(catalogue()); };
+    view.onText = [&](const QString &text) {
+        if (text == QLatin1String("... Lists"))
+            attempts << tryToWrite(catalogue());
+    };
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    ASSERT_EQ(attempts.size(), 2);
+    for (const QString &attempt : attempts)
+        EXPECT_TRUE(attempt.startsWith(QLatin1String("refused: database is locked"))) << attempt.toStdString();
+    EXPECT_EQ(sqlValue(catalogue(), QStringLiteral("SELECT COUNT(*) FROM CDs WHERE CDLabel = 'INTRUDER'")), 0);
+    EXPECT_EQ(sqlValue(backup(), QStringLiteral("SELECT COUNT(*) FROM CDs WHERE CDLabel = 'INTRUDER'")), 0)
+        << "nothing was written to the old catalogue either";
+    EXPECT_EQ(tryToWrite(catalogue()), QStringLiteral("written")) << "the new catalogue is open to all";
+}
+
+// Both sides of the version check carry the suite's version.
+TEST(UpgradeVersionTest, TheProgramAndTheShippedTemplateAgreeOn1_6_31)
+{
+    testing_support::TempHome home;
+    const QString shipped = testing_support::freshCatalogue(home, QStringLiteral("To Upgrade.mdb"),
+                                                            QStringLiteral("To Upgrade.mdb"));
+    EXPECT_EQ(ProgramVersion(), QStringLiteral("1.6.31"));
+    EXPECT_EQ(sqlValue(shipped, QStringLiteral("SELECT UpgradeVersion FROM Validations")), QStringLiteral("1.6.31"));
+}
+
+} // namespace
+} // namespace upgrade_testing
