@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue window's player over a scripted player: a fresh catalogue, the
-// catalogue window (offscreen), the dialogs double, a shell double that can
-// bring the player up when it is started, a fake clock for the wait on a
+// catalogue window (offscreen), the dialogs double, the shell double, a fake
+// clock for the wait on a
 // starting player, songs written as MP3 files, and a list whose selected row
 // has the cells a test gives it.
 #include <QHash>
@@ -18,7 +18,6 @@
 #include "platform/player/player.h"
 #include "platform/player/player_folder.h"
 #include "platform/registry.h"
-#include "platform/shell.h"
 #include "shell/app_settings.h"
 #include "shell/translation.h"
 #include "support/catalogue_fixture.h"
@@ -26,6 +25,7 @@
 #include "support/fake_player.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
+#include "support/recording_shell.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
@@ -43,27 +43,6 @@ public:
         return it == cells.cend() ? std::nullopt : std::optional<QString>(*it);
     }
     void ShowWebInfo() override { ++paneShows; }
-};
-
-// Records the programs started; `started` runs as if the program came up.
-class StartingShell final : public platform::Shell {
-public:
-    StartingShell() : scope_(*this) {}
-    bool openUrl(const QUrl &) override { return true; }
-    bool startProgram(const QString &program, const QStringList &arguments, const QString &) override
-    {
-        programs << program;
-        argumentLists << arguments;
-        if (started)
-            started();
-        return true;
-    }
-    QStringList programs;
-    QList<QStringList> argumentLists;
-    std::function<void()> started;
-
-private:
-    platform::ShellScope scope_;
 };
 
 class PlayerFixture : public testing::Test {
@@ -104,6 +83,15 @@ protected:
                           tag + testing_support::mpegFrames(testing_support::mpegHeader(), 417, 4));
     }
     QString panel(const char *key) const { return window->Panel(QLatin1String(key))->text(); }
+    // The programs started, in order.
+    QStringList started() const
+    {
+        QStringList programs;
+        for (const testing_support::ShellCall &call : shell.calls())
+            if (call.kind == testing_support::ShellCall::StartProgram)
+                programs << call.program;
+        return programs;
+    }
     QString playlistFile() const { return playerFolder + QStringLiteral("WINAMP.m3u"); }
 
     testing_support::TempHome home;
@@ -111,7 +99,7 @@ protected:
     testing_support::FakeClock clock;
     testing_support::FakePlayer fake;
     platform::player::PlayerScope playerScope{fake};
-    StartingShell shell;
+    testing_support::RecordingShell shell;
     QString catalogue;
     QString playerFolder;
     ADOclass ado;

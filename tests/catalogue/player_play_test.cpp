@@ -71,7 +71,7 @@ TEST_F(Playing, PlayMP3PlaysTheEntryOrAppendsItAndNothingElseWhenRefused)
                   *c.message ? QStringList{QString::fromLatin1(c.message).arg(wanted)} : QStringList{});
         EXPECT_EQ(list.paneShows, shows + 1) << "the pane shows the row";
     }
-    EXPECT_TRUE(shell.programs.isEmpty()) << "a running player is not started again";
+    EXPECT_TRUE(started().isEmpty()) << "a running player is not started again";
 }
 
 TEST_F(Playing, AddToPlayListAppendsOrSelectsWithoutPlaying)
@@ -110,11 +110,11 @@ TEST_F(Playing, AStoppedPlayerIsStartedAndWaitedFor)
     const QString wanted = song(QStringLiteral("wanted.mp3"), QStringLiteral("W"), QStringLiteral("Wanted"));
     fake.running = false;
     // The player comes up a moment after it is started.
-    shell.started = [&] { QTimer::singleShot(0, [&] { fake.running = true; }); };
+    shell.setOnCall([&](const testing_support::ShellCall &) { QTimer::singleShot(0, [&] { fake.running = true; }); });
     const qint64 start = clock.now;
     player->PlayMP3(wanted, list);
-    ASSERT_EQ(shell.programs, QStringList{playerFolder + QStringLiteral("audacious")});
-    EXPECT_EQ(shell.argumentLists.value(0), QStringList()) << "an argument list, no shell text";
+    ASSERT_EQ(started(), QStringList{playerFolder + QStringLiteral("audacious")});
+    EXPECT_EQ(shell.calls()[0].arguments, QStringList()) << "an argument list, no shell text";
     EXPECT_EQ(paths(fake), QStringList{wanted});
     EXPECT_EQ(fake.commands, QStringList{QStringLiteral("play")});
     EXPECT_GT(clock.now, start) << "waited for";
@@ -130,17 +130,17 @@ TEST_F(Playing, APlayerThatNeverAnswersGivesOneMessageAndASecondRequestIsIgnored
     // While the first request waits, the window keeps running its events:
     // the user asks again, for playing and for adding.
     int asked = 0;
-    shell.started = [&] {
+    shell.setOnCall([&](const testing_support::ShellCall &) {
         QTimer::singleShot(0, [&] {
             ++asked;
             player->PlayMP3(wanted, list);
             player->AddToPlayList(wanted, list);
         });
-    };
+    });
     const qint64 start = clock.now;
     player->PlayMP3(wanted, list);
     EXPECT_EQ(asked, 1) << "events ran during the wait";
-    EXPECT_EQ(shell.programs.size(), 1);
+    EXPECT_EQ(started().size(), 1);
     EXPECT_GE(clock.now - start, platform::player::kStartWaitMs);
     EXPECT_LE(clock.now - start, platform::player::kStartWaitMs + CataloguePlayer::kStartLookMs);
     EXPECT_EQ(dialogs.messages(),
@@ -151,7 +151,7 @@ TEST_F(Playing, APlayerThatNeverAnswersGivesOneMessageAndASecondRequestIsIgnored
 
     // Once the wait is over, a new request is heard again.
     player->AddToPlayList(wanted, list);
-    EXPECT_EQ(shell.programs.size(), 2);
+    EXPECT_EQ(started().size(), 2);
 }
 
 TEST_F(Playing, NoPlayerToStartGivesOneMessage)
@@ -163,7 +163,7 @@ TEST_F(Playing, NoPlayerToStartGivesOneMessage)
     fake.running = false;
     dialogs.allowUnscriptedMessages();
     player->PlayMP3(song(QStringLiteral("a.mp3"), {}, {}), list);
-    EXPECT_TRUE(shell.programs.isEmpty());
+    EXPECT_TRUE(started().isEmpty());
     EXPECT_EQ(dialogs.messages(),
               QStringList{QStringLiteral("No player could be started to play MP3 files. Install Audacious and try again.")});
 }
