@@ -64,7 +64,7 @@ int TunedeckProgram::Main(const QStringList &arguments)
     splash_->ShowSplash(frmSplash::Mode::Splash);
 
     if (!arguments.isEmpty())
-        return RunBatch(arguments);
+        return RunBatch(arguments, {.ADO = *ado_, .Lyrics = TagWriterSetupFrom(settings_), .Progress = splash_.get()});
 
     {
         platform::BusyCursor busy;

@@ -1,0 +1,351 @@
+#include "catalogue/integrity_report.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+#include "platform/disk_sync.h"
+#include "platform/textcodec.h"
+#include "shell/maker.h"
+#include "shell/paths.h"
+
+namespace {
+
+constexpr QLatin1String kDirectory("Directory: ");
+constexpr QLatin1String kDateOfCreation("Date of creation: ");
+constexpr char kCRLF[] = "\r\n";
+
+// Without the blanks at either end; other white space stays, as it is part
+// of a name.
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ')
+        ++first;
+    while (last > first && text[last - 1] == u' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
+// The lines of `text`, each ended by CR LF, LF or a lone CR; the text after
+// the last line end is a line too.
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QByteArray line(const QString &text)
+{
+    return text.toUtf8() + kCRLF;
+}
+
+QByteArray dateLine(const QDateTime &when)
+{
+    return line(kDateOfCreation + ReportDateText(when));
+}
+
+// The long time form names the time zone, which a report has no use for: its
+// letters go, with the brackets some forms put around them.
+QString timeFormatWithSeconds(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            kept += c;
+    }
+    return kept.remove(QStringLiteral("()")).trimmed();
+}
+
+} // namespace
+
+QString ReportFilePath()
+{
+    return AppFolder() + u'/' + kReportFileName;
+}
+
+QString ScanRecordMessage(bool HasV1, bool HasV2)
+{
+    if (!HasV1 && !HasV2)
+        return kReportNoTags;
+    if (!HasV1)
+        return kReportNoID3v1;
+    if (!HasV2)
+        return kReportNoID3v2;
+    return {};
+}
+
+QString ReportDateText(const QDateTime &when)
+{
+    const QLocale locale;
+    return locale.toString(when.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(when.time(), timeFormatWithSeconds(locale));
+}
+
+QString ReportRecord::Path() const
+{
+    return trimBlanks(PathLine);
+}
+
+QString ReportRecord::Message() const
+{
+    return trimBlanks(MessageLine);
+}
+
+std::optional<ReportEnd> ReportEndLine(const QString &line)
+{
+    const QString trimmed = trimBlanks(line);
+    if (trimmed == trimBlanks(kReportAllGoodLine))
+        return ReportEnd::AllGood;
+    // A footer line whose value is empty has lost its blank to the trimming.
+    const QString spaced = trimmed + u' ';
+    if (spaced.startsWith(kDirectory))
+        return ReportEnd::Directory;
+    if (spaced.startsWith(kDateOfCreation))
+        return ReportEnd::DateOfCreation;
+    return std::nullopt;
+}
+
+ReportContents ParseReport(const QByteArray &bytes)
+{
+    ReportContents report;
+    const QStringList lines = splitLines(platform::decodeTextFile(bytes));
+    if (lines.isEmpty() || lines.first() != kReportSignature)
+        return report;
+    report.Signed = true;
+
+    constexpr qsizetype kHeaderLines = 7;
+    qsizetype next = kHeaderLines;
+    int blanks = 0;
+    while (next < lines.size()) {
+        const QString &pathLine = lines[next++];
+        if (trimBlanks(pathLine).isEmpty()) {
+            ++blanks;
+            continue;
+        }
+        if (const auto end = ReportEndLine(pathLine)) {
+            report.End = *end;
+            return report;
+        }
+        if (next >= lines.size())
+            return report; // a path line without its message is no record
+        const QString &messageLine = lines[next++];
+        if (const auto end = ReportEndLine(messageLine)) {
+            report.End = *end;
+            report.EndedInsideRecord = true;
+            return report;
+        }
+        ReportRecord record{pathLine, messageLine, QString(), blanks};
+        blanks = 0;
+        std::optional<ReportEnd> end;
+        if (next < lines.size()) {
+            end = ReportEndLine(lines[next]);
+            if (!end)
+                record.ThirdLine = lines[next++];
+        }
+        report.Records.append(record);
+        if (end) {
+            report.End = *end;
+            return report;
+        }
+    }
+    return report;
+}
+
+ReportFileStatus ReadReportFile(const QString &path, ReportContents *contents, QString *error)
+{
+    *contents = {};
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return ReportFileStatus::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return ReportFileStatus::Unreadable;
+    }
+    const QByteArray bytes = file.read(kMaxReportBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return ReportFileStatus::Unreadable;
+    }
+    if (bytes.size() > kMaxReportBytes) {
+        *error = QStringLiteral("The file is larger than any report.");
+        return ReportFileStatus::Unreadable;
+    }
+    *contents = ParseReport(bytes);
+    return ReportFileStatus::Read;
+}
+
+QByteArray ReportHeaderBytes()
+{
+    return line(kReportSignature) + kCRLF +
+           line(QStringLiteral("   If you have any suggestion, comment, bug report, or whatever,")) +
+           line(QStringLiteral("you can send me an email to ") + maker::kSupportAddress) +
+           line(QString(71, u'-')) + kCRLF + kCRLF;
+}
+
+bool ReportRecordBytes(const QString &path, const QString &message, QByteArray *out, QString *why)
+{
+    out->clear();
+    const auto refuse = [why](const QString &reason) {
+        *why = reason;
+        return false;
+    };
+    if (path.isEmpty())
+        return refuse(QStringLiteral("An integrity report record needs a path."));
+    if (std::any_of(path.cbegin(), path.cend(), isControl))
+        return refuse(QStringLiteral("The path '%1' holds a line break or another control character, "
+                                     "which the integrity report cannot keep.")
+                          .arg(path));
+    if (path.front() == u' ' || path.back() == u' ')
+        return refuse(QStringLiteral("The path '%1' begins or ends with a blank, "
+                                     "which the integrity report cannot keep.")
+                          .arg(path));
+    if (QString::fromUtf8(path.toUtf8()) != path)
+        return refuse(QStringLiteral("The path '%1' is not a valid text.").arg(path));
+
+    QString text = message;
+    for (QChar &c : text) {
+        if (isControl(c))
+            c = u' ';
+    }
+    const QString pathLine = QStringLiteral("  ") + path;
+    const QString messageLine = QStringLiteral("  ") + trimBlanks(text);
+    if (ReportEndLine(pathLine) || ReportEndLine(messageLine))
+        return refuse(QStringLiteral("The record of '%1' would read as the end of the integrity report.").arg(path));
+    *out = line(pathLine) + line(messageLine) + kCRLF;
+    return true;
+}
+
+QByteArray RecordsFooterBytes(const QString &folder, const QDateTime &when)
+{
+    return QByteArray(kCRLF) + kCRLF + line(kDirectory + folder) + dateLine(when);
+}
+
+QByteArray AllGoodFooterBytes(const QString &folder, const QDateTime &when)
+{
+    return line(kReportAllGoodLine) + kCRLF + kCRLF + line(kDirectory + folder) + dateLine(when);
+}
+
+QByteArray RewrittenReportBytes(const QList<ReportRecord> &kept, const QByteArray &added, const QDateTime &when)
+{
+    QByteArray bytes = ReportHeaderBytes();
+    if (!kept.isEmpty()) {
+        QString block;
+        for (const ReportRecord &record : kept)
+            block += record.PathLine + u'\r' + record.MessageLine + u'\r' + record.ThirdLine + u'\r';
+        bytes += block.toUtf8() + kCRLF + kCRLF;
+    }
+    bytes += added.isEmpty() ? QByteArray(kCRLF) : added;
+    return bytes + kCRLF + dateLine(when);
+}
+
+ReportFileWriter::ReportFileWriter(const QString &path, tags::RewriteFiles &files)
+    : path_(path),
+      temporary_(QStringLiteral("%1.%2.part").arg(path).arg(QCoreApplication::applicationPid())),
+      files_(files)
+{
+}
+
+ReportFileWriter::~ReportFileWriter()
+{
+    Discard();
+}
+
+bool ReportFileWriter::Open(QString *error)
+{
+    Discard();
+    out_ = files_.createNew(temporary_, *error);
+    if (!out_)
+        return false;
+    // The new report has the old one's permissions from the start, so that
+    // nothing is left to do between its naming and its rename.
+    if (QFileInfo::exists(path_))
+        out_->setPermissions(QFile::permissions(path_));
+    return true;
+}
+
+bool ReportFileWriter::Write(const QByteArray &bytes, QString *error)
+{
+    if (!out_) {
+        *error = QStringLiteral("The new report is not open.");
+        return false;
+    }
+    return tags::writeAll(*out_, bytes, *error);
+}
+
+bool ReportFileWriter::Commit(QString *error)
+{
+    if (!out_) {
+        *error = QStringLiteral("The new report is not open.");
+        return false;
+    }
+    // Complete and on the disk before it takes a name: a writer cut short
+    // leaves no partial report, beside the old one or in its place.
+    const bool replaced = platform::syncToDisk(*out_, *error) && files_.name(*out_, temporary_, *error) &&
+                          files_.replace(temporary_, path_, *error);
+    if (!replaced) {
+        Discard();
+        return false;
+    }
+    out_.reset();
+    return true;
+}
+
+void ReportFileWriter::Discard()
+{
+    if (!out_)
+        return;
+    out_.reset();
+    files_.remove(temporary_);
+}
+
+bool ReplaceReportFile(const QString &path, const QByteArray &bytes, QString *error, tags::RewriteFiles &files)
+{
+    ReportFileWriter writer(path, files);
+    return writer.Open(error) && writer.Write(bytes, error) && writer.Commit(error);
+}
+
+bool AppendReportEntry(const QString &Path, const QString &Reason, const QDateTime &when, QString *error,
+                       const QString &reportFile, tags::RewriteFiles &files)
+{
+    QByteArray record;
+    if (!ReportRecordBytes(Path, Reason, &record, error))
+        return false;
+    ReportContents old;
+    QString why;
+    if (ReadReportFile(reportFile, &old, &why) == ReportFileStatus::Unreadable) {
+        *error = QStringLiteral("The integrity report '%1' could not be read: %2").arg(reportFile, why);
+        return false;
+    }
+    const QList<ReportRecord> kept = old.Signed ? old.Records : QList<ReportRecord>();
+    if (!ReplaceReportFile(reportFile, RewrittenReportBytes(kept, record, when), &why, files)) {
+        *error = QStringLiteral("The integrity report '%1' could not be written: %2").arg(reportFile, why);
+        return false;
+    }
+    return true;
+}
