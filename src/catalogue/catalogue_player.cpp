@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 
+#include "catalogue/catalogue_tag_editor.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/played_list.h"
 #include "platform/dialogs.h"
@@ -41,8 +42,7 @@ QString songText(const TagRead &tags)
 } // namespace
 
 CataloguePlayer::CataloguePlayer(frmMain &window, platform::MonotonicClock &clock)
-    : window_(window), clock_(clock),
-      writing_(window.ADO(), [&window] { return TagWriterSetupFrom(window.Settings()); })
+    : window_(window), clock_(clock), writing_(CatalogueTagWriting(window))
 {
     tmr_Playing.setInterval(kPollMs);
     connect(&tmr_Playing, &QTimer::timeout, this, &CataloguePlayer::tmr_Playing_Timer);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "catalogue/catalogue_player.h"
+#include "catalogue/catalogue_tag_editor.h"
 #include "catalogue/frame_layout.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_translation.h"
@@ -100,6 +101,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     menus_ = std::make_unique<MainMenus>(*this);
     versionCheck_ = std::make_unique<AutoVersionCheck>(*this);
     player_ = std::make_unique<CataloguePlayer>(*this);
+    tagEditor_ = std::make_unique<CatalogueTagEditor>(*this, nullptr);
 
     // The popup menus' side bar: black at the bottom, blue at the top, the
     // program's picture and name.

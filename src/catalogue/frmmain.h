@@ -31,6 +31,7 @@ class AutoVersionCheck;
 class MainMenus;
 struct AppSettings;
 class CataloguePlayer;
+class CatalogueTagEditor;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -66,6 +67,9 @@ public:
     // Playing songs in the user's player, following it, the song controls
     // and the current song's lyrics (catalogue_player.h).
     CataloguePlayer &Player() { return *player_; }
+    // The tag editor for any file: TagEditor().OpenTagEditor(path)
+    // (catalogue_tag_editor.h).
+    CatalogueTagEditor &TagEditor() { return *tagEditor_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -158,6 +162,7 @@ private:
     WindowHook *hook_ = nullptr;
     platform::ProgressSink *progress_ = nullptr;
     std::unique_ptr<CataloguePlayer> player_;
+    std::unique_ptr<CatalogueTagEditor> tagEditor_;
     QWidget *area_ = nullptr;
     QList<QLabel *> panels_;
     bool separatorDragging_ = false;
