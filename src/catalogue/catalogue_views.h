@@ -1,8 +1,8 @@
 #pragma once
-// The catalogue window's tree of groupings (TV) and file list (LV). The frame
-// uses only what every item view offers, so the keyed tree and list classes
-// take their place by changing these two lines.
-#include <QTreeView>
+// The catalogue window's tree of groupings (TV) and file list (LV): the keyed
+// tree and list, whose nodes and rows are found by key.
+#include "platform/ui/keyed_list.h"
+#include "platform/ui/keyed_tree.h"
 
-using CatalogueTree = QTreeView;
-using CatalogueList = QTreeView;
+using CatalogueTree = platform::KeyedTreeView;
+using CatalogueList = platform::KeyedListView;

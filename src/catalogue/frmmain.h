@@ -9,9 +9,9 @@
 //     (see command_registry.h; keys are the control names); the simple
 //     commands are Menus() (main_menus.h), the version check VersionCheck()
 //     (version_check.h);
-//   - the tree and the list: TV and LV (catalogue_views.h);
-//   - the information pane: pctWeb, a place inside the list's frame that the
-//     layout sizes; the pane's own controls are its children;
+//   - the tree and the list: TV and LV (catalogue_views.h), with the pane in
+//     pctWeb (a place inside the list's frame that the layout sizes) and the
+//     address bar, run by Browse() (frmmain_browsing.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -23,6 +23,7 @@
 
 #include "catalogue/catalogue_views.h"
 #include "catalogue/command_registry.h"
+#include "catalogue/frame_window.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/translatable.h"
 
@@ -30,8 +31,10 @@ class ADOclass;
 class AutoVersionCheck;
 class MainMenus;
 struct AppSettings;
+class Browsing;
 class CataloguePlayer;
 class CatalogueTagEditor;
+class KeyedListRows;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -64,12 +67,17 @@ public:
     cLogo &SideBar() { return *sideBar_; }
     MainMenus &Menus() { return *menus_; }
     AutoVersionCheck &VersionCheck() { return *versionCheck_; }
+    // The tree, list, pane and address bar at work (frmmain_browsing.h).
+    Browsing &Browse() { return *browsing_; }
     // Playing songs in the user's player, following it, the song controls
     // and the current song's lyrics (catalogue_player.h).
     CataloguePlayer &Player() { return *player_; }
     // The tag editor for any file: TagEditor().OpenTagEditor(path)
     // (catalogue_tag_editor.h).
     CatalogueTagEditor &TagEditor() { return *tagEditor_; }
+    // The list as the player reads it: Player().AddToPlayList(path, ListRows())
+    // (list_rows.h).
+    KeyedListRows &ListRows() { return *listRows_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -147,7 +155,7 @@ protected:
 private:
     void buildFrame();
     void buildStatusBar();
-    void saveLayoutSettings();
+    FrameWindow::Parts frameParts() const;
 
     ADOclass &ado_;
     AppSettings &settings_;
@@ -160,18 +168,15 @@ private:
     IconPopupMenu *cp_ = nullptr;
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
+    std::unique_ptr<Browsing> browsing_;
+    // The list as the player and the tag editor read it; goes after them.
+    std::unique_ptr<KeyedListRows> listRows_;
     platform::ProgressSink *progress_ = nullptr;
     std::unique_ptr<CataloguePlayer> player_;
     std::unique_ptr<CatalogueTagEditor> tagEditor_;
     QWidget *area_ = nullptr;
-    QList<QLabel *> panels_;
-    bool separatorDragging_ = false;
+    std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;
-    struct Saved {
-        int treeWidth = -1;
-        int left = 0, top = 0, width = 0, height = 0;
-        bool operator==(const Saved &) const = default;
-    } lastSaved_;
 };
 
 // The window's program picture.

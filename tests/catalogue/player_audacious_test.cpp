@@ -1,10 +1,11 @@
 // The catalogue window against the real Audacious (headless, on the test's
-// private bus, playing through SDL's dummy driver): a song played from the
-// list plays, a second one added goes on the playlist without stopping it,
-// and the status bar names the song while its position moves.
+// private bus, playing through SDL's dummy driver): a listed song
+// double-clicked plays, a second one added goes on the playlist without
+// stopping it, and the status bar names the song while its position moves.
 #include <QStandardPaths>
 #include <QTest>
 
+#include "catalogue/list_rows.h"
 #include "platform/player/dbus_player.h"
 #include "player_fixture.h"
 #include "shell/winamp.h"
@@ -50,13 +51,16 @@ TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
     };
     const QString alpha = mp3("alpha song.mp3", "Ann", "Alpha");
     const QString beta = mp3("beta #2.mp3", "Bob", "Beta");
-    list.cells = {{QStringLiteral("Label"), QString()}};
+    platform::KeyedListView &lv = listed({alpha, beta});
+    ASSERT_EQ(lv.rows().count(), 2);
+    CataloguePlayer &player = window->Player();
+    KeyedListRows &list = window->ListRows();
 
-    player->PlayMP3(alpha, list);
+    doubleClick(lv, alpha);
     ASSERT_TRUE(waitFor([] { return WinampPlayState() == 1; }, 10000));
     EXPECT_EQ(WinampCurrentFile(), alpha);
 
-    player->StartPolling();
+    player.StartPolling();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel("Playing") == QStringLiteral("Playing:  Ann - Alpha"); }, 5000))
         << panel("Playing").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel("PlayingStatus").endsWith(QStringLiteral(" / 00:10")); }, 5000))
@@ -67,7 +71,7 @@ TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
     EXPECT_TRUE(window->Commands().wanted(QStringLiteral("Pause")));
 
     const double before = WinampPosition();
-    player->AddToPlayList(beta, list);
+    player.AddToPlayList(beta, list);
     EXPECT_EQ(WinampListLength(), 2);
     EXPECT_EQ(WinampIndexOf(beta), 1);
     EXPECT_EQ(WinampPlayState(), 1) << "the song playing goes on";
@@ -78,13 +82,13 @@ TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
 
     // Added again while a song plays: the song plays on. Once stopped, the
     // entry becomes the current one, still without playing.
-    player->AddToPlayList(beta, list);
+    player.AddToPlayList(beta, list);
     EXPECT_EQ(WinampListLength(), 2);
     EXPECT_EQ(WinampCurrentFile(), alpha);
     EXPECT_EQ(WinampPlayState(), 1);
     WinampStop();
     ASSERT_TRUE(waitFor([] { return WinampPlayState() == 0; }, 5000));
-    player->AddToPlayList(beta, list);
+    player.AddToPlayList(beta, list);
     EXPECT_EQ(WinampCurrentFile(), beta);
     QTest::qWait(300);
     EXPECT_EQ(WinampPlayState(), 0);

@@ -3,13 +3,18 @@
 // catalogue window (offscreen), the dialogs double, the shell double, a fake
 // clock for the wait on a
 // starting player, songs written as MP3 files, and a list whose selected row
-// has the cells a test gives it.
+// has the cells a test gives it; or songs catalogued and listed in the
+// window's own list.
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "catalogue/activation.h"
+#include "catalogue/browsing.h"
 #include "catalogue/catalogue_player.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/played_list.h"
@@ -18,6 +23,7 @@
 #include "platform/player/player.h"
 #include "platform/player/player_folder.h"
 #include "platform/registry.h"
+#include "platform/ui/keyed_list.h"
 #include "shell/app_settings.h"
 #include "shell/translation.h"
 #include "support/catalogue_fixture.h"
@@ -81,6 +87,38 @@ protected:
         }
         return home.write(QStringLiteral("music/") + name,
                           tag + testing_support::mpegFrames(testing_support::mpegHeader(), 417, 4));
+    }
+    // Lists these songs (catalogued under artist "W", titled by their file
+    // names) in the window's list, shown; returns the list.
+    platform::KeyedListView &listed(const QStringList &files)
+    {
+        std::vector<testing_support::Mp3Row> rows;
+        for (const QString &file : files) {
+            testing_support::Mp3Row row;
+            row.Artist = QStringLiteral("W");
+            row.Title = QFileInfo(file).completeBaseName();
+            row.Path = file;
+            rows.push_back(row);
+        }
+        EXPECT_TRUE(testing_support::addRows(catalogue, rows));
+        window->resize(900, 600);
+        window->show();
+        window->LoadTreeView(QString());
+        window->Browse().activation.OpenNode(QStringLiteral("#W"));
+        return *window->LV;
+    }
+    // Double-clicks the list's row of `file`.
+    void doubleClick(platform::KeyedListView &lv, const QString &file)
+    {
+        for (int row = 0; row < lv.rows().count(); ++row) {
+            if (lv.rows().cell(row, QStringLiteral("Path")) != file)
+                continue;
+            const QRect at = lv.visualRect(lv.rows().index(row, 1));
+            QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, at.center());
+            QTest::mouseDClick(lv.viewport(), Qt::LeftButton, {}, at.center());
+            return;
+        }
+        ADD_FAILURE() << "not listed: " << file.toStdString();
     }
     QString panel(const char *key) const { return window->Panel(QLatin1String(key))->text(); }
     // The programs started, in order.

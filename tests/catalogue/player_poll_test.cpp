@@ -246,10 +246,10 @@ TEST_F(Poll, ShowLyricsOfTheCurrentSong)
         const QStringList shown = dialogs.messages().mid(before);
         EXPECT_EQ(shown, *c.message ? QStringList{QString::fromLatin1(c.message)} : QStringList{});
         EXPECT_EQ(LyricsWindowLoaded(), c.loaded);
-        if (c.loaded && open)
-            EXPECT_EQ(LoadedLyricsWindow()->Lyrics()->Text(), QStringLiteral("edited")) << "the open window keeps its text";
-        else if (c.loaded)
-            EXPECT_EQ(LoadedLyricsWindow()->Lyrics()->Text(), QStringLiteral("sing"));
+        if (c.loaded) {
+            EXPECT_EQ(LoadedLyricsWindow()->Lyrics()->Text(), open ? QStringLiteral("edited") : QStringLiteral("sing"))
+                << "an open window keeps its text";
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 // order such columns by ASCII rules only, none of them carries an index. File
 // paths compare exactly (BINARY), letter case included.
 #include <QString>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,13 @@ inline constexpr char kTextCollation[] = "NOCASE";
 // Order of two UTF-8 texts under the collation: <0, 0 or >0. Zero exactly when
 // the texts are equal after case folding.
 int compareText(std::string_view a, std::string_view b);
+
+// A byte string whose order (std::string's own comparison) is the collation's
+// order of the texts, equal exactly for texts the collation holds equal. Many
+// texts are sorted faster by their keys, each text read once.
+std::string collationKey(std::string_view text);
+// The same for text held as UTF-16.
+std::string collationKey(QStringView text);
 
 // A LIKE pattern made ready once for the many texts of a statement: "%" any
 // run of characters, "_" any one character, `escape` (0 for none) makes the

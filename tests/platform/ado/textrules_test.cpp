@@ -86,6 +86,24 @@ TEST(TextRules, CollationIsAConsistentOrder)
     EXPECT_EQ(sorted.last(), QStringLiteral("Ωmega"));
 }
 
+TEST(TextRules, CollationKeysOrderAsTheCollation)
+{
+    // Pairs of the cases above and texts that mix ASCII with other letters,
+    // marks after ASCII and characters beyond the first plane.
+    std::vector<std::string> texts = {"abc", "ABC", "Path/To/File.MP3", "path/to/file.mp3", "Éclair", "éCLAIR",
+                                      "ΣΟΦΊΑ", "σοφία", "ЖУК", "\u212A", "k", "a", "B", "ab", "", "abd",
+                                      "resume", "résumé", "resumes", "e", "é", "f", "über", "Zebra", "e\u0301",
+                                      "naïve", "naive", "ab\u0301c", "abc\u0301", "x\xF0\x9F\x8E\xB5",
+                                      "x\xF0\x9F\x8E\xB6", "a b", "a-b", "Ωmega", "1999"};
+    for (const std::string &a : texts) {
+        EXPECT_EQ(ado::collationKey(QString::fromStdString(a)), ado::collationKey(a)) << a;
+        for (const std::string &b : texts) {
+            const int byKeys = sign(ado::collationKey(a).compare(ado::collationKey(b)));
+            EXPECT_EQ(byKeys, sign(compareText(a, b))) << a << " vs " << b;
+        }
+    }
+}
+
 TEST(TextRules, LikeMatchesWithoutRegardToCase)
 {
     struct Case { const char *pattern, *text; char32_t escape; bool expected; };

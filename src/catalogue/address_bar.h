@@ -1,0 +1,65 @@
+#pragma once
+// The address bar: the full path of the node whose contents the list shows
+// (node texts joined by "\"), completed while the user types from the paths
+// of every node, with the picture of the node the text names beside it.
+// Enter walks the typed path down the tree and opens its last node.
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+#include "platform/ui/keyed_tree.h"
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class NodePathIndex;
+
+struct NodeWalk {
+    QStringList keys;      // the nodes matched, one per part, from the root down
+    bool complete = false; // every part matched a node
+};
+
+// Walks a typed path down the tree: each part (between "\"; a last empty part
+// dropped) matches the first node, in node order, whose text or key it is
+// exactly and whose parent is the node of the part before (a node without a
+// parent matches any part). The walk stops at the first part without a node.
+NodeWalk WalkNodePath(const platform::KeyedTreeModel &tree, const QString &text);
+
+class AddressBar : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPictureSize = 16;
+
+    // `WEPath` is the bar's text box and `ImgTreeFolder` its picture (may be
+    // null); both stay the window's. `nodesList` is the tree builder's list of
+    // node paths.
+    AddressBar(QLineEdit &WEPath, QLabel *ImgTreeFolder, platform::KeyedTreeModel &tree,
+               const NodePathIndex &nodesList, const platform::ImageMap *images, QObject *parent = nullptr);
+
+    // Shows a node's path, as an activation writes it.
+    void setAddress(const QString &path);
+    QString address() const;
+    // The image key the picture shows; empty when cleared.
+    QString pictureKey() const { return pictureKey_; }
+
+    // Completes the typed text to the first node path that begins with it.
+    void WEPath_Change();
+    // The bar's own keys; true when the key was taken.
+    bool WEPath_KeyDown(int key);
+
+    // Selects and opens a node (the tree's node click).
+    std::function<void(const QString &key)> openNode;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updatePicture();
+
+    QLineEdit &WEPath;
+    QLabel *ImgTreeFolder;
+    platform::KeyedTreeModel &tree_;
+    const NodePathIndex &nodesList_;
+    const platform::ImageMap *images_;
+    QString pictureKey_;
+};

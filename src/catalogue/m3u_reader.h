@@ -1,0 +1,26 @@
+#pragma once
+// M3U playlists as media players write them: extended ("#EXTM3U", an
+// "#EXTINF:seconds,title" line before each entry) or plain (one entry a line),
+// lines ended by CR LF, LF or CR, UTF-8 or (older files) Windows-1252.
+// Entries are absolute paths, paths relative to the playlist's folder, or
+// file:// addresses; they are listed whether or not the file is there.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+struct PlaylistEntry {
+    QString title; // the "#EXTINF" title; a plain entry's path without its extension
+    QString path;  // the entry's file, resolved against the playlist's folder
+    bool operator==(const PlaylistEntry &) const = default;
+};
+
+// A playlist file larger than this is not read.
+inline constexpr qint64 kMaxPlaylistBytes = 64 * 1024 * 1024;
+
+// The entries of a playlist's bytes; `playlistPath` is the file they came
+// from, whose folder relative entries are resolved against.
+QList<PlaylistEntry> ParsePlaylist(const QByteArray &bytes, const QString &playlistPath);
+
+// The whole file; empty when it is missing, unreadable, empty or larger than
+// kMaxPlaylistBytes.
+QByteArray ReadPlaylistFile(const QString &path);

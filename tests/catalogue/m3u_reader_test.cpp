@@ -1,0 +1,72 @@
+// Playlist files as players write them, byte for byte.
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include "catalogue/m3u_reader.h"
+#include "support/printers.h"
+#include "support/temp_home.h"
+
+void PrintTo(const PlaylistEntry &e, std::ostream *os)
+{
+    *os << '{' << e.title.toStdString() << " | " << e.path.toStdString() << '}';
+}
+
+// A literal's bytes, NULs included.
+template <size_t N>
+QByteArray withNuls(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
+}
+
+TEST(ParsePlaylist, ExtendedAndPlainEntriesInEveryLineEndAndEncoding)
+{
+    const QString list = QStringLiteral("/lists/my.m3u");
+    using E = QList<PlaylistEntry>;
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        E entries;
+    } cases[] = {
+        {"extended, CR LF", "#EXTM3U\r\n#EXTINF:123,Artist - Song\r\n/music/a.mp3\r\n", E{{"Artist - Song", "/music/a.mp3"}}},
+        {"extended, LF", "#EXTM3U\n#EXTINF:5,One\n/a.mp3\n#EXTINF:-1,Two, with comma\nb.mp3\n",
+         E{{"One", "/a.mp3"}, {"Two, with comma", "/lists/b.mp3"}}},
+        {"extended, CR", "#EXTM3U\r#EXTINF:5,One\r/a.mp3\r", E{{"One", "/a.mp3"}}},
+        {"plain: title is the entry without its extension", "/music/a.mp3s/Song.mp3\nsub/Other.ogg\n../up/Third\n",
+         E{{"/music/a.mp3s/Song", "/music/a.mp3s/Song.mp3"}, {"sub/Other", "/lists/sub/Other.ogg"},
+           {"../up/Third", "/lists/../up/Third"}}},
+        {"no header: the first entry is kept", "first.mp3\r\nsecond.mp3",
+         E{{"first", "/lists/first.mp3"}, {"second", "/lists/second.mp3"}}},
+        {"file addresses", "file:///music/Caf%C3%A9/a%20b.mp3\nFILE:///x/y.mp3\n",
+         E{{"/music/Café/a b", "/music/Café/a b.mp3"}, {"/x/y", "/x/y.mp3"}}},
+        {"streams and Windows paths stay as written",
+         "http://radio.example/stream\r\nC:\\Music\\a.mp3\r\n\\\\server\\share\\b.mp3\r\n",
+         E{{"http://radio.example/stream", "http://radio.example/stream"}, {"C:\\Music\\a", "C:\\Music\\a.mp3"},
+           {"\\\\server\\share\\b", "\\\\server\\share\\b.mp3"}}},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF#EXTM3U\n#EXTINF:1,Caf\xC3\xA9\nCaf\xC3\xA9.mp3\n",
+         E{{"Café", "/lists/Café.mp3"}}},
+        {"Windows-1252", "#EXTINF:1,Caf\xE9\nCaf\xE9.mp3\n", E{{"Café", "/lists/Café.mp3"}}},
+        {"NULs, blank lines, comments and surrounding blanks",
+         withNuls("#EXTM3U\n\n#PLAYLIST:Mine\n  /a\0.mp3  \n#EXTINF:1,T\n\n# note\n/b.mp3\n"),
+         E{{"/a", "/a.mp3"}, {"T", "/b.mp3"}}},
+        {"an #EXTINF without its entry", "#EXTM3U\n/a.mp3\n#EXTINF:1,Dangling\n", E{{"/a", "/a.mp3"}}},
+        {"an #EXTINF without a comma", "#EXTINF:1\n/a.mp3\n", E{{"#EXTINF:1", "/a.mp3"}}},
+        {"the header alone", "#EXTM3U\r\n", E{}},
+        {"nothing", "", E{}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParsePlaylist(c.bytes, list), c.entries) << c.name;
+}
+
+TEST(ReadPlaylistFile, OnlyARegularFileWithinTheLimitIsRead)
+{
+    testing_support::TempHome home;
+    EXPECT_EQ(ReadPlaylistFile(home.write(QStringLiteral("a.m3u"), "x.mp3\n")), QByteArray("x.mp3\n"));
+    EXPECT_TRUE(ReadPlaylistFile(home.path() + QStringLiteral("/missing.m3u")).isEmpty());
+    EXPECT_TRUE(ReadPlaylistFile(home.path()).isEmpty()); // a folder
+    QFile big(home.file(QStringLiteral("big.m3u")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(kMaxPlaylistBytes + 1));
+    big.close();
+    EXPECT_TRUE(ReadPlaylistFile(big.fileName()).isEmpty());
+}
