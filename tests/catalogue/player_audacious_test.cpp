@@ -2,17 +2,13 @@
 // private bus, playing through SDL's dummy driver): a listed song
 // double-clicked plays, a second one added goes on the playlist without
 // stopping it, and the status bar names the song while its position moves.
-#include <QStandardPaths>
 #include <QTest>
 
 #include "catalogue/list_rows.h"
-#include "platform/player/dbus_player.h"
 #include "player_fixture.h"
 #include "shell/winamp.h"
-#include "support/private_bus.h"
 #include "support/real_audacious.h"
 
-using testing_support::RealAudacious;
 using testing_support::waitFor;
 
 namespace {
@@ -29,17 +25,8 @@ int shownSeconds(const QString &status)
 
 TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty())
-        << "audacious is installed by ./tunekit deps";
-    testing_support::PrivateBus bus;
-    ASSERT_FALSE(bus.address().isEmpty());
-    QDBusConnection client = bus.connect(QStringLiteral("client"));
-    ASSERT_TRUE(client.isConnected());
-    ASSERT_TRUE(RealAudacious::prepare(bus, home, client));
-    RealAudacious audacious(bus, home);
-    ASSERT_TRUE(audacious.start(client));
-    platform::player::DBusPlayer remote(client);
-    platform::player::PlayerScope scope(remote);
+    testing_support::AudaciousInUse audacious(home);
+    ASSERT_TRUE(audacious.failure().isEmpty()) << audacious.failure().toStdString();
 
     const auto mp3 = [&](const char *name, const char *artist, const char *title) {
         return home.write(QStringLiteral("music/") + QLatin1String(name),
@@ -93,6 +80,6 @@ TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
     QTest::qWait(300);
     EXPECT_EQ(WinampPlayState(), 0);
 
-    ASSERT_TRUE(audacious.quit(client));
+    ASSERT_TRUE(audacious.audacious().quit(audacious.client()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel("Playing") == QStringLiteral("Not Playing..."); }, 5000));
 }
