@@ -22,6 +22,7 @@
 #include "catalogue/frame_window.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
+#include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/list_rows.h"
 #include "catalogue/main_menus.h"
@@ -104,6 +105,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
         KeyedListRows rows(list, browsing_->pane);
         player_->PlayMP3(path, rows);
     };
+    new SearchCommand(*this);
 }
 
 frmMain::~frmMain() = default;

@@ -132,7 +132,7 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out: scan, search, file
+    // The others wait for the parts that carry them out: scan, file
     // commands, and the About box of the program.
     const QStringList working = {QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
                                  QStringLiteral("submnuRefreshTree"), QStringLiteral("submnuPreferences"),
@@ -140,7 +140,8 @@ TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
                                  QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
                                  QStringLiteral("submnuTutorials"),   QStringLiteral("submnuTips"),
                                  QStringLiteral("submnuSelectAll"),   QStringLiteral("submnuInvertSelection"),
-                                 QStringLiteral("submnuShowLyricsCurrentSong"), QStringLiteral("submnuSongControls")};
+                                 QStringLiteral("submnuSearch"),      QStringLiteral("submnuShowLyricsCurrentSong"),
+                                 QStringLiteral("submnuSongControls")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",
                               "submnuRemovePlayList", "submnuExit", "submnuShowLyricsCurrentSong",
