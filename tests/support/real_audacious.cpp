@@ -126,4 +126,35 @@ bool RealAudacious::prepare(PrivateBus &bus, const TempHome &home, QDBusConnecti
     return false;
 }
 
+AudaciousInUse::AudaciousInUse(const TempHome &home) : bus_(std::make_unique<PrivateBus>())
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty()) {
+        failure_ = QStringLiteral("audacious is not installed (./tunekit deps installs it)");
+        return;
+    }
+    if (bus_->address().isEmpty()) {
+        failure_ = QStringLiteral("no private bus");
+        return;
+    }
+    client_ = bus_->connect(QStringLiteral("client"));
+    if (!client_->isConnected()) {
+        failure_ = QStringLiteral("no connection to the private bus");
+        return;
+    }
+    if (!RealAudacious::prepare(*bus_, home, *client_)) {
+        failure_ = QStringLiteral("audacious could not be prepared");
+        return;
+    }
+    audacious_ = std::make_unique<RealAudacious>(*bus_, home);
+    if (!audacious_->start(*client_)) {
+        failure_ = QStringLiteral("audacious did not start");
+        return;
+    }
+    remote_ = std::make_unique<platform::player::DBusPlayer>(*client_);
+    scope_ = std::make_unique<platform::player::PlayerScope>(*remote_);
+}
+
+// The player layer lets go of the player before it quits, and the bus goes last.
+AudaciousInUse::~AudaciousInUse() = default;
+
 } // namespace testing_support
