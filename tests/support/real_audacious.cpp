@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cstdio>
@@ -110,19 +111,20 @@ bool RealAudacious::quit(QDBusConnection &bus)
 
 bool RealAudacious::prepare(PrivateBus &bus, const TempHome &home, QDBusConnection &client)
 {
-    // The first run only writes the plugin registry; a start that fails on a
-    // loaded machine is tried once more before the test gives up.
-    bool ran = false;
-    for (int attempt = 0; attempt < 2 && !ran; ++attempt) {
-        RealAudacious first(bus, home);
-        ran = first.start(client) && first.quit(client);
-    }
-    if (!ran)
-        return false;
+    // The first run only writes the plugin registry. On a loaded machine a run
+    // can fail to start, or end before the registry names every plugin: the
+    // whole step is tried again before the test gives up.
     const QString registry = home.configHome() + QStringLiteral("/audacious/plugin-registry");
-    if (enableSdlOutputOnly(registry))
-        return true;
-    std::fprintf(stderr, "audacious left no plugin registry with SDL's output at %s\n", qPrintable(registry));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RealAudacious first(bus, home);
+        if (!first.start(client) || !first.quit(client))
+            continue;
+        if (enableSdlOutputOnly(registry))
+            return true;
+        first.tellWhy("left no plugin registry with SDL's output");
+    }
+    std::fprintf(stderr, "audacious could not write a plugin registry with SDL's output at %s (%lld bytes)\n",
+                 qPrintable(registry), qlonglong(QFileInfo(registry).size()));
     return false;
 }
 
