@@ -33,6 +33,9 @@ class MainMenus;
 struct AppSettings;
 class Browsing;
 class CatalogueFiles;
+class CataloguePlayer;
+class CatalogueTagEditor;
+class KeyedListRows;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -69,6 +72,15 @@ public:
     Browsing &Browse() { return *browsing_; }
     // The commands on song files and CDs, and the popups' click (frmmain_files.h).
     CatalogueFiles &Files() { return *files_; }
+    // Playing songs in the user's player, following it, the song controls
+    // and the current song's lyrics (catalogue_player.h).
+    CataloguePlayer &Player() { return *player_; }
+    // The tag editor for any file: TagEditor().OpenTagEditor(path)
+    // (catalogue_tag_editor.h).
+    CatalogueTagEditor &TagEditor() { return *tagEditor_; }
+    // The list as the player reads it: Player().AddToPlayList(path, ListRows())
+    // (list_rows.h).
+    KeyedListRows &ListRows() { return *listRows_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -160,8 +172,13 @@ private:
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
     std::unique_ptr<Browsing> browsing_;
-    std::unique_ptr<CatalogueFiles> files_;
+    // The list as the player and the tag editor read it; goes after them.
+    std::unique_ptr<KeyedListRows> listRows_;
     platform::ProgressSink *progress_ = nullptr;
+    std::unique_ptr<CataloguePlayer> player_;
+    std::unique_ptr<CatalogueTagEditor> tagEditor_;
+    // Plays and edits through the player and the tag editor: goes before them.
+    std::unique_ptr<CatalogueFiles> files_;
     QWidget *area_ = nullptr;
     std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;

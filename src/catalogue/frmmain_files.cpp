@@ -4,17 +4,37 @@
 #include <QProgressBar>
 
 #include "catalogue/browsing.h"
+#include "catalogue/catalogue_player.h"
+#include "catalogue/catalogue_tag_editor.h"
 #include "catalogue/frmSearch.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/frmmain_search.h"
-#include "catalogue/song_actions.h"
+#include "catalogue/list_rows.h"
 #include "shell/ui/icon_popup_menu.h"
 #include "shell/winamp.h"
 
+void WindowSongActions::PlayMP3(const QString &File, platform::KeyedListView &list)
+{
+    KeyedListRows rows(list, window_.Browse().pane);
+    window_.Player().PlayMP3(File, rows);
+}
+
+void WindowSongActions::AddToPlayList(const QString &File, platform::KeyedListView &list)
+{
+    KeyedListRows rows(list, window_.Browse().pane);
+    window_.Player().AddToPlayList(File, rows);
+}
+
+void WindowSongActions::OpenTagEditor(const QString &File)
+{
+    window_.TagEditor().OpenTagEditor(File);
+}
+
 CatalogueFiles::CatalogueFiles(frmMain &w, Browsing &browsing)
-    : files(w.ADO(), *w.LV, browsing.state),
+    : songs(w), files(w.ADO(), *w.LV, browsing.state),
       cds(w.ADO(), *w.TV, *w.LV, browsing.activation, browsing.tree.CDLabels()), window_(w)
 {
+    files.setSongActions(&songs);
     ExportHooks &progress = files.exportHooks();
     progress.start = [&w](qint32 count) {
         w.PlaceProgressBar(2, 40);

@@ -7,15 +7,32 @@
 
 #include "catalogue/cd_commands.h"
 #include "catalogue/file_commands.h"
+#include "catalogue/song_actions.h"
 
 class Browsing;
 class frmMain;
 
+// The window's player and tag editor as the file commands and the list's
+// double click reach them: a song is played with the rows of the list it was
+// chosen in (the catalogue list or the search window's).
+class WindowSongActions final : public SongActions {
+public:
+    explicit WindowSongActions(frmMain &window) : window_(window) {}
+    void PlayMP3(const QString &File, platform::KeyedListView &list) override;
+    void AddToPlayList(const QString &File, platform::KeyedListView &list) override;
+    void OpenTagEditor(const QString &File) override;
+
+private:
+    frmMain &window_;
+};
+
 class CatalogueFiles : public QObject {
     Q_OBJECT
 public:
+    // The window's player and tag editor must be there already.
     CatalogueFiles(frmMain &window, Browsing &browsing);
 
+    WindowSongActions songs;
     FileCommands files;
     CDCommands cds;
 

@@ -132,15 +132,16 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out: scan, playing,
-    // file commands, and the About box of the program.
+    // The others wait for the parts that carry them out (scan, playlists,
+    // the About box of the program) or for a selected row or listing.
     const QStringList working = {QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
                                  QStringLiteral("submnuRefreshTree"), QStringLiteral("submnuPreferences"),
                                  QStringLiteral("submnuNewerVersion"), QStringLiteral("submnuShowHelp"),
                                  QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
                                  QStringLiteral("submnuTutorials"),   QStringLiteral("submnuTips"),
                                  QStringLiteral("submnuSelectAll"),   QStringLiteral("submnuInvertSelection"),
-                                 QStringLiteral("submnuSearch"),      QStringLiteral("submnuTagEditor")};
+                                 QStringLiteral("submnuSearch"),      QStringLiteral("submnuShowLyricsCurrentSong"),
+                                 QStringLiteral("submnuSongControls"), QStringLiteral("submnuTagEditor")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",
                               "submnuRemovePlayList", "submnuExit", "submnuShowLyricsCurrentSong",
