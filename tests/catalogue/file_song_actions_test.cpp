@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "catalogue/web_pane.h"
 #include "file_commands_fixture.h"
@@ -85,7 +86,7 @@ TEST_F(FileSongActions, ThePopupsSongItemsReachThePlayerAndTheTagEditorWithThePo
         window->Files().RunPopupItem(QString::fromLatin1(c.key));
 
         EXPECT_EQ(playlist(), c.editor ? QStringList{} : QStringList{c.file});
-        EXPECT_EQ(fake.current, c.editor ? -1 : 0);
+        EXPECT_EQ(fake.current, c.state == PlayState::Playing ? 0 : -1) << "only playing selects the entry";
         EXPECT_EQ(fake.commands, c.commands);
         EXPECT_EQ(fake.playState, c.state);
         EXPECT_EQ(paneName(), c.paneShows);
