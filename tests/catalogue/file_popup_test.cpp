@@ -1,19 +1,25 @@
-// The file and CD popups' click, the File Info and Tag Editor commands and the
-// lists hand-over of the catalogue window.
+// The file and CD popups' click, the File Info and Tag Editor commands, the
+// song commands reaching the window's player and tag editor, and the lists
+// hand-over of the catalogue window.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 
 #include "catalogue/frmSearch.h"
 #include "catalogue/frmmain_search.h"
+#include "catalogue/web_pane.h"
 #include "file_commands_fixture.h"
 #include "platform/player/player.h"
 #include "shell/ui/icon_popup_menu.h"
 #include "shell/winamp.h"
 #include "support/fake_player.h"
 #include "support/printers.h"
+#include "tags/ui/frmEditTag.h"
 
 using namespace file_commands_fixture;
+using platform::player::PlayState;
 
 namespace {
 
@@ -152,6 +158,106 @@ TEST_F(FilePopup, FileInfoWithoutAFileRowAndACancelledTagEditorDoNothing)
     window->Commands().run(QStringLiteral("submnuTagEditor"));
     EXPECT_EQ(songs.calls, (std::vector<SongCall>{{"Edit", clocks, nullptr},
                                                   {"Edit", home.path() + QStringLiteral("/anywhere.mp3"), nullptr}}));
+}
+
+// The popup's and the File menu's song commands through the window's own
+// player (over the scripted one) and tag editor.
+class FileSongActions : public FilePopup {
+protected:
+    void SetUp() override
+    {
+        FilePopup::SetUp();
+        if (!HasFatalFailure())
+            files().setSongActions(&window->Files().songs); // the window's own, not the recorder
+    }
+    // The tag editors open, by file.
+    QStringList editors() const
+    {
+        QStringList out;
+        for (const frmEditTag *editor : window->findChildren<frmEditTag *>(Qt::FindDirectChildrenOnly))
+            out << editor->File();
+        return out;
+    }
+    QStringList playlist() const
+    {
+        QStringList out;
+        for (const auto &entry : fake.list)
+            out << entry.path;
+        return out;
+    }
+    QString paneName() const { return window->Browse().pane->WebItemName->text(); }
+
+    testing_support::FakePlayer fake;
+    platform::player::PlayerScope scope{fake};
+};
+
+TEST_F(FileSongActions, ThePopupsSongItemsReachThePlayerAndTheTagEditorWithThePopupListsRow)
+{
+    const struct {
+        const char *key;
+        bool fromSearch;
+        QString file;      // the popup list's row
+        QString paneShows; // the pane shows the row played or added
+        QStringList commands;
+        PlayState state;
+        bool editor;
+    } cases[] = {
+        {"Play", false, yellow, QStringLiteral("Yellow"), {QStringLiteral("play")}, PlayState::Playing, false},
+        {"Play", true, waterloo, QStringLiteral("Waterloo"), {QStringLiteral("play")}, PlayState::Playing, false},
+        {"AddToPlayList", false, yellow, QStringLiteral("Yellow"), {}, PlayState::Stopped, false},
+        {"AddToPlayList", true, waterloo, QStringLiteral("Waterloo"), {}, PlayState::Stopped, false},
+        {"Info", false, yellow, QString(), {}, PlayState::Stopped, true},
+        {"Info", true, waterloo, QString(), {}, PlayState::Stopped, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.fromSearch ? " from the search list" : " from the catalogue list"));
+        fake.list.clear();
+        fake.current = -1;
+        fake.playState = PlayState::Stopped;
+        fake.commands.clear();
+        window->Browse().pane->ShowSelectedItems.stop();
+        window->Browse().pane->WebItemName->clear();
+        window->Browse().state.PopupFromSearch = c.fromSearch;
+
+        click(c.key);
+
+        EXPECT_EQ(playlist(), c.editor ? QStringList{} : QStringList{c.file});
+        EXPECT_EQ(fake.current, c.state == PlayState::Playing ? 0 : -1) << "only playing selects the entry";
+        EXPECT_EQ(fake.commands, c.commands);
+        EXPECT_EQ(fake.playState, c.state);
+        EXPECT_EQ(paneName(), c.paneShows);
+        EXPECT_EQ(editors(), c.editor ? QStringList{c.file} : QStringList{});
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        qDeleteAll(window->findChildren<frmEditTag *>(Qt::FindDirectChildrenOnly));
+    }
+}
+
+TEST_F(FileSongActions, TheFileMenusFileInfoAndTagEditorOpenTheEditorOnlyOnAFile)
+{
+    // No file row: File Info does nothing, even reached by its key while off.
+    LV().clearSelection();
+    ASSERT_FALSE(window->Commands().enabled(QStringLiteral("submnuFileInfo")));
+    files().submnuFileInfo_Click();
+    // The Tag Editor's file dialog cancelled.
+    dialogs.choose({});
+    window->Commands().run(QStringLiteral("submnuTagEditor"));
+    ASSERT_EQ(dialogs.prompts().size(), 1u);
+    EXPECT_TRUE(editors().isEmpty());
+    EXPECT_TRUE(fake.commands.isEmpty());
+    EXPECT_TRUE(playlist().isEmpty());
+
+    // A file row: File Info on the catalogue list's row, the Tag Editor on
+    // the chosen file, catalogued or not.
+    const QString loose = home.write(QStringLiteral("loose/Song.mp3"), v1Song("Loose", "Nobody"));
+    selectFile(clocks);
+    window->Commands().run(QStringLiteral("submnuFileInfo"));
+    dialogs.choose({loose});
+    window->Commands().run(QStringLiteral("submnuTagEditor"));
+    EXPECT_EQ(editors(), (QStringList{clocks, loose}));
+    const QList<frmEditTag *> open = window->findChildren<frmEditTag *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(open.size(), 2);
+    EXPECT_EQ(open[1]->pane(1).txtTitle->text(), QStringLiteral("Loose"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }
 
 TEST_F(FileCommandsWindow, TheFilePopupOfTheOpenSearchWindowActsOnItsList)
