@@ -16,10 +16,12 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "catalogue/add_commands.h"
 #include "catalogue/browsing.h"
 #include "catalogue/frame_layout.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
+#include "catalogue/frmmain_scan.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/main_menus.h"
 #include "catalogue/version_check.h"
@@ -120,6 +122,8 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     hook_ = new WindowHook(this);
     hook_->HookWindow(LV, [this] { Q_EMIT listScrolling(); });
     browsing_ = AttachBrowsing(*this);
+    scan_ = std::make_unique<ScanCommands>(*this);
+    adds_ = std::make_unique<AddCommands>(*this, *scan_);
 }
 
 frmMain::~frmMain() = default;

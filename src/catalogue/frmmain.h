@@ -12,6 +12,8 @@
 //   - the tree and the list: TV and LV (catalogue_views.h), with the pane in
 //     pctWeb (a place inside the list's frame that the layout sizes) and the
 //     address bar, run by Browse() (frmmain_browsing.h);
+//   - the catalogue's regeneration and Add Folder: Scan() (frmmain_scan.h);
+//     Add File, Add Playlist and the playlists' removal: Adds() (add_commands.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -27,8 +29,10 @@
 #include "shell/ui/translatable.h"
 
 class ADOclass;
+class AddCommands;
 class AutoVersionCheck;
 class MainMenus;
+class ScanCommands;
 struct AppSettings;
 class Browsing;
 class IconList;
@@ -65,6 +69,8 @@ public:
     AutoVersionCheck &VersionCheck() { return *versionCheck_; }
     // The tree, list, pane and address bar at work (frmmain_browsing.h).
     Browsing &Browse() { return *browsing_; }
+    ScanCommands &Scan() { return *scan_; }
+    AddCommands &Adds() { return *adds_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -156,6 +162,9 @@ private:
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
     std::unique_ptr<Browsing> browsing_;
+    // After the menus and the browsing pieces they use, so they go first.
+    std::unique_ptr<ScanCommands> scan_;
+    std::unique_ptr<AddCommands> adds_;
     platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
     QList<QLabel *> panels_;

@@ -21,6 +21,8 @@ class FileSource final : public ByteSource {
 public:
     explicit FileSource(const QString &path);
     bool isOpen() const { return file_.isOpen(); }
+    // Why the file could not be opened; empty when it was.
+    QString openError() const { return file_.isOpen() ? QString() : file_.errorString(); }
     qint64 size() override;
     QByteArray read(qint64 offset, qint64 count) override;
 
