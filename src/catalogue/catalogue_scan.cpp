@@ -78,6 +78,7 @@ private:
         out_.FileCount = plan.FileCount;
         out_.Failures = plan.Failures;
         openReport();
+        shownAt_ = kNever; // the first file is shown at once
 
         for (const ScanFolder &folder : plan.Folders) {
             for (const QString &name : folder.Files) {

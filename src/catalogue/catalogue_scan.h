@@ -60,8 +60,8 @@ struct ScanOutcome {
     QString ScannedFolder; // as the report names it
     qint64 FileCount = 0;  // MP3 files found
     qint64 Scanned = 0;    // files whose batch was committed
-    // The reasons of the folders and files that could not be read or added,
-    // and of the records the report could not hold, in scan order.
+    // Why folders could not be read (found by the count, so first), files
+    // could not be added and records could not be held, in scan order.
     QStringList Failures;
     // False when the catalogue could not be written and the scan stopped
     // (the reason is the last failure); the old report then stays.
