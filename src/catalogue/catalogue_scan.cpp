@@ -1,11 +1,14 @@
 #include "catalogue/catalogue_scan.h"
 
+#include <QHash>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include "catalogue/integrity_report.h"
 #include "catalogue/scan_plan.h"
 #include "db/adoclass.h"
+#include "platform/eventloop.h"
 #include "tags/catalogue_row.h"
 #include "tags/mp3info.h"
 
@@ -26,6 +29,47 @@ private:
     SteadyClock::time_point start_;
 };
 
+// The volumes' answers asked once per device for the whole scan: the files of
+// one disk share its kind and label, and each answer of the system's costs a
+// read of the mount table. A file that is a link is asked about on its own.
+class DeviceVolumes final : public VolumeInfo {
+public:
+    explicit DeviceVolumes(VolumeInfo &volumes) : volumes_(volumes) {}
+    // The file asked about next lies in a folder of `device`; when `linked`,
+    // it may lie anywhere.
+    void setFile(quint64 device, bool linked)
+    {
+        device_ = device;
+        linked_ = linked;
+    }
+    QString driveType(const QString &path) override { return answer(path, &Answers::type, &VolumeInfo::driveType); }
+    QString volumeLabel(const QString &path) override
+    {
+        return answer(path, &Answers::label, &VolumeInfo::volumeLabel);
+    }
+
+private:
+    struct Answers {
+        std::optional<QString> type;
+        std::optional<QString> label;
+    };
+    QString answer(const QString &path, std::optional<QString> Answers::*which,
+                   QString (VolumeInfo::*ask)(const QString &))
+    {
+        if (linked_)
+            return (volumes_.*ask)(path);
+        std::optional<QString> &kept = answers_[device_].*which;
+        if (!kept)
+            kept = (volumes_.*ask)(path);
+        return *kept;
+    }
+
+    VolumeInfo &volumes_;
+    QHash<quint64, Answers> answers_;
+    quint64 device_ = 0;
+    bool linked_ = true;
+};
+
 // A reason as the failure list keeps it: without the line break some end in.
 QString failureText(const QString &reason)
 {
@@ -39,14 +83,19 @@ class ScanRun {
 public:
     ScanRun(const CatalogueRowServices &services, platform::MonotonicClock &clock, const ScanJob &job,
             ScanView &view)
-        : services_(services), ADO_(services.ADO), clock_(clock), job_(job), view_(view),
-          report_(job.ReportFile), deletePending_(job.DeleteBeforeAppend)
+        : volumes_(services.Volumes), services_{services.ADO, services.CDs, volumes_, nullptr},
+          progress_(services.Progress),
+          ADO_(services.ADO), clock_(clock), job_(job), view_(view), report_(job.ReportFile),
+          deletePending_(job.DeleteBeforeAppend)
     {
     }
 
     ScanOutcome go()
     {
         {
+            // The window's events run at the scan's pace (ScanView::yield),
+            // not at each statement of each file.
+            const platform::HeldYields held;
             Timed all(out_.Times.total);
             scan();
         }
@@ -82,6 +131,7 @@ private:
 
         for (const ScanFolder &folder : plan.Folders) {
             for (const QString &name : folder.Files) {
+                volumes_.setFile(folder.Device, folder.LinkedFiles.contains(name));
                 if (!scanFile(folder.Path, name))
                     return stop();
             }
@@ -103,10 +153,13 @@ private:
     // False when the catalogue cannot be written any more.
     bool scanFile(const QString &folder, const QString &name)
     {
+        // The rows show their step too, at the window's pace.
+        services_.Progress = nullptr;
         if (due()) {
             Timed window(out_.Times.window);
             view_.showFile(name, out_.Scanned, out_.FileCount);
             view_.yield();
+            services_.Progress = progress_;
         }
         const QString path = JoinPath(folder, name);
         TagRead read;
@@ -238,7 +291,9 @@ private:
 
     static constexpr qint64 kNever = std::numeric_limits<qint64>::min();
 
-    const CatalogueRowServices &services_;
+    DeviceVolumes volumes_;
+    CatalogueRowServices services_;
+    platform::ProgressSink *progress_;
     ADOclass &ADO_;
     platform::MonotonicClock &clock_;
     const ScanJob &job_;

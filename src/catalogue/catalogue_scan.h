@@ -21,8 +21,7 @@
 #include <functional>
 
 #include "platform/clock.h"
-
-struct CatalogueRowServices;
+#include "tags/catalogue_row.h"
 
 // What a window shows of a running scan. The scan calls it at most every
 // kYieldMs (and at its steps), never per file.
@@ -35,7 +34,8 @@ public:
     virtual void showFile(const QString &file, qint64 done, qint64 total) = 0;
     // The step is over: `done` of `total`.
     virtual void showDone(qint64 done, qint64 total) = 0;
-    // Lets the window's events run.
+    // Lets the window's events run: while the scan runs, nothing else does
+    // (the statements' own yields are held).
     virtual void yield() = 0;
 };
 
@@ -85,6 +85,6 @@ public:
     ScanOutcome Run(const ScanJob &job, ScanView &view);
 
 private:
-    const CatalogueRowServices &services_;
+    CatalogueRowServices services_;
     platform::MonotonicClock &clock_;
 };

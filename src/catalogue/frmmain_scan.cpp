@@ -11,7 +11,6 @@
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"
-#include "platform/progress.h"
 #include "platform/shell.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
@@ -23,27 +22,6 @@ const QString kRegenerate = QStringLiteral("submnuRegenerateDatabase");
 const QString kAddFolder = QStringLiteral("submnuAddFolder");
 const QString kRefreshTree = QStringLiteral("submnuRefreshTree");
 const QString kCDROM = QStringLiteral("CD-ROM");
-
-// The splash's progress line at the pace of the window's texts: a scan's rows
-// would otherwise show their step twice a file.
-class PacedProgress final : public platform::ProgressSink {
-public:
-    explicit PacedProgress(platform::ProgressSink *sink) : sink_(sink) {}
-    void setProgressText(const QString &text) override
-    {
-        const qint64 now = platform::steadyClock().nowMs();
-        if (!sink_ || (shown_ && now - shownAt_ < CatalogueScan::kYieldMs))
-            return;
-        shown_ = true;
-        shownAt_ = now;
-        sink_->setProgressText(text);
-    }
-
-private:
-    platform::ProgressSink *sink_;
-    bool shown_ = false;
-    qint64 shownAt_ = 0;
-};
 
 QString countText(qint64 done, qint64 total)
 {
@@ -92,9 +70,7 @@ bool ScanCommands::ListRefresh(bool ShowProgress)
 
     const AppSettings &settings = window_.Settings();
     const ScanJob job{settings.MP3Directory, settings.DeleteBeforeAppend, ReportFilePath(), now_};
-    PacedProgress progress(window_.Progress());
-    const CatalogueRowServices services{window_.ADO(), cds_, volumes(), &progress};
-    last_ = CatalogueScan(services).Run(job, *this);
+    last_ = CatalogueScan(RowServices()).Run(job, *this);
 
     window_.Panel(QStringLiteral("Blank"))->clear();
     window_.Panel(QStringLiteral("Playing"))->clear();
@@ -200,7 +176,7 @@ void ScanCommands::showDone(qint64 done, qint64 total)
 
 void ScanCommands::yield()
 {
-    platform::yieldEvents();
+    platform::yieldEventsNow();
 }
 
 void ScanCommands::setBar(qint64 done, qint64 total)

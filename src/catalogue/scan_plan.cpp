@@ -57,11 +57,13 @@ ScanPlan PlanScan(const QString &root, const std::function<void()> &tick)
             plan.Failures << QStringLiteral("The folder '%1' could not be read: %2").arg(folder, listing.error);
         } else if (!visited.contains(listing.identity)) {
             visited.insert(listing.identity);
-            ScanFolder entry{folder, {}};
+            ScanFolder entry{folder, {}, listing.identity.device, {}};
             for (const QString &name : std::as_const(listing.files))
                 if (!hidden(name) && IsMP3FileName(name))
                     entry.Files << name;
             sortByName(entry.Files);
+            for (const QString &name : std::as_const(listing.linkedFiles))
+                entry.LinkedFiles.insert(name);
             plan.FileCount += entry.Files.size();
             plan.Folders.push_back(std::move(entry));
             QStringList folders;

@@ -9,6 +9,7 @@
 // Names beginning with "." are hidden on this system, as the hidden files
 // were to the file lists the scan was written for: the folders the desktop
 // keeps there (a disk's trash, a mac's "._" shadow files) are no music.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,6 +18,8 @@
 struct ScanFolder {
     QString Path;      // as walked (through links), without a "/" at its end but the root's
     QStringList Files; // names of the MP3 files, by name
+    quint64 Device = 0;         // the device that holds the folder
+    QSet<QString> LinkedFiles;  // files that may lie on another device
 };
 
 struct ScanPlan {

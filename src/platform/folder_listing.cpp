@@ -85,6 +85,8 @@ FolderListing listFolder(const QString &path)
         switch (kindOf(folder, *entry)) {
         case 'f':
             listing.files.append(QFile::decodeName(name));
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                listing.linkedFiles.append(listing.files.back());
             break;
         case 'd':
             listing.folders.append(QFile::decodeName(name));

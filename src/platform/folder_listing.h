@@ -28,6 +28,9 @@ struct FolderListing {
     // entry that is neither (a device, a broken link) is in neither list.
     QStringList files;
     QStringList folders;
+    // The files that are (or may be) symbolic links: what they name may lie
+    // on another device than the folder.
+    QStringList linkedFiles;
 };
 
 FolderListing listFolder(const QString &path);
