@@ -1,8 +1,9 @@
 // Arbitrary bytes into the integrity report's reader, and the reader's records
 // back through the writers. Beyond crashes and sanitizer reports it traps on
 // broken promises: a record line that is blank or reads as an end line, a
-// rewritten report that does not read back with the same records, a record
-// the writer accepted that does not read back as written.
+// rewritten report that does not read back with the same records (or, with
+// one file's records removed, with the others), a record the writer accepted
+// that does not read back as written.
 #include <QByteArray>
 #include <QDateTime>
 #include <cstdint>
@@ -42,6 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             check(again.Records[i].MessageLine == report.Records[i].MessageLine);
             check(again.Records[i].ThirdLine == report.Records[i].ThirdLine);
         }
+    }
+
+    // Each record is filed under a problem, or passed over for a blank message.
+    for (const ReportRecord &r : report.Records)
+        check(RecordProblem(r.MessageLine).has_value() == !r.Message().isEmpty());
+
+    // Removing the first record's path leaves every other record, in order.
+    if (report.Signed && !report.Records.isEmpty()) {
+        const QString gone = report.Records.front().Path();
+        QList<ReportRecord> kept;
+        for (const ReportRecord &r : report.Records)
+            if (r.Path() != gone)
+                kept.append(r);
+        const ReportContents after = ParseReport(RewrittenReportBytes(kept, {}, kWhen));
+        check(after.Complete() && after.Records.size() == kept.size());
+        for (qsizetype i = 0; i < after.Records.size(); ++i)
+            check(after.Records[i].Path() != gone && after.Records[i].PathLine == kept[i].PathLine);
     }
 
     // A record the writer takes reads back with its path, whatever it holds.

@@ -18,7 +18,7 @@
 
 #include "catalogue/add_commands.h"
 #include "catalogue/browsing.h"
-#include "catalogue/frame_layout.h"
+#include "catalogue/frame_window.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_scan.h"
@@ -42,12 +42,6 @@ using platform::twipsFromPixels;
 namespace {
 
 const QString kProgram = QStringLiteral("Tunedeck");
-const char *const kPanelKeys[] = {"Playing", "PlayingStatus", "Blank", "About"};
-
-QRect pixels(const QRect &twips)
-{
-    return platform::pixelsFromTwips(twips.x(), twips.y(), twips.width(), twips.height());
-}
 
 void setBackground(QWidget *w, QPalette::ColorRole role, const QColor &color = {})
 {
@@ -61,32 +55,11 @@ void setBackground(QWidget *w, QPalette::ColorRole role, const QColor &color = {
 
 QIcon TunedeckIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 96}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, size);
-        g.setColorAt(0, QColor(0x2F, 0x5F, 0xB8));
-        g.setColorAt(1, QColor(0x10, 0x1C, 0x48));
-        p.setBrush(g);
-        p.setPen(Qt::NoPen);
-        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-        QFont f;
-        f.setPixelSize(size * 3 / 4);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(QChar(0x266B)));
-        p.end();
-        icon.addPixmap(pm);
-    }
-    return icon;
+    return ProgramPicture(QColor(0x2F, 0x5F, 0xB8), QColor(0x10, 0x1C, 0x48), QChar(0x266B));
 }
 
 frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
-    : QMainWindow(parent), ado_(ado), settings_(settings)
+    : QMainWindow(parent), ado_(ado), settings_(settings), frame_(std::make_unique<FrameWindow>(*this, prefs::kProgram))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProgram);
@@ -199,26 +172,12 @@ void frmMain::buildFrame()
 void frmMain::buildStatusBar()
 {
     SB = statusBar();
-    SB->setObjectName(QStringLiteral("SB"));
-    SB->setSizeGripEnabled(false);
-    for (const char *key : kPanelKeys) {
-        auto *panel = new QLabel(SB);
-        panel->setObjectName(QString::fromLatin1(key));
-        panel->setTextFormat(Qt::PlainText);
-        panel->setFrameShape(QFrame::StyledPanel);
-        panel->setFrameShadow(QFrame::Sunken);
-        SB->addWidget(panel);
-        panels_.append(panel);
-    }
-    Panel(QStringLiteral("About"))->setText(QStringLiteral("By ") + QString(maker::kAuthor));
+    frame_->BuildStatusPanels(*SB);
 }
 
 QLabel *frmMain::Panel(const QString &key) const
 {
-    for (QLabel *p : panels_)
-        if (p->objectName() == key)
-            return p;
-    return nullptr;
+    return frame_->Panel(key);
 }
 
 bool frmMain::WebStyle() const
@@ -242,57 +201,12 @@ void frmMain::ToggleWebStyle()
 
 bool frmMain::ReDrawForm()
 {
-    if (isMinimized())
-        return false;
-    const int scaleWidth = int(twipsFromPixels(area_->width()));
-    const frame::PanelWidths panels =
-        frame::StatusPanels(int(twipsFromPixels(width())),
-                            int(twipsFromPixels(fontMetrics().horizontalAdvance(Panel(QStringLiteral("About"))->text()))));
-    const int widths[] = {panels.playing, panels.playingStatus, panels.blank, panels.about};
-    for (int i = 0; i < panels_.size(); ++i)
-        panels_[i]->setFixedWidth(pixelsFromTwips(widths[i]));
-
-    frame::Input in;
-    in.scaleWidth = scaleWidth;
-    in.scaleHeight = int(twipsFromPixels(area_->height()));
-    in.addressVisible = !TBAddress->isHidden();
-    in.addressHeight = int(twipsFromPixels(TBAddress->sizeHint().height()));
-    in.treeWidth = settings_.InitialTVWidth;
-    in.webStyle = WebStyle();
-    std::optional<frame::Geometry> g = frame::Layout(in);
-    if (!g) {
-        // The tree width leaves no room: the last safe one, once.
-        in.treeWidth = GetWhole(prefs::kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth,
-                                prefs::kDefaultInitialTVWidth);
-        g = frame::Layout(in);
-        if (!g)
-            return false;
-        settings_.InitialTVWidth = in.treeWidth;
-    }
-    if (in.addressVisible)
-        TBAddress->setGeometry(pixels(g->address));
-    TV->setGeometry(pixels(g->tree));
-    Separator->setGeometry(pixels(g->separator));
-    pctBorders->setGeometry(pixels(g->borders));
-    pctWeb->setVisible(g->webVisible);
-    if (g->webVisible)
-        pctWeb->setGeometry(pixels(g->web));
-    LV->setGeometry(pixels(g->list));
-    saveLayoutSettings();
-    return true;
+    return frame_->ReDraw(frameParts(), settings_.InitialTVWidth, WebStyle());
 }
 
-void frmMain::saveLayoutSettings()
+FrameWindow::Parts frmMain::frameParts() const
 {
-    // Written when they change only: a resize lays the window out many times.
-    const WindowPlacement now = CurrentPlacement(*this);
-    const Saved saved{settings_.InitialTVWidth, now.Left, now.Top, now.Width, now.Height};
-    if (saved == lastSaved_)
-        return;
-    lastSaved_ = saved;
-    SaveWhole(prefs::kProgram, prefs::kPreferences, prefs::kInitialTVWidth, settings_.InitialTVWidth);
-    SavePlacement(prefs::kProgram, prefs::kLastSafeConfiguration, now);
-    SaveWhole(prefs::kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth, settings_.InitialTVWidth);
+    return {area_, TBAddress, TV, Separator, pctBorders, pctWeb, LV};
 }
 
 void frmMain::ShowPlaced()
@@ -350,10 +264,10 @@ void frmMain::SetTransportButtons(int status)
 
 void frmMain::PlaceProgressBar(int panel, int margin)
 {
-    if (progressBarPlaced_ || panel < 1 || panel > panels_.size())
+    if (progressBarPlaced_ || panel < 1 || panel > frame_->panels().size())
         return;
     progressBarPlaced_ = true;
-    const QRect at = panels_[panel - 1]->geometry();
+    const QRect at = frame_->panels()[panel - 1]->geometry();
     const int m = pixelsFromTwips(margin);
     PBar->setParent(SB);
     PBar->setGeometry(at.adjusted(m, m, -m, -m));
@@ -366,27 +280,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     if (watched == area_ && event->type() == QEvent::Resize) {
         ReDrawForm();
     } else if (watched == Separator) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            separatorDragging_ = true;
-            return true;
-        case QEvent::MouseButtonRelease:
-            separatorDragging_ = false;
-            return true;
-        case QEvent::MouseMove:
-            if (separatorDragging_) {
-                const auto *mouse = static_cast<QMouseEvent *>(event);
-                settings_.InitialTVWidth = frame::DraggedTreeWidth(
-                    int(twipsFromPixels(Separator->x())), double(twipsFromPixels(1)) * mouse->position().x(),
-                    int(twipsFromPixels(area_->width())), int(twipsFromPixels(Separator->width())));
-                separatorDragging_ = false;
-                ReDrawForm();
-                separatorDragging_ = true;
-            }
-            return true;
-        default:
-            break;
-        }
+        return frame_->SeparatorEvent(frameParts(), event, settings_.InitialTVWidth, [this] { ReDrawForm(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -25,6 +25,7 @@
 
 #include "catalogue/catalogue_views.h"
 #include "catalogue/command_registry.h"
+#include "catalogue/frame_window.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/translatable.h"
 
@@ -148,7 +149,7 @@ protected:
 private:
     void buildFrame();
     void buildStatusBar();
-    void saveLayoutSettings();
+    FrameWindow::Parts frameParts() const;
 
     ADOclass &ado_;
     AppSettings &settings_;
@@ -167,14 +168,8 @@ private:
     std::unique_ptr<AddCommands> adds_;
     platform::ProgressSink *progress_ = nullptr;
     QWidget *area_ = nullptr;
-    QList<QLabel *> panels_;
-    bool separatorDragging_ = false;
+    std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;
-    struct Saved {
-        int treeWidth = -1;
-        int left = 0, top = 0, width = 0, height = 0;
-        bool operator==(const Saved &) const = default;
-    } lastSaved_;
 };
 
 // The window's program picture.

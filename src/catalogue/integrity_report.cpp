@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "catalogue/node_keys.h"
 #include "platform/disk_sync.h"
 #include "platform/textcodec.h"
 #include "shell/maker.h"
@@ -17,27 +18,14 @@ constexpr QLatin1String kDirectory("Directory: ");
 constexpr QLatin1String kDateOfCreation("Date of creation: ");
 constexpr char kCRLF[] = "\r\n";
 
-// Without the blanks at either end; other white space stays, as it is part
-// of a name.
-QString trimBlanks(const QString &text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
-}
-
 bool isControl(QChar c)
 {
     return c.category() == QChar::Other_Control;
 }
 
 // The lines of `text`, each ended by CR LF, LF or a lone CR; the text after
-// the last line end is a line too.
-QStringList splitLines(const QString &text)
+// the last line end is a line too, one whose end is missing (`lastEnded` false).
+QStringList splitLines(const QString &text, bool *lastEnded)
 {
     QStringList lines;
     qsizetype start = 0;
@@ -50,6 +38,7 @@ QStringList splitLines(const QString &text)
             ++i;
         start = i + 1;
     }
+    *lastEnded = start >= text.size();
     if (start < text.size())
         lines.append(text.mid(start));
     return lines;
@@ -108,18 +97,30 @@ QString ReportDateText(const QDateTime &when)
 
 QString ReportRecord::Path() const
 {
-    return trimBlanks(PathLine);
+    return TrimBlanks(PathLine);
 }
 
 QString ReportRecord::Message() const
 {
-    return trimBlanks(MessageLine);
+    return TrimBlanks(MessageLine);
+}
+
+std::optional<ReportProblem> RecordProblem(const QString &messageLine)
+{
+    const QString message = TrimBlanks(messageLine);
+    if (message.isEmpty())
+        return std::nullopt;
+    if (message == kReportNoID3v1)
+        return ReportProblem::NoID3v1;
+    if (message == kReportNoID3v2)
+        return ReportProblem::NoID3v2;
+    return ReportProblem::NoTags;
 }
 
 std::optional<ReportEnd> ReportEndLine(const QString &line)
 {
-    const QString trimmed = trimBlanks(line);
-    if (trimmed == trimBlanks(kReportAllGoodLine))
+    const QString trimmed = TrimBlanks(line);
+    if (trimmed == TrimBlanks(kReportAllGoodLine))
         return ReportEnd::AllGood;
     // A footer line whose value is empty has lost its blank to the trimming.
     const QString spaced = trimmed + u' ';
@@ -133,7 +134,8 @@ std::optional<ReportEnd> ReportEndLine(const QString &line)
 ReportContents ParseReport(const QByteArray &bytes)
 {
     ReportContents report;
-    const QStringList lines = splitLines(platform::decodeTextFile(bytes));
+    bool lastEnded = false;
+    const QStringList lines = splitLines(platform::decodeTextFile(bytes), &lastEnded);
     if (lines.isEmpty() || lines.first() != kReportSignature)
         return report;
     report.Signed = true;
@@ -143,7 +145,7 @@ ReportContents ParseReport(const QByteArray &bytes)
     int blanks = 0;
     while (next < lines.size()) {
         const QString &pathLine = lines[next++];
-        if (trimBlanks(pathLine).isEmpty()) {
+        if (TrimBlanks(pathLine).isEmpty()) {
             ++blanks;
             continue;
         }
@@ -151,8 +153,13 @@ ReportContents ParseReport(const QByteArray &bytes)
             report.End = *end;
             return report;
         }
-        if (next >= lines.size())
-            return report; // a path line without its message is no record
+        if (next >= lines.size()) {
+            // The bytes end after the path line: a whole one begins a record
+            // that is kept, a path cut in two names no file.
+            if (lastEnded)
+                report.Records.append({pathLine, QString(), QString(), blanks});
+            return report;
+        }
         const QString &messageLine = lines[next++];
         if (const auto end = ReportEndLine(messageLine)) {
             report.End = *end;
@@ -234,7 +241,7 @@ bool ReportRecordBytes(const QString &path, const QString &message, QByteArray *
             c = u' ';
     }
     const QString pathLine = QStringLiteral("  ") + path;
-    const QString messageLine = QStringLiteral("  ") + trimBlanks(text);
+    const QString messageLine = QStringLiteral("  ") + TrimBlanks(text);
     if (ReportEndLine(pathLine) || ReportEndLine(messageLine))
         return refuse(QStringLiteral("The record of '%1' would read as the end of the integrity report.").arg(path));
     *out = line(pathLine) + line(messageLine) + kCRLF;
@@ -344,6 +351,32 @@ bool AppendReportEntry(const QString &Path, const QString &Reason, const QDateTi
     }
     const QList<ReportRecord> kept = old.Signed ? old.Records : QList<ReportRecord>();
     if (!ReplaceReportFile(reportFile, RewrittenReportBytes(kept, record, when), &why, files)) {
+        *error = QStringLiteral("The integrity report '%1' could not be written: %2").arg(reportFile, why);
+        return false;
+    }
+    return true;
+}
+
+bool RemoveReportRecords(const QString &reportFile, const QSet<QString> &paths, const QDateTime &when,
+                         QString *error, tags::RewriteFiles &files)
+{
+    ReportContents old;
+    QString why;
+    const ReportFileStatus status = ReadReportFile(reportFile, &old, &why);
+    if (status == ReportFileStatus::Unreadable) {
+        *error = QStringLiteral("The integrity report '%1' could not be read: %2").arg(reportFile, why);
+        return false;
+    }
+    if (status == ReportFileStatus::Read && !old.Signed) {
+        *error = QStringLiteral("'%1' does not begin as an integrity report does; it was left as it was.")
+                     .arg(reportFile);
+        return false;
+    }
+    QList<ReportRecord> kept;
+    for (const ReportRecord &record : std::as_const(old.Records))
+        if (!paths.contains(record.Path()))
+            kept.append(record);
+    if (!ReplaceReportFile(reportFile, RewrittenReportBytes(kept, {}, when), &why, files)) {
         *error = QStringLiteral("The integrity report '%1' could not be written: %2").arg(reportFile, why);
         return false;
     }

@@ -25,6 +25,7 @@
 #include <QFileDevice>
 #include <QLatin1String>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -40,6 +41,13 @@ inline constexpr QLatin1String kReportAllGoodLine("  Tunedeck succeded getting t
 inline constexpr QLatin1String kReportNoTags("Tunedeck could not get any information for this file.");
 inline constexpr QLatin1String kReportNoID3v1("Tunedeck could not get the ID3v1 information");
 inline constexpr QLatin1String kReportNoID3v2("Tunedeck could not get the ID3v2 information");
+
+// What a record stands for, by its message line, as the report's tree files
+// it: the three messages of the scan, and any other reason (a file that could
+// not be added, "No ID3's tags were found on ...") under the file without
+// tags. A blank message stands for nothing: its record is passed over.
+enum class ReportProblem { NoTags = 0, NoID3v1 = 1, NoID3v2 = 2 };
+std::optional<ReportProblem> RecordProblem(const QString &messageLine);
 
 // The report of the program folder.
 QString ReportFilePath();
@@ -78,8 +86,9 @@ struct ReportContents {
     // The end line stood where a record's message line belonged; the path
     // line before it made no record.
     bool EndedInsideRecord = false;
-    // The records, in the file's order; those of a report cut short are the
-    // ones read whole (path and message lines) before the end of the bytes.
+    // The records, in the file's order. Of a report cut short: every record
+    // begun with a whole path line (ended by its line break), so that a report
+    // saved again loses none; a record that lost its message has an empty one.
     QList<ReportRecord> Records;
 
     // Signed, and the records ended at an end line.
@@ -155,6 +164,16 @@ private:
 // The report at `path` replaced by `bytes` through a ReportFileWriter.
 bool ReplaceReportFile(const QString &path, const QByteArray &bytes, QString *error,
                        tags::RewriteFiles &files = tags::systemFiles());
+
+// Rewrites the report at `reportFile` without the records whose path is one
+// of `paths` (compared exactly, letter case included); every other record is
+// carried over as it stands (those of a report cut short included) and the
+// footer is the "Date of creation: " line of `when`. Where no report is left,
+// one without records is written. False, with the reason, and the file as it
+// was, when it cannot be read, is not a report (nothing but a report is
+// overwritten), or the new one cannot be written.
+bool RemoveReportRecords(const QString &reportFile, const QSet<QString> &paths, const QDateTime &when,
+                         QString *error, tags::RewriteFiles &files = tags::systemFiles());
 
 // Adds the record of one file to the report at `reportFile`: the records
 // already there are carried over (those of a report cut short included), the

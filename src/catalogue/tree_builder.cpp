@@ -252,11 +252,8 @@ std::vector<GroupValue> sortedByFirst(std::vector<GroupValue> values)
     };
     std::vector<Item> items;
     items.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const QByteArray utf8 = values[i].first.toUtf8();
-        items.push_back({ado::collationKey(std::string_view(utf8.constData(), size_t(utf8.size()))), qsizetype(i),
-                         values[i].firstMissing});
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        items.push_back({ado::collationKey(QStringView(values[i].first)), qsizetype(i), values[i].firstMissing});
     std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
         if (a.missing != b.missing)
             return a.missing;

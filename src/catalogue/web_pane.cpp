@@ -60,12 +60,12 @@ PaneScrollRange PaneScrollRangeFor(qint64 paneHeight, qint64 textHeight)
     return range;
 }
 
-QString RowInformation(const platform::KeyedListView &list, int row)
+QString RowInformation(const platform::KeyedListView &list, int row, const QStringList &alsoHidden)
 {
     const platform::KeyedListModel &model = list.rows();
     QString info;
     for (int c = 1; c < int(model.columns().size()); ++c) {
-        if (list.isColumnHidden(c) || list.columnWidth(c) <= 0)
+        if ((list.isColumnHidden(c) || list.columnWidth(c) <= 0) && !alsoHidden.contains(model.columns()[c].key))
             continue;
         const QString text = model.textAt(row, c);
         if (text.isEmpty())
@@ -156,7 +156,9 @@ WebPane::WebPane(const platform::ImageMap *images, QWidget *parent) : QWidget(pa
     ShowSelectedItems.setInterval(150);
     ShowSelectedItems.setSingleShot(true);
     connect(&ShowSelectedItems, &QTimer::timeout, this, [this] {
-        if (list_)
+        if (describeSelection)
+            describeSelection();
+        else if (list_)
             ShowSelectionInfo(*list_);
     });
     placeLabels();

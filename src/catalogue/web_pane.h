@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/ui/keyed_list.h"
 
@@ -28,7 +29,9 @@ PaneScrollRange PaneScrollRangeFor(qint64 paneHeight, qint64 textHeight);
 // The information lines of one list row: "Caption: text", a blank line after
 // each, for every visible column (past the first) whose cell is not empty; a
 // text longer than 1200 characters is cut there and followed by " ...".
-QString RowInformation(const platform::KeyedListView &list, int row);
+// The columns keyed in `alsoHidden` are shown even when hidden or narrowed
+// to nothing (Reportscope's mask example).
+QString RowInformation(const platform::KeyedListView &list, int row, const QStringList &alsoHidden = {});
 // The summary of several selected rows: the type label's text and the information text.
 struct SelectionSummary {
     QString type;
@@ -70,6 +73,10 @@ public:
     void refreshForListing(const platform::KeyedListView &list);
     // Starts the 150 ms refresh after a change of selection.
     void scheduleSelectionInfo() { ShowSelectedItems.start(); }
+
+    // What the 150 ms refresh runs; ShowSelectionInfo of the list when empty.
+    // A window that describes its rows in its own way (Reportscope) sets it.
+    std::function<void()> describeSelection;
 
     // The multi-selection summary is what the pane shows.
     bool showsSelectionSummary() const { return summaryShown_; }

@@ -40,9 +40,10 @@ private:
     bool entered_;
 };
 
-WriteResult failed(const QString &reason)
+WriteResult failed(const TagWriterSetup &setup, const QString &reason)
 {
-    platform::MsgBox(reason, platform::vbOKOnly);
+    if (setup.TellFailures)
+        platform::MsgBox(reason, platform::vbOKOnly);
     return {WriteOutcome::Failed, reason};
 }
 
@@ -176,7 +177,7 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
 {
     RewriteGuard guard;
     if (!guard.entered())
-        return failed(QStringLiteral("The tags of another file are being written; '%1' was left as it was.")
+        return failed(setup, QStringLiteral("The tags of another file are being written; '%1' was left as it was.")
                           .arg(Target));
     platform::BusyCursor busy;
     platform::yieldEvents();
@@ -185,30 +186,34 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     auto step = [&](const char *text) { SetProgressText(setup.Progress, QLatin1String(text)); };
 
     if (Read.Path != Target)
-        return failed(QStringLiteral("The tags to write to '%1' were read from '%2'; the file was left as it was.")
+        return failed(setup, QStringLiteral("The tags to write to '%1' were read from '%2'; the file was left as it was.")
                           .arg(Target, Read.Path));
     if (Read.HasV1 && Read.OldID3v1Tag.isEmpty())
-        return failed(QStringLiteral("'%1' was read without its ID3v1 tag; the file was left as it was.").arg(Target));
+        return failed(setup, QStringLiteral("'%1' was read without its ID3v1 tag; the file was left as it was.").arg(Target));
 
     QString reason;
     step("Creating the ID3v1 Tag");
     QByteArray newV1;
-    if (WriteV1) {
+    if (WriteV1 && setup.OnlyMissingTags && Read.HasV1) {
+        newV1 = Read.OldID3v1Tag;
+    } else if (WriteV1) {
         const std::optional<QByteArray> block = BuildID3v1Tag(V1, &reason);
         if (!block)
-            return failed(reason);
+            return failed(setup, reason);
         newV1 = *block;
     }
 
     step("Creating the ID3v2 Tag");
     QByteArray newV2;
     bool frameRemoved = false;
-    if (WriteV2) {
+    if (WriteV2 && setup.OnlyMissingTags && Read.HasV2) {
+        newV2 = QByteArray(kID3v2HeaderSize, '\0') + Read.OldID3v2Body; // the file's own tag stays
+    } else if (WriteV2) {
         QByteArray body = Read.ID3v23Body();
         frameRemoved = removeEmptiedFrames(body, OldV2, V2);
         const std::optional<QByteArray> tag = BuildID3v2Tag(body, V2, &reason);
         if (!tag)
-            return failed(reason);
+            return failed(setup, reason);
         newV2 = *tag;
     }
     const bool v2Changed = Read.OldID3v2Body != newV2.mid(kID3v2HeaderSize);
@@ -219,19 +224,19 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     const QFileInfo targetInfo(Target);
     const QString file = targetInfo.isSymLink() ? targetInfo.canonicalFilePath() : Target;
     if (file.isEmpty() || !files.exists(file))
-        return failed(QStringLiteral("'%1' could not be found; nothing was written.").arg(Target));
+        return failed(setup, QStringLiteral("'%1' could not be found; nothing was written.").arg(Target));
     if (readOnly(file))
-        return failed(QStringLiteral("'%1' is read-only; its tags were not written.").arg(Target));
+        return failed(setup, QStringLiteral("'%1' is read-only; its tags were not written.").arg(Target));
 
     if (setup.BackUpFiles) {
         step("Backing-Up the MP3");
         const QString folder = AppFolder() + QStringLiteral("/Backup");
         const QString backup = folder + u'/' + GetFileName(Target);
         if (!files.makeFolder(folder, reason) || !files.copy(file, backup, reason))
-            return failed(QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
+            return failed(setup, QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
                               .arg(Target, reason));
         if (!platform::waitUntil(clock, kBackupWaitMs, kPollMs, [&] { return files.exists(backup); }))
-            return failed(QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
+            return failed(setup, QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
                               .arg(Target));
     }
 
@@ -248,12 +253,12 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
                         reason)) {
     case Beside::Written: break;
     case Beside::Unreadable:
-        return failed(QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
+        return failed(setup, QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
     case Beside::Changed:
-        return failed(QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
+        return failed(setup, QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
                           .arg(Target));
     case Beside::Unwritable:
-        return failed(QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
+        return failed(setup, QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
                                      "was.")
                           .arg(Target, reason));
     }
@@ -276,7 +281,7 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
     if (!replaced) {
         if (named)
             files.remove(temporary);
-        return failed(QStringLiteral("'%1' could not be replaced (%2); the file was left as it was.")
+        return failed(setup, QStringLiteral("'%1' could not be replaced (%2); the file was left as it was.")
                           .arg(Target, reason));
     }
 

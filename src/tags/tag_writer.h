@@ -48,6 +48,12 @@ struct TagWriterSetup {
     platform::ProgressSink *Progress = nullptr; // the step texts; none when null
     platform::MonotonicClock *Clock = nullptr;  // for the waits; the steady clock when null
     tags::RewriteFiles *Files = nullptr;        // the file system when null
+    // A failure is shown in a message box at once; a caller that writes many
+    // files and tells every failure together at the end turns it off.
+    bool TellFailures = true;
+    // Only the tags the file lacks are written: a tag it has is kept byte for
+    // byte (rebuilt, it would gain the genre and track frames it lacks).
+    bool OnlyMissingTags = false;
 };
 // The two flags from the settings in use.
 TagWriterSetup TagWriterSetupFrom(const AppSettings &settings);
@@ -68,8 +74,9 @@ inline constexpr int kReplaceWaitMs = 3000;
 // ID3v2 values before the change: a field emptied since loses its frame.
 // `WriteV1` / `WriteV2` false remove that tag. BuildID3v1Tag / BuildID3v2Tag
 // may turn a Genre of -1 / "-1" into 255 / "255" in `V1` / `V2`. A failure is
-// also shown in a message box. The writer cannot be entered again while it
-// runs (it lets events run): such a call fails.
+// also shown in a message box, unless `setup.TellFailures` is off. The writer
+// cannot be entered again while it runs (it lets events run): such a call
+// fails.
 WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &update, ID3v1Info &V1, ID3v2Info &V2,
                         const ID3v2Info &OldV2, const TagRead &Read, const QString &Target, bool WriteV1,
                         bool WriteV2);

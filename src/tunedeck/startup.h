@@ -4,33 +4,15 @@
 #include <QLatin1String>
 #include <QString>
 
+#include "shell/catalogue_check.h"
+
 class ADOclass;
 
 // The oldest catalogue this program works with.
 inline constexpr QLatin1String kMinimumCatalogueVersion("1.6.26");
 
-enum class CatalogueStatus {
-    Ok,
-    TooOld,      // an older catalogue, or one whose version cannot be read
-    Corrupted,   // missing, or not a database at all
-    Unavailable, // there, but locked by another program or not readable and writable
-};
-
-struct CatalogueCheck {
-    CatalogueStatus status = CatalogueStatus::Ok;
-    QString reason;  // why, for Unavailable
-    QString version; // the catalogue's, when read
-};
-
-// The catalogue file the database object points at.
-QString CataloguePath(const ADOclass &ado);
-// Reads the catalogue's version from its Validations row and compares it with
-// the minimum. Creates and changes nothing.
+// Tunedeck's check of the catalogue against its minimum.
 CatalogueCheck CheckCatalogue(ADOclass &ado);
-// Tells the user why the catalogue cannot be used: a newer catalogue is
-// needed; or it is damaged, with the offer of the download page; or the
-// reason it cannot be opened.
-void TellCatalogueProblem(const CatalogueCheck &check);
 // The page that offers a sound catalogue and the upgrade.
 QString DownloadPage();
 

@@ -262,7 +262,9 @@ TEST_F(IntegrityReport, AReportCutShortKeepsTheRecordsReadSoFar)
     const qsizetype second = whole.indexOf("  /b.mp3");
     const Case cases[] = {
         {"inside the header", 40, {}},
-        {"after a path line", second + 10, {u"/a.mp3"_s}},
+        {"inside a path line", second + 6, {u"/a.mp3"_s}},
+        // A whole path line whose message was lost is a record, kept with an empty message.
+        {"after a path line", second + 10, {u"/a.mp3"_s, u"/b.mp3"_s}},
         {"inside a message line", second + 20, {u"/a.mp3"_s, u"/b.mp3"_s}},
         {"before the footer", footer - 4, {u"/a.mp3"_s, u"/b.mp3"_s, u"/c.mp3"_s}},
     };
@@ -459,4 +461,68 @@ TEST_F(IntegrityReport, TheDateLineFollowsTheLocalesForms)
         EXPECT_TRUE(text == QString::fromUtf8(c.text) || text == QString::fromUtf8(c.text).replace(u'\u202F', u' '))
             << qPrintable(text);
     }
+}
+
+TEST_F(IntegrityReport, RecordsAreFiledByTheirMessageAndAnUnknownReasonHasNoTags)
+{
+    const std::pair<const char *, std::optional<ReportProblem>> cases[] = {
+        {"  Tunedeck could not get the ID3v1 information", ReportProblem::NoID3v1},
+        {"Tunedeck could not get the ID3v2 information  ", ReportProblem::NoID3v2},
+        {"  Tunedeck could not get any information for this file.", ReportProblem::NoTags},
+        {"  No ID3's tags were found on '/m/a.mp3'", ReportProblem::NoTags},
+        {"  The database refused the row", ReportProblem::NoTags},
+        {"  tunedeck could not get the id3v1 information", ReportProblem::NoTags},
+        {"   ", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[line, problem] : cases)
+        EXPECT_EQ(RecordProblem(QString::fromLatin1(line)), problem) << line;
+}
+
+TEST_F(IntegrityReport, RemovingRecordsRewritesTheRestVerbatimOnAFixedClock)
+{
+    const QByteArray footer = "\r\n\r\nDate of creation: 25/12/2003 09:00:01\r\n";
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QSet<QString> removed;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"one of a scan's records, exactly that path",
+         scanReport(record("/music/a.mp3", kNoV1) + record("/music/B.mp3", kNone) + record("/music/c.mp3", "Why ")),
+         {u"/music/a.mp3"_s, u"/music/b.mp3"_s},
+         header() + "  /music/B.mp3\r  " + kNone + "\r\r  /music/c.mp3\r  Why \r\r\r\n\r\n" + footer},
+        {"the last record", scanReport(record("/music/a.mp3", kNoV1)), {u"/music/a.mp3"_s}, header() + footer},
+        // A record whose message the cut took is kept as it stands.
+        {"a report cut after a path line", header() + record("/music/a.mp3", kNoV1) + "  /music/b.mp3\r\n",
+         {u"/music/a.mp3"_s}, header() + "  /music/b.mp3\r\r\r\r\n\r\n" + footer},
+        {"no report any more", {}, {u"/music/a.mp3"_s}, header() + footer},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before.isEmpty())
+            QFile::remove(report());
+        else
+            put(c.before);
+        QString why;
+        ASSERT_TRUE(RemoveReportRecords(report(), c.removed, kLater, &why)) << qPrintable(why);
+        EXPECT_EQ(bytesOf(report()), c.after);
+        EXPECT_TRUE(read().Complete());
+        EXPECT_TRUE(leftovers(home).isEmpty());
+    }
+
+    // Nothing but a report is overwritten, and a failed rewrite keeps the old one.
+    const QByteArray foreign = "My own notes\r\n  /music/a.mp3\r\n";
+    put(foreign);
+    QString why;
+    EXPECT_FALSE(RemoveReportRecords(report(), {u"/music/a.mp3"_s}, kLater, &why));
+    EXPECT_TRUE(why.contains(u"left as it was"_s)) << qPrintable(why);
+    EXPECT_EQ(bytesOf(report()), foreign);
+    const QByteArray old = scanReport(record("/music/a.mp3", kNoV1));
+    put(old);
+    FailingFiles files(FailingFiles::Rename);
+    EXPECT_FALSE(RemoveReportRecords(report(), {u"/music/a.mp3"_s}, kLater, &why, files));
+    EXPECT_EQ(bytesOf(report()), old);
+    EXPECT_TRUE(leftovers(home).isEmpty());
 }

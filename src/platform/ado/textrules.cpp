@@ -501,55 +501,75 @@ int compareText(std::string_view a, std::string_view b)
     return compareSequences(ka.folded, kb.folded);
 }
 
+namespace {
+
+// Appends `c` + 1 as UTF-8 (UTF-8 keeps the order of code points).
+void putKeyCharacter(std::string &to, char32_t c)
+{
+    const char32_t v = c + 1;
+    if (v < 0x80) {
+        to.push_back(char(v));
+    } else if (v < 0x800) {
+        to.push_back(char(0xC0 | (v >> 6)));
+        to.push_back(char(0x80 | (v & 0x3F)));
+    } else if (v < 0x10000) {
+        to.push_back(char(0xE0 | (v >> 12)));
+        to.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+        to.push_back(char(0x80 | (v & 0x3F)));
+    } else {
+        to.push_back(char(0xF0 | (v >> 18)));
+        to.push_back(char(0x80 | ((v >> 12) & 0x3F)));
+        to.push_back(char(0x80 | ((v >> 6) & 0x3F)));
+        to.push_back(char(0x80 | (v & 0x3F)));
+    }
+}
+
+// The key of the characters `next` gives until it answers false: the base
+// letters, a zero byte, the folded characters, as compareText weighs them.
+// Each character is one more than its code point, so that the zero byte sorts
+// before any character and a shorter sequence before a longer one it begins.
+template <typename Walk>
+std::string keyOf(size_t length, Walk walk)
+{
+    std::string key;
+    key.reserve(2 * length + 1);
+    walk([&](char32_t folded) {
+        if (folded < 0x80) {
+            if (folded)
+                key.push_back(char(folded + 1)); // ASCII is its own base letter
+        } else if (const char32_t b = base(folded)) {
+            putKeyCharacter(key, b);
+        }
+    });
+    key.push_back('\0');
+    walk([&](char32_t folded) { putKeyCharacter(key, folded); });
+    return key;
+}
+
+} // namespace
+
 std::string collationKey(std::string_view text)
 {
-    // The base letters, then the folded characters, as compareText weighs
-    // them. Each character is written as UTF-8 of one more than its code
-    // point (UTF-8 keeps the order of code points), so that the zero byte
-    // between the two parts sorts before any character and a shorter sequence
-    // before a longer one it begins. ASCII takes one byte a character.
-    std::string primary, folded;
-    primary.reserve(text.size() + 1);
-    folded.reserve(text.size());
-    auto put = [](std::string &to, char32_t c) {
-        const char32_t v = c + 1;
-        if (v < 0x80) {
-            to.push_back(char(v));
-        } else if (v < 0x800) {
-            to.push_back(char(0xC0 | (v >> 6)));
-            to.push_back(char(0x80 | (v & 0x3F)));
-        } else if (v < 0x10000) {
-            to.push_back(char(0xE0 | (v >> 12)));
-            to.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-            to.push_back(char(0x80 | (v & 0x3F)));
-        } else {
-            to.push_back(char(0xF0 | (v >> 18)));
-            to.push_back(char(0x80 | ((v >> 12) & 0x3F)));
-            to.push_back(char(0x80 | ((v >> 6) & 0x3F)));
-            to.push_back(char(0x80 | (v & 0x3F)));
+    return keyOf(text.size(), [text](auto &&each) {
+        const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+        const auto *end = p + text.size();
+        while (p < end)
+            each(fold(decodeNext(p, end)));
+    });
+}
+
+std::string collationKey(QStringView text)
+{
+    return keyOf(text.size(), [text](auto &&each) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+            else if (QChar::isSurrogate(c))
+                c = 0xFFFD; // a lone surrogate, as malformed UTF-8 reads
+            each(fold(c));
         }
-    };
-    for (size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            // ASCII: its own base letter, folded by the table of the fast path.
-            const char32_t f = fold(byte);
-            put(folded, f);
-            if (f)
-                put(primary, f);
-            ++i;
-            continue;
-        }
-        const auto *begin = reinterpret_cast<const unsigned char *>(text.data());
-        const unsigned char *at = begin + i;
-        const char32_t f = fold(decodeNext(at, begin + text.size()));
-        i = size_t(at - begin);
-        put(folded, f);
-        if (const char32_t b = base(f))
-            put(primary, b);
-    }
-    primary.push_back('\0');
-    return primary + folded;
+    });
 }
 
 LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase)

@@ -28,6 +28,8 @@ int compareText(std::string_view a, std::string_view b);
 // order of the texts, equal exactly for texts the collation holds equal. Many
 // texts are sorted faster by their keys, each text read once.
 std::string collationKey(std::string_view text);
+// The same for text held as UTF-16.
+std::string collationKey(QStringView text);
 
 // A LIKE pattern made ready once for the many texts of a statement: "%" any
 // run of characters, "_" any one character, `escape` (0 for none) makes the

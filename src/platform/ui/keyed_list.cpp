@@ -126,6 +126,18 @@ QString KeyedListModel::rowIcon(int row) const
     return valid(row) ? rows_[size_t(row)].icon : QString();
 }
 
+bool KeyedListModel::setRowText(int row, const QString &text)
+{
+    if (!valid(row))
+        return false;
+    rows_[size_t(row)].cells[0] = text;
+    if (batchDepth_ == 0) {
+        const QModelIndex i = index(row, 0);
+        Q_EMIT dataChanged(i, i, {Qt::DisplayRole});
+    }
+    return true;
+}
+
 bool KeyedListModel::setCell(int row, int column, const QString &text)
 {
     if (!valid(row) || column < 1 || column >= int(columns_.size()))

@@ -54,6 +54,8 @@ public:
     QString rowKey(int row) const;
     QString rowText(int row) const;
     QString rowIcon(int row) const;
+    // Changes the row's text (its first column).
+    bool setRowText(int row, const QString &text);
     // Cells of columns 1 and on (column 0 is the row's text).
     bool setCell(int row, int column, const QString &text);
     bool setCell(int row, const QString &columnKey, const QString &text);

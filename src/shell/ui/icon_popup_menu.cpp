@@ -93,7 +93,14 @@ void IconPopupMenu::setSideBar(cLogo *logo, int width)
 
 QMenu *IconPopupMenu::CreateMenu(QWidget *parent) const
 {
-    QMenu *top = logo_ ? new SideBarMenu(logo_, sideBarWidth_, parent) : new QMenu(parent);
+    QMenu *top = nullptr;
+    if (logo_) {
+        auto *withBar = new SideBarMenu(logo_, sideBarWidth_, parent);
+        withBar->setItemPainter(itemPainter_);
+        top = withBar;
+    } else {
+        top = new QMenu(parent);
+    }
     QSet<int> parents;
     for (const Item &item : items_)
         if (item.parent > 0)
@@ -159,6 +166,15 @@ void SideBarMenu::paintEvent(QPaintEvent *event)
     QMenu::paintEvent(event);
     if (!logo_ || width_ <= 0 || height() <= 0)
         return;
+    if (itemPainter_) {
+        QPainter p(this);
+        for (QAction *a : actions()) {
+            const QRect item = actionGeometry(a);
+            if (a->isVisible() && item.isValid())
+                itemPainter_(p, QRect(0, item.top(), width_, item.height()));
+        }
+        return;
+    }
     // The strip is drawn at the menu's height each time, as the owner's
     // picture is resized to the menu before it is shown.
     QImage strip(width_, height(), QImage::Format_RGB32);

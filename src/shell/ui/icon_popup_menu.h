@@ -19,9 +19,11 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class IconList;
 class QAction;
+class QPainter;
 class QWidget;
 class cLogo;
 
@@ -63,6 +65,11 @@ public:
 
     // The strip painted down the left edge of every shown menu; none when null.
     void setSideBar(cLogo *logo, int width);
+    // Paints the strip beside each item in turn (`item`: the strip's part
+    // level with it, in the menu's pixels) in place of the whole strip at
+    // once; for an owner that copies the rows of its own picture.
+    using ItemPainter = std::function<void(QPainter &painter, const QRect &item)>;
+    void setItemPainter(ItemPainter painter) { itemPainter_ = std::move(painter); }
     int sideBarWidth() const { return logo_ ? sideBarWidth_ : 0; }
 
     // A menu of the current items, its actions carrying their item numbers
@@ -88,6 +95,7 @@ private:
     QHash<QString, QList<Item>> stored_;
     cLogo *logo_ = nullptr;
     int sideBarWidth_ = 0;
+    ItemPainter itemPainter_;
 };
 
 // A menu that leaves room at its left for a side bar and paints it there.
@@ -95,6 +103,7 @@ class SideBarMenu : public QMenu {
     Q_OBJECT
 public:
     SideBarMenu(cLogo *logo, int width, QWidget *parent = nullptr);
+    void setItemPainter(IconPopupMenu::ItemPainter painter) { itemPainter_ = std::move(painter); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -102,4 +111,5 @@ protected:
 private:
     cLogo *logo_;
     int width_;
+    IconPopupMenu::ItemPainter itemPainter_;
 };

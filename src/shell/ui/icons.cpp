@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <cmath>
 
 #include "shell/file_types.h"
@@ -106,4 +107,30 @@ bool LoadFileTypeIcon(ImageList &images, const QString &ext)
         key.remove(0, 1);
     images.insert(key, icon);
     return true;
+}
+
+QIcon ProgramPicture(const QColor &top, const QColor &bottom, QChar glyph)
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 96}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, size);
+        g.setColorAt(0, top);
+        g.setColorAt(1, bottom);
+        p.setBrush(g);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        QFont f;
+        f.setPixelSize(size * 3 / 4);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(glyph));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }

@@ -22,3 +22,7 @@ QIcon BuiltInFileTypePicture(const QString &ext);
 // Adds FileTypeIcon(ext) to `images` under the extension without its dot, in
 // upper case ("MP3"); adds nothing and returns false when there is none.
 bool LoadFileTypeIcon(ImageList &images, const QString &ext);
+
+// A program's picture in the sizes a desktop asks for: a rounded square
+// shaded from `top` to `bottom` with `glyph` in white.
+QIcon ProgramPicture(const QColor &top, const QColor &bottom, QChar glyph);

@@ -96,6 +96,7 @@ TEST(TextRules, CollationKeysOrderAsTheCollation)
                                       "naïve", "naive", "ab\u0301c", "abc\u0301", "x\xF0\x9F\x8E\xB5",
                                       "x\xF0\x9F\x8E\xB6", "a b", "a-b", "Ωmega", "1999"};
     for (const std::string &a : texts) {
+        EXPECT_EQ(ado::collationKey(QString::fromStdString(a)), ado::collationKey(a)) << a;
         for (const std::string &b : texts) {
             const int byKeys = sign(ado::collationKey(a).compare(ado::collationKey(b)));
             EXPECT_EQ(byKeys, sign(compareText(a, b))) << a << " vs " << b;

@@ -1,0 +1,74 @@
+// Reportscope's information pane: the row's text and its problem, or the
+// count and texts of several rows. The pane's parts and their fitting are the
+// catalogue's pane (web_pane.h); what they say is Reportscope's own.
+#include <QLabel>
+#include <QScrollBar>
+
+#include "catalogue/web_pane.h"
+#include "reportscope/frmmain.h"
+#include "shell/translation.h"
+
+namespace reportscope {
+namespace {
+
+QString selectedWord()
+{
+    return GetTranslation(QStringLiteral("Status"), QStringLiteral("PluralSelected"), QStringLiteral("s selected."));
+}
+
+} // namespace
+
+void ShowWebInfo(const platform::KeyedListView &TargetList, frmMain &PaneWindow)
+{
+    WebPane &pane = *PaneWindow.pane;
+    const int row = TargetList.selectedRow();
+    const bool refreshing = pane.ShowSelectedItems.isActive();
+    const bool show = !refreshing && row >= 0;
+    pane.WebItemName->setText(show ? TargetList.rows().rowText(row) : QString());
+    pane.WebItemType->setText(show ? GetItemTypeName(TargetList.rows().rowKey(row)) : QString());
+    pane.WebToolTip->setVisible(!pane.WebToolTip->text().isEmpty());
+    if (!pane.lblInfo->text().contains(selectedWord(), Qt::CaseInsensitive))
+        pane.lblInfo->setText(row >= 0 ? RowInformation(TargetList, row, {QStringLiteral("Example")}) : QString());
+    if (refreshing)
+        pane.lblInfo->clear();
+    pane.ArrangeWebPane();
+}
+
+void ShowSelectionInfo(const platform::KeyedListView &TargetList, frmMain &PaneWindow)
+{
+    WebPane &pane = *PaneWindow.pane;
+    pane.ShowSelectedItems.stop();
+    const QList<int> rows = TargetList.selectedRows();
+    if (rows.size() == 1) {
+        ShowWebInfo(TargetList, PaneWindow);
+        return;
+    }
+    if (rows.isEmpty()) {
+        pane.lblInfo->clear();
+        return;
+    }
+    QString names;
+    QString info = QStringLiteral("\n");
+    QString kind;
+    for (int row : rows) {
+        const QString text = TargetList.rows().rowText(row);
+        if (!text.isEmpty())
+            names += text + u'\n';
+        info += text + u'\n';
+        kind = GetItemTypeName(TargetList.rows().rowKey(row)).toLower();
+    }
+    pane.WebToolTip->hide();
+    pane.WebItemType->setText(QString::number(rows.size()) + u' ' + kind + selectedWord() + QStringLiteral("\n\n")
+                              + names);
+    pane.lblInfo->setText(info);
+    pane.ArrangeWebPane();
+    pane.WebItemName->clear();
+}
+
+void ShowWebPane(bool Visible, frmMain &PaneWindow)
+{
+    PaneWindow.pane->ShowWebPane(Visible);
+    PaneWindow.ReDrawForm();
+}
+
+} // namespace reportscope

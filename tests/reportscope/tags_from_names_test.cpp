@@ -1,0 +1,248 @@
+// "Create tags from filename" file by file on generated MP3s: what each kind
+// of file becomes byte for byte, the catalogue after Edit1 and Edit2, the
+// files never touched, a failure at each step of the rewrite, and the player
+// letting go of the file it plays.
+#include <QFileInfo>
+
+#include "reportscope/mask_tags_writer.h"
+#include "reportscope/tag_mask.h"
+#include "reportscope/tags_from_names.h"
+#include "reportscope_fixture.h"
+#include "tags/mp3info.h"
+#include "tags/rewrite_files.h"
+
+using namespace Qt::StringLiterals;
+using namespace reportscope;
+using namespace reportscope_testing;
+using testing_support::audioBytes;
+using testing_support::ID3v2TagBuilder;
+using testing_support::id3v1Block;
+
+namespace {
+
+const QByteArray kAudio = audioBytes(40000, 3);
+const QStringList kMask = MaskElements(u"Artist - Title"_s);
+
+// The tags a file gets from "Some Band - Some Song".
+ID3v1Info newV1()
+{
+    ID3v1Info v1;
+    v1.Title = u"Some Song"_s;
+    v1.Artist = u"Some Band"_s;
+    return v1;
+}
+ID3v2Info newV2()
+{
+    ID3v2Info v2;
+    v2.Title = u"Some Song"_s;
+    v2.Artist = u"Some Band"_s;
+    return v2;
+}
+QByteArray built(ID3v1Info v1)
+{
+    return BuildID3v1Tag(v1).value_or(QByteArray("?"));
+}
+QByteArray built(const QByteArray &oldBody, ID3v2Info v2)
+{
+    return BuildID3v2Tag(oldBody, v2).value_or(QByteArray("?"));
+}
+
+// Makes one step of the rewrite fail.
+class FailingStep final : public tags::RewriteFiles {
+public:
+    enum Step { Read, Create, Backup, Replace } step;
+    explicit FailingStep(Step s) : step(s) {}
+
+    std::unique_ptr<QIODevice> openForReading(const QString &path, QString &error) override
+    {
+        if (step == Read) {
+            error = u"Input/output error"_s;
+            return nullptr;
+        }
+        return RewriteFiles::openForReading(path, error);
+    }
+    std::unique_ptr<QFileDevice> createNew(const QString &path, QString &error) override
+    {
+        if (step == Create) {
+            error = u"No space left on device"_s;
+            return nullptr;
+        }
+        return RewriteFiles::createNew(path, error);
+    }
+    bool copy(const QString &from, const QString &to, QString &error) override
+    {
+        if (step == Backup) {
+            error = u"No space left on device"_s;
+            return false;
+        }
+        return RewriteFiles::copy(from, to, error);
+    }
+    bool replace(const QString &from, const QString &to, QString &error) override
+    {
+        if (step == Replace) {
+            error = u"Device or resource busy"_s;
+            return false;
+        }
+        return RewriteFiles::replace(from, to, error);
+    }
+};
+
+class TagsFromNames : public ReportscopeTest {};
+
+} // namespace
+
+TEST_F(TagsFromNames, EachKindOfFileGetsTheTagItLacksByteForByte)
+{
+    const QByteArray oldV2 = ID3v2TagBuilder(3).text("TIT2", u"Kept Title"_s).text("TPE1", u"Kept Artist"_s).bytes();
+    const QByteArray oldV1 = id3v1Block({.title = "Kept", .artist = "Kept", .track = 1, .genre = 17});
+    struct Case {
+        const char *name;
+        QByteArray before;
+        NameOutcome::Kind outcome;
+        QByteArray after;
+        const char *catalogueTitle;
+    };
+    const Case cases[] = {
+        {"no tag", kAudio, NameOutcome::Written, built({}, newV2()) + kAudio + built(newV1()), "Some Song"},
+        {"an ID3v1 tag", kAudio + oldV1, NameOutcome::Written, built({}, newV2()) + kAudio + oldV1, "Some Song"},
+        // The ID3v2 tag is kept as it was; only the ID3v1 block is added.
+        {"an ID3v2 tag", oldV2 + kAudio, NameOutcome::Written, oldV2 + kAudio + built(newV1()), "Kept Title"},
+        {"both tags", oldV2 + kAudio + oldV1, NameOutcome::Skipped, oldV2 + kAudio + oldV1, "Old Title"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = music(QString::fromLatin1(c.name) + u"/Some Band - Some Song.mp3"_s, c.before);
+        row(path);
+        const NameOutcome outcome = CreateTagsFromName(ADO, setup, kMask, path);
+        EXPECT_EQ(outcome.Outcome, c.outcome) << qPrintable(outcome.Reason);
+        EXPECT_EQ(bytesOf(path), c.after);
+        EXPECT_FALSE(QFileInfo::exists(path + u".bck"_s));
+        EXPECT_EQ(value(u"Title"_s, path), QString::fromUtf8(c.catalogueTitle));
+    }
+}
+
+TEST_F(TagsFromNames, TheCatalogueRowIsUpdatedByEdit1AndEdit2AfterTheWrite)
+{
+    const QString path = music(u"Some Band - Some Song.mp3"_s, kAudio);
+    const QString namesake = home.file(u"music/some band - some song.mp3"_s);
+    row(path);
+    row(namesake);
+    setup.UpdateDBAfterEditing = false;
+    ASSERT_EQ(CreateTagsFromName(ADO, setup, kMask, path).Outcome, NameOutcome::Written);
+    EXPECT_EQ(value(u"Title"_s, path), u"Old Title"_s); // not asked to
+
+    const QString second = music(u"Other - Tune.mp3"_s, kAudio);
+    row(second);
+    setup.UpdateDBAfterEditing = true;
+    const NameOutcome outcome = CreateTagsFromName(ADO, setup, kMask, second);
+    ASSERT_EQ(outcome.Outcome, NameOutcome::Written);
+    EXPECT_TRUE(outcome.Reason.isEmpty()) << qPrintable(outcome.Reason);
+    EXPECT_EQ(value(u"Title"_s, second), u"Tune"_s);
+    EXPECT_EQ(value(u"Artist"_s, second), u"Other"_s);
+    EXPECT_EQ(value(u"Album"_s, second), QString());
+    // Paths are compared exactly: the namesake in other letters keeps its row.
+    EXPECT_EQ(value(u"Title"_s, namesake), u"Old Title"_s);
+
+    // A catalogue the queries cannot change: the file is written, the reason kept.
+    ado::closeIdleDatabases();
+    testing_support::valueFromOutside(catalogue, u"DROP TABLE MP3s"_s);
+    const QString third = music(u"Third - Song.mp3"_s, kAudio);
+    const NameOutcome failed = CreateTagsFromName(ADO, setup, kMask, third);
+    EXPECT_EQ(failed.Outcome, NameOutcome::Written);
+    EXPECT_FALSE(failed.Reason.isEmpty());
+    EXPECT_TRUE(RunProblemsMessage({failed}).contains(u"catalogue row was not updated"_s));
+}
+
+TEST_F(TagsFromNames, OnlyAnExistingMp3FileWhoseNameFitsIsRead)
+{
+    const QString text = music(u"Band - Song.txt"_s, kAudio);
+    const QString unfit = music(u"Just a song.mp3"_s, kAudio);
+    const QString folder = home.file(u"music/Band - Folder.mp3/x"_s);
+    QDir().mkpath(folder);
+    const QString upper = music(u"Band - Loud.MP3"_s, kAudio);
+    struct Case {
+        QString path;
+        NameOutcome::Kind outcome;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {home.file(u"music/Gone - Away.mp3"_s), NameOutcome::Skipped, "not there"},
+        {text, NameOutcome::Skipped, "not an MP3 file"},
+        {home.file(u"music/Band - Folder.mp3"_s), NameOutcome::Skipped, "not an MP3 file"},
+        {unfit, NameOutcome::Skipped, "gives no field"},
+        {upper, NameOutcome::Written, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = bytesOf(c.path);
+        const NameOutcome outcome = CreateTagsFromName(ADO, setup, kMask, c.path);
+        EXPECT_EQ(outcome.Outcome, c.outcome);
+        EXPECT_TRUE(outcome.Reason.contains(QString::fromUtf8(c.reason))) << qPrintable(outcome.Reason);
+        if (c.outcome != NameOutcome::Written)
+            EXPECT_EQ(bytesOf(c.path), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(home.file(u"music/Gone - Away.mp3"_s)));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(TagsFromNames, AFailureAtAnyStepLeavesTheFileAndItsRowAsTheyWere)
+{
+    setup.BackUpFiles = true;
+    for (const FailingStep::Step step : {FailingStep::Read, FailingStep::Create, FailingStep::Backup,
+                                         FailingStep::Replace}) {
+        SCOPED_TRACE(int(step));
+        const QString path = music(u"step %1/Some Band - Some Song.mp3"_s.arg(int(step)), kAudio);
+        row(path);
+        FailingStep files(step);
+        setup.Files = &files;
+        const NameOutcome outcome = CreateTagsFromName(ADO, setup, kMask, path);
+        setup.Files = nullptr;
+        EXPECT_EQ(outcome.Outcome, NameOutcome::Failed);
+        EXPECT_TRUE(outcome.Reason.contains(path)) << qPrintable(outcome.Reason);
+        EXPECT_EQ(bytesOf(path), kAudio);
+        EXPECT_FALSE(QFileInfo::exists(path + u".bck"_s));
+        EXPECT_EQ(value(u"Title"_s, path), u"Old Title"_s);
+        const QString message = RunProblemsMessage({outcome});
+        EXPECT_TRUE(message.contains(path) && message.contains(outcome.Reason));
+    }
+    // Told once, at the end of a run, never file by file.
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    // A write that worked leaves its backup.
+    const QString path = music(u"Some Band - Some Song.mp3"_s, kAudio);
+    ASSERT_EQ(CreateTagsFromName(ADO, setup, kMask, path).Outcome, NameOutcome::Written);
+    EXPECT_EQ(bytesOf(home.appFolder() + u"/Backup/Some Band - Some Song.mp3"_s), kAudio);
+}
+
+TEST_F(TagsFromNames, ThePlayerLetsGoOfTheFileAndTakesItUpAgain)
+{
+    const QString path = music(u"Some Band - Some Song.mp3"_s, kAudio);
+    player.running = true;
+    player.setPaths({path});
+    player.current = 0;
+    player.playState = platform::player::PlayState::Playing;
+    player.position = 12000;
+    ASSERT_EQ(CreateTagsFromName(ADO, setup, kMask, path).Outcome, NameOutcome::Written);
+    ASSERT_GE(player.commands.size(), 2);
+    EXPECT_EQ(player.commands.front(), u"stop"_s);
+    EXPECT_TRUE(player.commands.contains(u"play"_s));
+    EXPECT_EQ(player.lastSeek, 12000);
+}
+
+TEST_F(TagsFromNames, WriteMaskTagsIsTrueOnlyWhenTheFileWasReplaced)
+{
+    const QString path = music(u"Some Band - Some Song.mp3"_s, kAudio);
+    TagRead read = ReadMP3Info(path, false);
+    ID3v1Info v1 = newV1();
+    ID3v2Info v2 = newV2();
+    WriteResult result;
+    EXPECT_TRUE(WriteMaskTags(ADO, setup, v1, v2, read.V2, read, path, true, true, &result));
+    EXPECT_EQ(result.Outcome, WriteOutcome::Written);
+    read = ReadMP3Info(path, false);
+    v1 = read.V1;
+    v2 = read.V2;
+    EXPECT_FALSE(WriteMaskTags(ADO, setup, v1, v2, read.V2, read, path, true, true, &result));
+    EXPECT_EQ(result.Outcome, WriteOutcome::NothingToDo);
+    // A read of another file is refused.
+    EXPECT_FALSE(WriteMaskTags(ADO, setup, v1, v2, read.V2, read, path + u"x"_s, true, true, &result));
+    EXPECT_EQ(result.Outcome, WriteOutcome::Failed);
+}
