@@ -28,6 +28,13 @@ QString proposedName(const QString &file)
     return name.endsWith(QLatin1String(".m3u"), Qt::CaseInsensitive) ? name.chopped(4) : name;
 }
 
+// The one file chosen; empty when the dialog was cancelled.
+QString chooseOne(const platform::FileRequest &request)
+{
+    const QStringList chosen = platform::dialogs().openFiles(request);
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
 QString withoutFinalLineBreaks(QString text)
 {
     while (text.endsWith(u'\r') || text.endsWith(u'\n'))
@@ -62,10 +69,9 @@ void AddCommands::submnuAddFile_Click()
                                                  prefs::DefaultMP3Directory());
     request.title = GetTranslation(QStringLiteral("CommonDialogs"), QStringLiteral("MP3Select"),
                                    QStringLiteral("Select the MP3 file"));
-    const QStringList chosen = platform::dialogs().openFiles(request);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
+    const QString file = chooseOne(request);
+    if (file.isEmpty())
         return;
-    const QString file = chosen.first();
 
     QString reason;
     const int result = AddOrUpdateMP3(scan_.RowServices(), file, reason);
@@ -109,10 +115,9 @@ void AddCommands::submnuAddPlayList_Click()
     request.initialDir = AppFolder();
     request.title = GetTranslation(QStringLiteral("CommonDialogs"), QStringLiteral("PlayListFile"),
                                    QStringLiteral("Select the PlayList file"));
-    const QStringList chosen = platform::dialogs().openFiles(request);
-    if (chosen.isEmpty() || chosen.first().isEmpty())
+    const QString file = chooseOne(request);
+    if (file.isEmpty())
         return;
-    const QString file = chosen.first();
 
     QString name;
     if (!platform::dialogs().inputBox(
