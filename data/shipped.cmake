@@ -2,7 +2,7 @@
 # (the schema and its tool, the CMake files) is copied into the program
 # folder under the same relative path.
 file(GLOB_RECURSE shipped_sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/*)
-list(FILTER shipped_sources EXCLUDE REGEX "^(tools/|CMakeLists\\.txt$|.*\\.cmake$|schema\\.sql$)")
+list(FILTER shipped_sources EXCLUDE REGEX "^(tools/|skin/|CMakeLists\\.txt$|.*\\.cmake$|schema\\.sql$)")
 set(shipped_outputs)
 foreach(rel IN LISTS shipped_sources)
   add_custom_command(

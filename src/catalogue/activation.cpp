@@ -2,6 +2,7 @@
 
 #include "catalogue/address_bar.h"
 #include "catalogue/frmmain_translation.h"
+#include "catalogue/held_drawing.h"
 #include "catalogue/list_filler.h"
 #include "catalogue/m3u_reader.h"
 #include "catalogue/tree_builder.h"
@@ -119,6 +120,7 @@ void Activation::setListsCommand(std::optional<ListQuery> statement)
 
 void Activation::ItemClick(KeyedListView *list)
 {
+    HeldDrawing held(LV.window());
     if (hooks_.enableFileCommands)
         hooks_.enableFileCommands(false);
     QString key;
@@ -213,10 +215,10 @@ void Activation::listCatalogue(GroupField field, const QString &key, const TreeN
     setListsCommand(succeeded && filled.added > 0 ? statement : std::nullopt);
 }
 
-void Activation::listPlaylist(const QString &name)
+bool ListPlaylist(ADOclass &db, KeyedListView &list, const QString &name)
 {
-    const SQLResult result = db_.ExecuteSQL(QStringLiteral("SELECT * FROM Lists WHERE LIST_Name = ?"), SQLSelect,
-                                            Parametros(QVariantList{name}), QStringLiteral("?"));
+    const SQLResult result = db.ExecuteSQL(QStringLiteral("SELECT * FROM Lists WHERE LIST_Name = ?"), SQLSelect,
+                                           Parametros(QVariantList{name}), QStringLiteral("?"));
     // Names compare without regard to case: the row whose name is the node's own.
     QString file;
     bool exact = false;
@@ -237,20 +239,25 @@ void Activation::listPlaylist(const QString &name)
     if (bytes.isEmpty()) {
         platform::MsgBox(GetTranslation(QStringLiteral("Messages"), QStringLiteral("PlaylistIsNotReady"),
                                         QStringLiteral("The playlist is not ready")));
-        return; // the list keeps its rows
+        return false; // the list keeps its rows
     }
     const QList<PlaylistEntry> entries = ParsePlaylist(bytes, file);
-    {
-        KeyedListView::Fill fill(LV);
-        platform::KeyedListModel &model = LV.rows();
-        model.clear();
-        LV.setColumns(PlaylistColumns());
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const int row = model.addRow(kFileRowPrefix + QString::number(i), {}, kMP3Image);
-            model.setCell(row, QStringLiteral("Denomination"), entries[i].title);
-            model.setCell(row, QStringLiteral("Path"), entries[i].path);
-        }
+    KeyedListView::Fill fill(list);
+    platform::KeyedListModel &model = list.rows();
+    model.clear();
+    list.setColumns(PlaylistColumns());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const int row = model.addRow(kFileRowPrefix + QString::number(i), {}, kMP3Image);
+        model.setCell(row, QStringLiteral("Denomination"), entries[i].title);
+        model.setCell(row, QStringLiteral("Path"), entries[i].path);
     }
+    return true;
+}
+
+void Activation::listPlaylist(const QString &name)
+{
+    if (!ListPlaylist(db_, LV, name))
+        return;
     status(ItemCountText(LV.rows().count()));
     pane_.setIcon(kM3UImage);
     pane_.LoadOtherImages(false);

@@ -52,6 +52,11 @@ std::optional<ListQuery> NodeStatement(GroupField field, const QString &value, c
 bool ListNeedsCorrection(const platform::KeyedTreeModel &tree, const QString &selectedKey,
                          const platform::KeyedListModel &list);
 
+// Lists the entries of the playlist named `name` (its row in table Lists)
+// from its file. A playlist whose row or file is missing, unreadable or empty
+// is "not ready": the user is told, the list keeps its rows and the answer is false.
+bool ListPlaylist(ADOclass &db, platform::KeyedListView &list, const QString &name);
+
 class Activation : public QObject {
     Q_OBJECT
 public:

@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "catalogue/node_paths.h"
-
 using platform::KeyedTreeModel;
 using platform::TreeNode;
 
@@ -38,9 +36,71 @@ NodeWalk WalkNodePath(const KeyedTreeModel &tree, const QString &text)
     return walk;
 }
 
-AddressBar::AddressBar(QLineEdit &path, QLabel *picture, KeyedTreeModel &tree, const NodePathIndex &nodesList,
-                       const platform::ImageMap *images, QObject *parent)
-    : QObject(parent), WEPath(path), ImgTreeFolder(picture), tree_(tree), nodesList_(nodesList), images_(images)
+namespace {
+
+char32_t folded(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(char32_t(c));
+}
+
+// `text` begins with `prefix`, letter case ignored. Far quicker than
+// QString::startsWith with Qt::CaseInsensitive for the many texts of a level
+// that differ at once.
+bool beginsWith(QStringView text, QStringView prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (qsizetype i = 0; i < prefix.size(); ++i) {
+        if (folded(text.at(i).unicode()) != folded(prefix.at(i).unicode()))
+            return false;
+    }
+    return true;
+}
+
+// Of nodes under one parent, those whose text begins with `rest` (letter case
+// ignored), then those below a node whose text is `rest` up to a "\\": the
+// one whose path comes first.
+const TreeNode *completeIn(const KeyedTreeModel &tree, const std::vector<TreeNode *> &nodes, QStringView rest)
+{
+    const TreeNode *best = nullptr;
+    // Nodes of one parent differ only by their texts; the first node wins a tie.
+    for (const TreeNode *n : nodes) {
+        if (beginsWith(n->text, rest) && (!best || n->text.compare(best->text, Qt::CaseInsensitive) < 0))
+            best = n;
+    }
+    QString bestPath = best ? tree.fullPath(best) : QString();
+    for (qsizetype at = rest.indexOf(KeyedTreeModel::kPathSeparator); at >= 0;
+         at = rest.indexOf(KeyedTreeModel::kPathSeparator, at + 1)) {
+        const QStringView head = rest.left(at);
+        for (const TreeNode *n : nodes) {
+            if (n->children.empty() || n->text.compare(head, Qt::CaseInsensitive) != 0)
+                continue;
+            const TreeNode *found = completeIn(tree, n->children, rest.mid(at + 1));
+            if (!found)
+                continue;
+            const QString path = tree.fullPath(found);
+            const int c = best ? path.compare(bestPath, Qt::CaseInsensitive) : -1;
+            if (c < 0 || (c == 0 && found->index < best->index)) {
+                best = found;
+                bestPath = path;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+const TreeNode *CompleteNodePath(const KeyedTreeModel &tree, const QString &text)
+{
+    return text.isEmpty() ? nullptr : completeIn(tree, tree.topNodes(), text);
+}
+
+AddressBar::AddressBar(QLineEdit &path, QLabel *picture, KeyedTreeModel &tree, const platform::ImageMap *images,
+                       QObject *parent)
+    : QObject(parent), WEPath(path), ImgTreeFolder(picture), tree_(tree), images_(images)
 {
     WEPath.installEventFilter(this);
     connect(&WEPath, &QLineEdit::textEdited, this, &AddressBar::WEPath_Change);
@@ -60,24 +120,31 @@ QString AddressBar::address() const
 void AddressBar::WEPath_Change()
 {
     const QString text = WEPath.text();
-    const QString item = nodesList_.complete(text);
-    if (!item.isEmpty()) {
+    const TreeNode *node = CompleteNodePath(tree_, text);
+    if (node) {
         // The typed part stays, the completion after it is selected, so typing on replaces it.
+        const QString item = tree_.fullPath(node);
         const int caret = int(std::min<qsizetype>(WEPath.cursorPosition(), item.size()));
-        if (item != text)
+        if (item != text) {
+            editing_ = true; // the completed node is known: its picture needs no search
             WEPath.setText(item);
+        }
         WEPath.setCursorPosition(int(item.size()));
         WEPath.cursorBackward(true, int(item.size()) - caret);
     }
+    editing_ = false;
+    showPicture(node);
 }
 
 void AddressBar::updatePicture()
 {
-    // The copy of the last build answers while the tree is as it left it;
-    // after other changes the tree itself is searched.
-    const QString text = WEPath.text();
-    const TreeNode *node = tree_.generation() == nodesList_.generation() ? tree_.node(nodesList_.keyOf(text))
-                                                                         : tree_.findByFullPath(text);
+    // While the user edits, the completion that follows shows the picture.
+    if (!editing_)
+        showPicture(tree_.findByFullPath(WEPath.text()));
+}
+
+void AddressBar::showPicture(const TreeNode *node)
+{
     if (!node) {
         pictureKey_.clear();
         if (ImgTreeFolder)
@@ -100,6 +167,7 @@ bool AddressBar::WEPath_KeyDown(int key)
         if (!WEPath.hasSelectedText())
             return false;
         // Takes the completion and the last typed character away, then completes anew.
+        editing_ = true;
         WEPath.setText(WEPath.text().left(std::max(0, WEPath.selectionStart() - 1)));
         WEPath_Change();
         return true;
@@ -123,7 +191,13 @@ bool AddressBar::WEPath_KeyDown(int key)
 
 bool AddressBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &WEPath && event->type() == QEvent::KeyPress)
-        return WEPath_KeyDown(static_cast<QKeyEvent *>(event)->key());
+    if (watched == &WEPath && event->type() == QEvent::KeyPress) {
+        if (WEPath_KeyDown(static_cast<QKeyEvent *>(event)->key()))
+            return true;
+        // A key the text box takes itself: an edit it makes is completed next.
+        editing_ = true;
+    } else if (watched == &WEPath && event->type() == QEvent::KeyRelease) {
+        editing_ = false;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -2,7 +2,9 @@
 // The address bar: the full path of the node whose contents the list shows
 // (node texts joined by "\"), completed while the user types from the paths
 // of every node, with the picture of the node the text names beside it.
-// Enter walks the typed path down the tree and opens its last node.
+// Enter walks the typed path down the tree and opens its last node. The
+// paths are those of the tree as it is: a node renamed or added since the
+// last build is offered too.
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -12,12 +14,16 @@
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
-class NodePathIndex;
 
 struct NodeWalk {
     QStringList keys;      // the nodes matched, one per part, from the root down
     bool complete = false; // every part matched a node
 };
+
+// The node whose path comes first, among all node paths in an order that
+// ignores letter case (equal paths: the first node), of those that begin with
+// `text` regardless of letter case; null when none (also for an empty text).
+const platform::TreeNode *CompleteNodePath(const platform::KeyedTreeModel &tree, const QString &text);
 
 // Walks a typed path down the tree: each part (between "\"; a last empty part
 // dropped) matches the first node, in node order, whose text or key it is
@@ -31,10 +37,9 @@ public:
     static constexpr int kPictureSize = 16;
 
     // `WEPath` is the bar's text box and `ImgTreeFolder` its picture (may be
-    // null); both stay the window's. `nodesList` is the tree builder's list of
-    // node paths.
+    // null); both stay the window's.
     AddressBar(QLineEdit &WEPath, QLabel *ImgTreeFolder, platform::KeyedTreeModel &tree,
-               const NodePathIndex &nodesList, const platform::ImageMap *images, QObject *parent = nullptr);
+               const platform::ImageMap *images, QObject *parent = nullptr);
 
     // Shows a node's path, as an activation writes it.
     void setAddress(const QString &path);
@@ -55,11 +60,13 @@ protected:
 
 private:
     void updatePicture();
+    void showPicture(const platform::TreeNode *node);
 
     QLineEdit &WEPath;
     QLabel *ImgTreeFolder;
     platform::KeyedTreeModel &tree_;
-    const NodePathIndex &nodesList_;
     const platform::ImageMap *images_;
     QString pictureKey_;
+    // A key of the user's is being taken: the completion shows the picture.
+    bool editing_ = false;
 };

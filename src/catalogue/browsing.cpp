@@ -9,7 +9,7 @@ Browsing::Browsing(ADOclass &db, const BrowsingControls &c, TreeLayout layout, p
                    QWidget *paneParent)
     : tree(db, c.TV.nodes(), std::move(layout), progress),
       pane(new WebPane(c.ImgDirTree, paneParent)),
-      address(c.WEPath, c.ImgTreeFolder, c.TV.nodes(), tree.NodesList(), c.ImgDirTree),
+      address(c.WEPath, c.ImgTreeFolder, c.TV.nodes(), c.ImgDirTree),
       activation(db, state, c.TV, c.LV, *pane, address, tree.CDLabels()),
       listEvents(c.LV, *pane, state, activation),
       controls_(c)

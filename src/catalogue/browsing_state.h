@@ -4,10 +4,15 @@
 // marks and the statement of the listing the list shows. The window owns one
 // and hands it to each piece (and to the search window, which fills lists
 // and opens popups too).
+#include <QPointer>
 #include <QString>
 #include <optional>
 
 #include "catalogue/list_generator.h"
+
+namespace platform {
+class KeyedListView;
+}
 
 enum class ClickedControl { None, Tree, List };
 
@@ -16,6 +21,8 @@ struct BrowsingState {
     qint32 ListFillCount = 0;
     // The file popup was opened on the search window's list, not on the catalogue list.
     bool PopupFromSearch = false;
+    // The search window's results list while the window is open.
+    QPointer<platform::KeyedListView> SearchList;
     // The control the user clicked last in the catalogue window.
     ClickedControl ObjectClicked = ClickedControl::None;
     // The tree is the control in which a key was last released.

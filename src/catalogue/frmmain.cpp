@@ -22,6 +22,7 @@
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_scan.h"
+#include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/main_menus.h"
 #include "catalogue/version_check.h"
@@ -97,6 +98,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     browsing_ = AttachBrowsing(*this);
     scan_ = std::make_unique<ScanCommands>(*this);
     adds_ = std::make_unique<AddCommands>(*this, *scan_);
+    new SearchCommand(*this);
 }
 
 frmMain::~frmMain() = default;

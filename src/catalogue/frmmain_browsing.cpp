@@ -8,6 +8,7 @@
 
 #include "catalogue/browsing.h"
 #include "catalogue/frmmain.h"
+#include "catalogue/held_drawing.h"
 #include "platform/twips.h"
 #include "shell/app_settings.h"
 #include "shell/ui/icon_popup_menu.h"
@@ -73,6 +74,7 @@ std::unique_ptr<Browsing> AttachBrowsing(frmMain &w)
         for (int i = 0; i < kGroupFieldCount; ++i)
             browsing->tree.setGroupingOn(GroupField(i), w.Settings().LoadGroup[size_t(i)]);
         browsing->tree.setProgress(w.Progress());
+        HeldDrawing held(&w);
         browsing->tree.LoadTreeView(key);
     });
     QObject::connect(&w, &frmMain::translated, browsing, [browsing] { browsing->tree.RetextGroupNodes(); });

@@ -117,7 +117,6 @@ bool TreeBuilder::LoadTreeView(const QString &key)
         tree_.remove(GroupKey(*only));
     LoadGroupNodes(key);
     text_.reset();
-    nodesList_.rebuild(tree_);
     return true;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The tree of groupings: one root, a group node per switched-on grouping and
-// under each the distinct values of its field, read from the catalogue with
-// one query per grouping. Node keys are those of node_keys.h. The builder also
-// keeps the CD descriptions the file list shows and the sorted list of node
-// paths the address bar completes from; both are rebuilt by every build.
+// under each the distinct values of its field, read from the catalogue. Node
+// keys are those of node_keys.h. The builder also keeps the CD descriptions
+// the file list shows, read anew by every build.
 //
 // What differs between the programs that show this tree comes in as
 // arguments: the group captions, the order of the group nodes and the order
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include "catalogue/node_keys.h"
-#include "catalogue/node_paths.h"
 
 class ADOclass;
 namespace platform {
@@ -67,9 +65,8 @@ public:
 
     // An empty key builds the whole tree anew. A grouping's field name adds
     // that grouping (when switched on) or removes it (when off). Either way the
-    // CD descriptions and the node paths are read anew. A call made while a
-    // build is under way (through a yield to the event loop) does nothing and
-    // answers false.
+    // CD descriptions are read anew. A call made while a build is under way
+    // (through a yield to the event loop) does nothing and answers false.
     bool LoadTreeView(const QString &key = {});
     void setGroupingOn(GroupField field, bool on) { layout_.on[size_t(field)] = on; }
     // Where the builds show their steps; none when null.
@@ -79,7 +76,6 @@ public:
     void RetextGroupNodes();
 
     const CDLabelCollection &CDLabels() const { return cdLabels_; }
-    const NodePathIndex &NodesList() const { return nodesList_; }
 
 private:
     void loadCDLabels();
@@ -93,7 +89,6 @@ private:
     TreeLayout layout_;
     platform::ProgressSink *progress_;
     CDLabelCollection cdLabels_;
-    NodePathIndex nodesList_;
     bool building_ = false;
     // What a build reads once for the groupings that share it.
     struct TextColumns;

@@ -311,7 +311,7 @@ void ADOclass::OpenConnection(const QString &SQLStatement)
         connection_.reset();
     if (!keepConnection_) {
         connection_ = std::make_unique<Connection>();
-        connection_->Mode = adModeShareDenyNone;
+        connection_->Mode = readOnly_ ? adModeRead : adModeShareDenyNone;
         QString text = GetStringConnection(SQLStatement);
         if (dataBaseName_ == QLatin1String("[GetDatabase]"))
             text.replace(QLatin1String("[GetDatabase]"), GetBaseName(SQLStatement));
@@ -521,6 +521,8 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
         connection = connection_.get();
     } else {
         own.ConnectionString = text;
+        if (readOnly_)
+            own.Mode = adModeRead;
         error = own.Open();
     }
     Command command;

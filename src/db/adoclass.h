@@ -198,6 +198,11 @@ public:
     using ConnectionTextProvider = std::function<QString(ADOclass &)>;
     void setConnectionTextProvider(ConnectionTextProvider provider) { connectionText_ = std::move(provider); }
 
+    // A program that only reads the database opens it read-only: every
+    // statement that would change it fails, and the file is never written.
+    bool ReadOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
 private:
     friend struct ADOclassPeer;
 
@@ -240,6 +245,7 @@ private:
     bool sqlIntegratedSecurity_ = false;
     QString thisSQL_;
     ConnectionTextProvider connectionText_;
+    bool readOnly_ = false;
 };
 
 // Points the database object at MP3s.mdb in the program folder: Reset,

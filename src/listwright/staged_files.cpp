@@ -87,8 +87,15 @@ QString StagedFiles::stage(const QString &target, QString &error)
         error = QStringLiteral("%1: %2").arg(info.absolutePath(), file.errorString());
         return {};
     }
-    entries_.push_back({file.fileName(), target});
-    return file.fileName();
+    // The file may be made without a name and named only now; a name too
+    // long for the system leaves it without one.
+    const QString temporary = file.fileName();
+    if (temporary.isEmpty()) {
+        error = QStringLiteral("%1: %2").arg(target, QStringLiteral("No temporary file could be named beside it."));
+        return {};
+    }
+    entries_.push_back({temporary, target});
+    return temporary;
 }
 
 bool StagedFiles::stageCopy(const QString &source, const QString &target, QString &error)

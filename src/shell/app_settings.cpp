@@ -129,12 +129,17 @@ bool SavePlacement(const QString &section, const WindowPlacement &p)
 
 WindowPlacement ReadPlacement(const QString &program, const QString &section)
 {
+    return ReadPlacement(program, section, WindowPlacement{});
+}
+
+WindowPlacement ReadPlacement(const QString &program, const QString &section, const WindowPlacement &defaults)
+{
     using namespace prefs;
     WindowPlacement p;
-    p.Left = GetWhole(program, section, kLeft, kDefaultLeft);
-    p.Top = GetWhole(program, section, kTop, kDefaultTop);
-    p.Width = GetWhole(program, section, kWidth, kDefaultWidth);
-    p.Height = GetWhole(program, section, kHeight, kDefaultHeight);
+    p.Left = GetWhole(program, section, kLeft, defaults.Left);
+    p.Top = GetWhole(program, section, kTop, defaults.Top);
+    p.Width = GetWhole(program, section, kWidth, defaults.Width);
+    p.Height = GetWhole(program, section, kHeight, defaults.Height);
     return p;
 }
 

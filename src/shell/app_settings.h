@@ -105,6 +105,8 @@ struct WindowPlacement {
 WindowPlacement ReadPlacement(const QString &section);
 bool SavePlacement(const QString &section, const WindowPlacement &placement);
 WindowPlacement ReadPlacement(const QString &program, const QString &section);
+// The same with `defaults` for the keys that are absent.
+WindowPlacement ReadPlacement(const QString &program, const QString &section, const WindowPlacement &defaults);
 bool SavePlacement(const QString &program, const QString &section, const WindowPlacement &placement);
 // The search window's tree width: "Initial TreeView Width" in "Windows Size";
 // when absent, 0.35 of the window's width, or 3180 when that is under 1000.

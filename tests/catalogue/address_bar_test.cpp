@@ -127,19 +127,40 @@ TEST_F(AddressBarTest, AnActivationWritesThePathAndThePictureFollows)
     EXPECT_EQ(browsing->address.pictureKey(), QStringLiteral("closed"));
 }
 
-TEST_F(AddressBarTest, AfterNodesChangeTheCompletionKeepsTheLastBuildAndThePictureTheTree)
+TEST_F(AddressBarTest, NodePathsCompleteInCaseInsensitiveOrder)
+{
+    auto complete = [&](const QString &typed) {
+        const platform::TreeNode *node = CompleteNodePath(TV.nodes(), typed);
+        return node ? TV.nodes().fullPath(node) : QStringLiteral("<none>");
+    };
+    const struct {
+        QString typed, completed;
+    } cases[] = {
+        {"m", "MP3"},
+        {"mp3\\by a", "MP3\\By Album"},              // the first in sorted order, not in the tree's
+        {"mp3\\by t", "MP3\\By Title"},
+        {"MP3\\By Title\\", "MP3\\By Title\\100 XPure!"},
+        {"MP3\\By Title\\y", "MP3\\By Title\\Yellow"},
+        {"MP3\\By Title\\First letter\\", "MP3\\By Title\\First letter\\"}, // the empty letter's node
+        {"MP3\\By Path\\B", "MP3\\By Path\\Beatles"},  // of "Beatles" and "beatles", the first node
+        {"MP3\\By Artist & Album\\zed\\", "MP3\\By Artist & Album\\Zed\\Greatest Hits"},
+        {"MP3\\By Title\\é", "MP3\\By Title\\Été"},
+        {"", "<none>"},
+        {"MP3\\Nothing", "<none>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(complete(c.typed), c.completed) << c.typed.toStdString();
+}
+
+TEST_F(AddressBarTest, NodesRenamedSinceTheBuildAreCompletedAsTheyAreNow)
 {
     // A command renames a node without a new build (a CD renamed).
     ASSERT_TRUE(TV.nodes().setText(QStringLiteral("(3"), QStringLiteral("Renamed CD")));
-    QTest::keyClicks(&WEPath, QStringLiteral("MP3\\By CD\\E"));
-    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Empty CD")); // the path of the last build
-    EXPECT_EQ(browsing->address.pictureKey(), QString());              // no such node now
-    WEPath.setText(QStringLiteral("MP3\\By CD\\Renamed CD"));
+    QTest::keyClicks(&WEPath, QStringLiteral("MP3\\By CD\\R"));
+    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Renamed CD"));
     EXPECT_EQ(browsing->address.pictureKey(), QStringLiteral("CD"));
-    // The next build takes the new names.
-    ASSERT_TRUE(browsing->tree.LoadTreeView());
     WEPath.clear();
-    QTest::keyClicks(&WEPath, QStringLiteral("MP3\\By CD\\E"));
-    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Empty CD"));
-    EXPECT_EQ(browsing->address.pictureKey(), QStringLiteral("CD"));
+    QTest::keyClicks(&WEPath, QStringLiteral("MP3\\By CD\\Em"));
+    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Em"));
+    EXPECT_EQ(browsing->address.pictureKey(), QString());
 }

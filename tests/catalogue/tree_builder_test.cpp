@@ -158,7 +158,6 @@ TEST_F(TreeBuilderTest, SwitchedOffGroupingsHaveNoNodesAndPathIsAlwaysThere)
             groups << n->key;
         EXPECT_EQ(groups, c.groups) << c.name;
         EXPECT_EQ(children(t, QString::fromUtf8(c.parent)), c.children) << c.name;
-        EXPECT_EQ(builder.NodesList().count(), t.count()) << c.name;
     }
 }
 
@@ -180,7 +179,6 @@ TEST_F(TreeBuilderTest, APartialBuildAppendsOrRemovesOneGroupingAndRereadsCDsAnd
     EXPECT_EQ(tree.node(kRootKey)->children.back()->key, QStringLiteral("ByTitle"));
     EXPECT_EQ(tree.node(QStringLiteral("ByTitle"))->children.size(), 11u);
     EXPECT_EQ(builder.CDLabels().label(1), QStringLiteral("Renamed"));
-    EXPECT_EQ(builder.NodesList().complete(QStringLiteral("MP3\\By Title\\Yel")), QStringLiteral("MP3\\By Title\\Yellow"));
     // The other groupings were not loaded again.
     EXPECT_EQ(children(tree, QStringLiteral("ByCD")).first(), QStringLiteral("(2=Abba Gold"));
     EXPECT_EQ(tree.node(QStringLiteral("(1"))->text, QStringLiteral("Coldplay CD"));
@@ -189,8 +187,6 @@ TEST_F(TreeBuilderTest, APartialBuildAppendsOrRemovesOneGroupingAndRereadsCDsAnd
     ASSERT_TRUE(builder.LoadTreeView(QStringLiteral("Title")));
     for (const char *gone : {"ByTitle", "ByTitleFirstLetter", "@HELP", "@H"})
         EXPECT_FALSE(tree.contains(QString::fromUtf8(gone))) << gone;
-    EXPECT_EQ(builder.NodesList().complete(QStringLiteral("MP3\\By Title")), QString());
-    EXPECT_EQ(builder.NodesList().count(), tree.count());
     // Index runs 1..count without gaps after the removal.
     for (qint32 i = 1; i <= tree.count(); ++i)
         EXPECT_EQ(tree.nodeAt(i)->index, i);
@@ -222,29 +218,4 @@ TEST_F(TreeBuilderTest, ABuildAskedForDuringABuildIsRefused)
     ASSERT_TRUE(builder.LoadTreeView());
     EXPECT_EQ(refused, 10);
     EXPECT_TRUE(tree.contains(QStringLiteral("@HELP")));
-}
-
-TEST_F(TreeBuilderTest, NodePathsCompleteInCaseInsensitiveOrder)
-{
-    TreeBuilder builder(ADO, tree, TunedeckTreeLayout(allOn()));
-    ASSERT_TRUE(builder.LoadTreeView());
-    const NodePathIndex &paths = builder.NodesList();
-    auto complete = [&](const QString &typed) {
-        const QString path = paths.complete(typed);
-        return path.isEmpty() ? QStringLiteral("<none>") : path;
-    };
-    const struct {
-        QString typed, completed;
-    } cases[] = {
-        {"m", "MP3"},
-        {"mp3\\by t", "MP3\\By Title"},
-        {"MP3\\By Title\\", "MP3\\By Title\\100 XPure!"},
-        {"MP3\\By Title\\y", "MP3\\By Title\\Yellow"},
-        {"MP3\\By Path\\B", "MP3\\By Path\\Beatles"},
-        {"MP3\\By Artist & Album\\zed\\", "MP3\\By Artist & Album\\Zed\\Greatest Hits"},
-        {"", "<none>"},
-        {"MP3\\Nothing", "<none>"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(complete(c.typed), c.completed) << c.typed.toStdString();
 }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "listwright/list_workbook.h"
@@ -167,6 +168,86 @@ TEST_F(BriefcaseTest, NoDeviceCopiesNothingAndSaysNothing)
     EXPECT_EQ(run(QStringLiteral("/unknown")), ExitDone);
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(listFiles(), QStringList{QStringLiteral("Listwright.txt")});
+}
+
+// Every entry of a folder, hidden ones included, sorted.
+QStringList folderEntries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A copy into the briefcase that fails, after an earlier copy of the run was
+// made, leaves the briefcase's earlier lists byte for byte and no temporary
+// file: the copies are put in place together, or none is.
+TEST_F(BriefcaseTest, ACopyThatFailsLeavesTheEarlierCopiesAsTheyWere)
+{
+    enum class Fault { FolderAtTheDocumentsName, WorkbookCopyCannotBeMade };
+    struct Case {
+        const char *name;
+        Fault fault;
+        const char *named; // what the message names
+    };
+    const Case cases[] = {
+        // The text list and the workbook take their places; the document
+        // cannot (a folder holds its name), so both are put back.
+        {"a folder holds the document's name", Fault::FolderAtTheDocumentsName, "Rock.docx"},
+        // The text list's copy is made; the workbook's cannot be (its
+        // temporary name is one character too long for the system), so the
+        // copy made is removed.
+        {"the workbook's copy cannot be made", Fault::WorkbookCopyCannotBeMade, "Rock.xlsx"},
+    };
+    addSelectionRows(eightRows());
+    setFormats(true, true, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString briefcase = home.path() + QStringLiteral("/briefcase-") + QString::number(int(c.fault));
+        if (c.fault == Fault::WorkbookCopyCannotBeMade) {
+            // The longest path the system takes is 4095 bytes: ".Rock.txt.XXXXXX"
+            // beside it fits, ".Rock.xlsx.XXXXXX" does not.
+            const int folderLength = 4095 - int(QStringLiteral("/.Rock.txt.XXXXXX").size());
+            while (briefcase.size() < folderLength)
+                briefcase += u'/' + QString(std::min<qsizetype>(200, folderLength - briefcase.size() - 1), u'd');
+            ASSERT_EQ(briefcase.size(), folderLength);
+        }
+        ASSERT_TRUE(QDir().mkpath(briefcase));
+        setBriefcase(briefcase);
+        for (const char *name : {"Rock.txt", "Rock.xlsx", "Rock.docx"}) {
+            QFile earlier(briefcase + u'/' + QLatin1String(name));
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+            earlier.write(QByteArray("older copy of ") + name);
+        }
+        if (c.fault == Fault::FolderAtTheDocumentsName) {
+            ASSERT_TRUE(QFile::remove(briefcase + QStringLiteral("/Rock.docx")));
+            ASSERT_TRUE(QDir().mkpath(briefcase + QStringLiteral("/Rock.docx/inside")));
+        }
+        const QStringList before = folderEntries(briefcase);
+
+        testing_support::ScriptedDialogs answers;
+        answers.type(QStringLiteral("Rock")).answer(platform::vbOK);
+        EXPECT_EQ(run(QStringLiteral("ListsToPrint")), ExitFailed);
+        ASSERT_EQ(answers.messages().size(), 1);
+        const QString message = answers.messages()[0];
+        EXPECT_TRUE(message.startsWith(QLatin1String("The lists could not be copied to the synchronization folder")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.named))) << message.toStdString();
+        EXPECT_FALSE(message.section(QStringLiteral(":\n"), -1).trimmed().isEmpty()) << "no reason given";
+
+        EXPECT_EQ(folderEntries(briefcase), before) << "a temporary file or a second name was left";
+        for (const char *name : {"Rock.txt", "Rock.xlsx", "Rock.docx"}) {
+            QFile copy(briefcase + u'/' + QLatin1String(name));
+            if (QFileInfo(copy).isDir())
+                continue;
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
+            EXPECT_EQ(copy.readAll(), QByteArray("older copy of ") + name) << name;
+        }
+        if (c.fault == Fault::FolderAtTheDocumentsName)
+            EXPECT_EQ(folderEntries(briefcase + QStringLiteral("/Rock.docx")), QStringList{QStringLiteral("inside")});
+        // The lists themselves are in place; the selection stays for the next run.
+        EXPECT_FALSE(bytes(QStringLiteral("Rock.txt")).isEmpty());
+        EXPECT_EQ(selectionCount(), 8);
+    }
 }
 
 // A copy that fails is told; the selection stays for the next run.

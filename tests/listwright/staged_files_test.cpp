@@ -52,6 +52,22 @@ TEST(StagedFiles, FilesTakeTheirPlacesOnlyOnCommit)
     EXPECT_EQ(earlier.readAll(), "newer");
 }
 
+// A list name as long as the system takes leaves no room for the temporary
+// name beside it: that is a failure with its reason, and nothing is left.
+TEST(StagedFiles, NoRoomForATemporaryNameIsAFailureWithItsReason)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QString(250, u'x') + QStringLiteral(".xlsx"));
+    make(target, "earlier");
+    StagedFiles staged;
+    QString error;
+    EXPECT_TRUE(staged.stage(target, error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(staged.temporaryFiles().isEmpty());
+    EXPECT_TRUE(staged.commit(error)) << "nothing staged, nothing to put in place";
+    EXPECT_EQ(entries(dir.path()), QStringList{QFileInfo(target).fileName()});
+}
+
 // What a killed run left is cleared by the next run of that name; another
 // run's fresh files and other names are left alone.
 TEST(StagedFiles, LeftoversOfAKilledRunAreCleared)

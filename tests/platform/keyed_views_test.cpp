@@ -253,6 +253,30 @@ TEST(KeyedListView, SortingStartsWithTheFirstHeaderClick)
     EXPECT_EQ(view.header()->sortIndicatorSection(), 2);
 }
 
+TEST(KeyedListView, AFillHoldsTheListsDrawingAndGivesItBackAsItWas)
+{
+    QWidget window;
+    auto *view = new KeyedListView(&window);
+    auto fillOne = [&] {
+        KeyedListView::Fill f(*view);
+        EXPECT_FALSE(view->updatesEnabled());
+        view->rows().addRow(QString::number(view->rows().count()));
+    };
+    fillOne();
+    EXPECT_TRUE(view->updatesEnabled());
+    // Filled while its window is held: drawn again with the window.
+    window.setUpdatesEnabled(false);
+    fillOne();
+    EXPECT_FALSE(view->updatesEnabled());
+    window.setUpdatesEnabled(true);
+    EXPECT_TRUE(view->updatesEnabled());
+    // A list held by its owner stays held after a fill.
+    view->setUpdatesEnabled(false);
+    fillOne();
+    EXPECT_FALSE(view->updatesEnabled());
+    EXPECT_EQ(view->rows().count(), 3);
+}
+
 TEST(KeyedListView, SelectionHelpersAndColumnsInTwips)
 {
     KeyedListView view;

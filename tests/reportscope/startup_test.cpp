@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <optional>
 
 #include "catalogue/web_pane.h"
 #include "platform/settings.h"
@@ -20,6 +21,7 @@
 #include "shell/translation.h"
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/window_placement.h"
+#include "support/catalogue_lock.h"
 #include "support/recording_shell.h"
 
 using namespace Qt::StringLiterals;
@@ -55,6 +57,15 @@ void makeCatalogue(const TempHome &home, Fixture f, const char *version = "1.6.1
     }
 }
 
+// Starts the program, which must end at once, before any window.
+void startEndsBeforeAnyWindow()
+{
+    ReportscopeProgram program;
+    EXPECT_EQ(program.Main({}), 1);
+    EXPECT_EQ(program.MainWindow(), nullptr);
+    EXPECT_EQ(program.Splash(), nullptr);
+}
+
 } // namespace
 
 TEST(ReportscopeStartup, ACatalogueThatCannotBeUsedEndsTheProgramWithItsMessage)
@@ -82,10 +93,7 @@ TEST(ReportscopeStartup, ACatalogueThatCannotBeUsedEndsTheProgramWithItsMessage)
         testing_support::ScriptedDialogs dialogs;
         testing_support::RecordingShell shell;
         dialogs.answer(c.answer);
-        ReportscopeProgram program;
-        EXPECT_EQ(program.Main({}), 1);
-        EXPECT_EQ(program.MainWindow(), nullptr);
-        EXPECT_EQ(program.Splash(), nullptr);
+        startEndsBeforeAnyWindow();
         ASSERT_EQ(dialogs.prompts().size(), 1u);
         const testing_support::Prompt &told = dialogs.prompts()[0];
         EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.text)) || told.title == QString::fromUtf8(c.text))
@@ -97,6 +105,57 @@ TEST(ReportscopeStartup, ACatalogueThatCannotBeUsedEndsTheProgramWithItsMessage)
         // Nothing registered before the check passed.
         EXPECT_EQ(GetRegStr(HKEY_CLASSES_ROOT, u".xkp"_s, {}), QString());
         ado::closeIdleDatabases();
+    }
+}
+
+// A catalogue that is there and sound, but held by another program or out
+// of reach of this user, is told by its own reason: never as a damaged file
+// (whose answer offers to replace it) nor as an old one.
+TEST(ReportscopeStartup, ALockedOrReadOnlyCatalogueIsToldByItsReason)
+{
+    enum class Hold { Locked, ReadOnly };
+    struct Case {
+        const char *name;
+        Hold hold;
+        const char *reason; // what the message must say
+    };
+    const Case cases[] = {
+        {"locked by another program", Hold::Locked, "locked"},
+        {"read-only", Hold::ReadOnly, "read-only: Reportscope cannot save anything into it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        makeCatalogue(home, Fixture::Version, "1.6.31");
+        const QString path = home.appFolder() + u"/MP3s.mdb"_s;
+        const QByteArray before = bytesOf(path);
+        std::optional<testing_support::CatalogueLock> lock;
+        std::optional<testing_support::ImmutableFile> immutable;
+        if (c.hold == Hold::Locked) {
+            lock.emplace(path);
+            ASSERT_TRUE(lock->held());
+        } else {
+            immutable.emplace(path);
+            if (!immutable->made()) // the last case: the ones before it ran
+                GTEST_SKIP() << "chattr cannot make the file immutable here";
+        }
+        testing_support::ScriptedDialogs dialogs;
+        testing_support::RecordingShell shell;
+        dialogs.allowUnscriptedMessages();
+        startEndsBeforeAnyWindow();
+        ASSERT_EQ(dialogs.prompts().size(), 1u);
+        const testing_support::Prompt &told = dialogs.prompts()[0];
+        EXPECT_TRUE(told.text.contains(QLatin1String(c.reason), Qt::CaseInsensitive)) << qPrintable(told.text);
+        EXPECT_TRUE(told.text.contains(path)) << qPrintable(told.text);
+        EXPECT_FALSE(told.text.startsWith(kNewerNeeded));
+        EXPECT_NE(told.title, u"Corrupted file"_s);
+        EXPECT_EQ(told.style, platform::vbOKOnly | platform::vbCritical);
+        EXPECT_TRUE(shell.calls().empty());
+        EXPECT_EQ(GetRegStr(HKEY_CLASSES_ROOT, u".xkp"_s, {}), QString());
+        ado::closeIdleDatabases();
+        lock.reset();
+        immutable.reset();
+        EXPECT_EQ(bytesOf(path), before) << "the catalogue was changed";
     }
 }
 

@@ -5,11 +5,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "catalogue/frmmain.h"
 #include "catalogue/node_keys.h"
@@ -21,6 +19,7 @@
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/window_placement.h"
 #include "support/catalogue_fixture.h"
+#include "support/catalogue_lock.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
@@ -89,24 +88,6 @@ QByteArray contents(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
-
-// Another program holding the catalogue: a connection of its own that keeps
-// the file's lock after writing.
-class CatalogueLock {
-public:
-    explicit CatalogueLock(const QString &path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
-            held_ = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                      "CREATE TABLE Holder (x); COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    ~CatalogueLock() { sqlite3_close(db_); }
-    bool held() const { return held_; }
-
-private:
-    sqlite3 *db_ = nullptr;
-    bool held_ = false;
-};
 
 } // namespace
 
@@ -221,12 +202,9 @@ TEST(Startup, AReadOnlyCatalogueIsToldByItsReason)
     TempHome home;
     const QString path = makeFixture(home, Fixture::Current);
     // The file cannot be written, whoever runs the test (root included).
-    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+    ImmutableFile immutable(path);
+    if (!immutable.made())
         GTEST_SKIP() << "chattr cannot make the file immutable here";
-    struct Undo {
-        QString path;
-        ~Undo() { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path}); }
-    } undo{path};
     const QByteArray before = contents(path);
     RecordingShell shell;
     ScriptedDialogs dialogs;

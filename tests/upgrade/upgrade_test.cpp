@@ -2,8 +2,11 @@
 // schema, the files left in the program folder, and the refusals and failures
 // that must leave MP3s.mdb opening with all its rows.
 #include <QFile>
+#include <functional>
+#include <optional>
 
 #include "support/catalogue_fixture.h"
+#include "support/catalogue_lock.h"
 #include "upgrade/program_version.h"
 #include "upgrade_fixture.h"
 
@@ -408,6 +411,81 @@ TEST_F(UpgradeTest, AFailureAtAnyStepLeavesTheCatalogueWholeAndSaysWhere)
             ASSERT_TRUE(sqlRun(catalogue(), QStringLiteral("ALTER TABLE Disks RENAME TO CDs")));
         }
         QFile::remove(backup());
+    }
+}
+
+// The steps as the system does them, with something done to the catalogue
+// once the work copy is made: after the check for other programs, before the
+// old catalogue is read.
+class AfterWorkCopy final : public UpgradeSteps {
+public:
+    explicit AfterWorkCopy(std::function<void()> then) : then_(std::move(then)) {}
+    bool copyNew(const QString &from, const QString &to, QString &error) override
+    {
+        const bool copied = UpgradeSteps::copyNew(from, to, error);
+        if (copied && to.endsWith(QLatin1String("New MP3s.mdb")))
+            then_();
+        return copied;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+// A catalogue another program locked, or one this user may not write, is no
+// damaged catalogue: the read fails at step 7 with its reason, and the user is
+// never asked to overwrite it.
+TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
+{
+    enum class Hold { Locked, ReadOnly };
+    const struct {
+        const char *name;
+        Hold hold;
+        const char *cause;
+    } cases[] = {
+        {"locked by a program that came after the check", Hold::Locked, "locked"},
+        {"read-only", Hold::ReadOnly, "cannot be written"},
+    };
+    makeCurrentCatalogue();
+    const QStringList rows = rowsOf(catalogue(), kMp3Rows);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = fileBytes(catalogue());
+        std::optional<testing_support::CatalogueLock> lock;
+        std::optional<testing_support::ImmutableFile> immutable;
+        bool held = false;
+        AfterWorkCopy steps([&] {
+            if (c.hold == Hold::Locked) {
+                lock.emplace(catalogue());
+                held = lock->held();
+            } else {
+                immutable.emplace(catalogue());
+                held = immutable->made();
+            }
+        });
+        testing_support::ScriptedDialogs answers;
+        answers.answer(platform::vbOK);
+        const UpgradeRun::End end = runUpgrade(steps);
+        lock.reset();
+        immutable.reset();
+        if (!held) {
+            ASSERT_EQ(c.hold, Hold::ReadOnly) << "the lock could not be taken";
+            GTEST_SKIP() << "chattr cannot make the file immutable here"; // the last case
+        }
+        EXPECT_EQ(end, UpgradeRun::End::Failed);
+        ASSERT_EQ(answers.prompts().size(), 1u) << "one message, no question";
+        const testing_support::Prompt &told = answers.prompts().front();
+        EXPECT_NE(told.title, QStringLiteral("Overwrite"));
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral("The catalogue was not upgraded: step 7 (reading MP3s.mdb) failed.")))
+            << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QLatin1String(c.cause), Qt::CaseInsensitive)) << told.text.toStdString();
+        EXPECT_TRUE(told.text.endsWith(QStringLiteral("MP3s.mdb has not been changed.")));
+        EXPECT_FALSE(view.shown);
+        EXPECT_EQ(fileBytes(catalogue()), before) << "MP3s.mdb was changed";
+        EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), rows) << "MP3s.mdb opens with all its rows";
+        const QStringList files = folderFiles(folder());
+        EXPECT_FALSE(files.contains(QStringLiteral("MP3s.mdb.bak")));
+        EXPECT_TRUE(files.contains(QStringLiteral("To Upgrade.mdb")));
     }
 }
 

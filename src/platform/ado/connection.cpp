@@ -33,7 +33,8 @@ Error Connection::Open()
     if (!isJetProvider(provider))
         return {kProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed.")};
     Error error;
-    db_ = Database::acquire(connectionItem(ConnectionString, QStringLiteral("Data Source")), &error);
+    db_ = Database::acquire(connectionItem(ConnectionString, QStringLiteral("Data Source")), &error,
+                            Mode == adModeRead ? Database::Access::ReadOnly : Database::Access::ReadWrite);
     return error;
 }
 

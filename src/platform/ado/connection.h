@@ -32,7 +32,9 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     QString ConnectionString;
-    int Mode = adModeUnknown;         // sharing comes from the WAL journal whatever the mode
+    // Sharing comes from the WAL journal whatever the mode; adModeRead opens
+    // the file read-only, on a handle of its own that refuses every write.
+    int Mode = adModeUnknown;
     int CursorLocation = adUseServer; // recordsets are always client-side copies
 
     Error Open();

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <tuple>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +25,8 @@ constexpr int kBusyTimeoutMs = 5000;
 // cache from growing without end.
 constexpr qsizetype kMaxCachedStatements = 256;
 
-using Identity = std::pair<unsigned long long, unsigned long long>; // device, inode
+// Device and inode of the file, and whether the handle is read-only.
+using Identity = std::tuple<unsigned long long, unsigned long long, bool>;
 
 QMutex poolMutex;
 std::map<Identity, std::shared_ptr<Database>> &pool()
@@ -110,8 +112,11 @@ int firstValue(sqlite3 *db, const char *sql, QByteArray *value)
 // that lets the programs use it at once (the file the build makes has it; a
 // tool may have changed it). Any other database is left as it is: opening
 // writes nothing to it.
-int prepareFile(sqlite3 *db)
+int prepareFile(sqlite3 *db, Database::Access access)
 {
+    // A read-only handle takes the file as it is and writes nothing.
+    if (access == Database::Access::ReadOnly)
+        return sqlite3_exec(db, "PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
     QByteArray catalogue, mode;
     int rc = firstValue(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'MP3s' COLLATE NOCASE",
                         &catalogue);
@@ -203,7 +208,7 @@ bool onlyBlanks(const char *tail)
 
 } // namespace
 
-std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
+std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, Access access)
 {
     *error = {};
     const QByteArray native = QFile::encodeName(path);
@@ -212,7 +217,8 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
         *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
         return nullptr;
     }
-    const Identity id{info.st_dev, info.st_ino};
+    const bool readOnly = access == Access::ReadOnly;
+    const Identity id{info.st_dev, info.st_ino, readOnly};
     QMutexLocker lock(&poolMutex);
     auto &entries = pool();
     if (auto it = entries.find(id); it != entries.end())
@@ -223,37 +229,41 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error)
         return nullptr;
     }
     // Read-write or not at all: checked before SQLite makes anything beside it.
-    if (const QString problem = writeProblem(path); !problem.isEmpty()) {
+    if (const QString problem = readOnly ? QString() : writeProblem(path); !problem.isEmpty()) {
         *error = {kReadOnly, problem};
         return nullptr;
     }
     std::shared_ptr<Database> db(new Database);
     db->path_ = path;
-    db->device_ = id.first;
-    db->inode_ = id.second;
-    // Read-write, never created: a missing catalogue must not turn into an
-    // empty one. The programs use a handle from one thread only.
-    int rc = sqlite3_open_v2(native.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db->device_ = info.st_dev;
+    db->inode_ = info.st_ino;
+    db->access_ = access;
+    // Never created: a missing catalogue must not turn into an empty one. The
+    // programs use a handle from one thread only.
+    int rc = sqlite3_open_v2(native.constData(), &db->db_,
+                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK)
         rc = installTextRules(db->db_);
     if (rc == SQLITE_OK)
-        rc = prepareFile(db->db_);
+        rc = prepareFile(db->db_, access);
     if (rc != SQLITE_OK) {
         *error = openFailure(db->db_, rc, path);
         return nullptr; // the destructor closes the handle
     }
-    sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
-    // In place of SQLite's automatic checkpoint.
-    db->checkpointer_ = std::make_unique<Checkpointer>(native);
-    sqlite3_wal_hook(db->db_, &Database::logWritten, db.get());
+    if (!readOnly) {
+        sqlite3_update_hook(db->db_, &Database::tableChanged, db.get());
+        // In place of SQLite's automatic checkpoint.
+        db->checkpointer_ = std::make_unique<Checkpointer>(native);
+        sqlite3_wal_hook(db->db_, &Database::logWritten, db.get());
+    }
 
     // Handles of files that were replaced or removed meanwhile are of no use.
     for (auto it = entries.begin(); it != entries.end();) {
         struct stat now {};
         const bool same = ::stat(QFile::encodeName(it->second->path_).constData(), &now) == 0
-            && Identity(now.st_dev, now.st_ino) == it->first;
+            && Identity(now.st_dev, now.st_ino, it->second->readOnly()) == it->first;
         if (!same && it->second.use_count() == 1)
             it = entries.erase(it);
         else

@@ -18,10 +18,14 @@ namespace ado {
 
 class Database {
 public:
-    // The pooled handle of the SQLite file at `path`, opened read-write when
-    // it is not open yet. A file that is missing or is no SQLite database is
-    // the provider's general failure; nothing is ever created.
-    static std::shared_ptr<Database> acquire(const QString &path, Error *error);
+    // How a handle may use its file. A read-only handle is pooled apart from
+    // the read-write one, refuses every write and never checkpoints.
+    enum class Access { ReadWrite, ReadOnly };
+
+    // The pooled handle of the SQLite file at `path`, opened with `access`
+    // when it is not open yet. A file that is missing or is no SQLite
+    // database is the provider's general failure; nothing is ever created.
+    static std::shared_ptr<Database> acquire(const QString &path, Error *error, Access access = Access::ReadWrite);
     // Closes the pooled handles no connection holds (before a file is
     // replaced, or at the end of the process).
     static void closeIdle();
@@ -40,6 +44,7 @@ public:
     // The SQL of a saved query, from the SavedQueries table.
     Error savedQuery(const QString &name, QString *sql);
     bool inTransaction() const;
+    bool readOnly() const { return access_ == Access::ReadOnly; }
     sqlite3 *handle() const { return db_; }
     const QString &path() const { return path_; }
 
@@ -59,6 +64,7 @@ private:
     QString path_;
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
+    Access access_ = Access::ReadWrite;
     std::unique_ptr<Checkpointer> checkpointer_;
     QHash<QString, Prepared> statements_;
     // Saved queries by name as asked for: nothing but this layer writes the

@@ -524,10 +524,11 @@ void putKeyCharacter(std::string &to, char32_t c)
     }
 }
 
-// The key of the characters `next` gives until it answers false: the base
-// letters, a zero byte, the folded characters, as compareText weighs them.
-// Each character is one more than its code point, so that the zero byte sorts
-// before any character and a shorter sequence before a longer one it begins.
+// The key of a text whose folded characters `walk` hands, one by one, to the
+// function it is given: the base letters, a zero byte, the folded characters,
+// as compareText weighs them. Each character is one more than its code point,
+// so that the zero byte sorts before any character and a shorter sequence
+// before a longer one it begins.
 template <typename Walk>
 std::string keyOf(size_t length, Walk walk)
 {
@@ -536,7 +537,7 @@ std::string keyOf(size_t length, Walk walk)
     walk([&](char32_t folded) {
         if (folded < 0x80) {
             if (folded)
-                key.push_back(char(folded + 1)); // ASCII is its own base letter
+                putKeyCharacter(key, folded); // ASCII is its own base letter
         } else if (const char32_t b = base(folded)) {
             putKeyCharacter(key, b);
         }

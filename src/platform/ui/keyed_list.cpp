@@ -399,7 +399,11 @@ void KeyedListView::applySort()
         model_.sortRows(sortKey_, sortOrder_);
 }
 
-KeyedListView::Fill::Fill(KeyedListView &view) : view_(view), wasEnabled_(view.updatesEnabled()), batch_(view.model_)
+// Whether the view's own drawing was on, not the state it takes from a held
+// window: putting that back would hold the list for good once the window is
+// drawn again.
+KeyedListView::Fill::Fill(KeyedListView &view)
+    : view_(view), wasEnabled_(!view.testAttribute(Qt::WA_ForceUpdatesDisabled)), batch_(view.model_)
 {
     ++view_.fillDepth_;
     view_.setUpdatesEnabled(false);

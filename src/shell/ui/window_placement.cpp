@@ -37,22 +37,23 @@ QList<QRect> ScreenGeometries()
     return out;
 }
 
-PlacementChoice ChooseStartPlacement(const QString &program, const QList<QRect> &screens)
+PlacementChoice ChooseStartPlacement(const QString &program, const QList<QRect> &screens,
+                                     const WindowPlacement &defaults)
 {
     PlacementChoice choice;
-    choice.placement = ReadPlacement(program, prefs::kPreferences);
+    choice.placement = ReadPlacement(program, prefs::kPreferences, defaults);
     if (PlacementFitsScreens(choice.placement, screens))
         return choice;
-    const WindowPlacement safe = ReadPlacement(program, prefs::kLastSafeConfiguration);
+    const WindowPlacement safe = ReadPlacement(program, prefs::kLastSafeConfiguration, defaults);
     SaveWhole(program, prefs::kPreferences, prefs::kWidth, safe.Width);
     SaveWhole(program, prefs::kPreferences, prefs::kHeight, safe.Height);
     SaveWhole(program, prefs::kPreferences, prefs::kTop, safe.Top);
     SaveWhole(program, prefs::kPreferences, prefs::kLeft, safe.Left);
-    choice.placement = ReadPlacement(program, prefs::kPreferences);
+    choice.placement = ReadPlacement(program, prefs::kPreferences, defaults);
     choice.source = PlacementChoice::LastSafe;
     if (PlacementFitsScreens(choice.placement, screens))
         return choice;
-    choice.placement = WindowPlacement{};
+    choice.placement = defaults;
     choice.source = PlacementChoice::BuiltIn;
     return choice;
 }

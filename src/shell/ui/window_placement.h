@@ -24,10 +24,12 @@ struct PlacementChoice {
     WindowPlacement placement;
     Source source = Saved;
 };
-// The placement to restore for `program` on `screens`. Falling back to the
-// last safe placement copies it into "Preferences" first (Width, Height, Top,
-// Left), as the saved one is replaced for good.
-PlacementChoice ChooseStartPlacement(const QString &program, const QList<QRect> &screens);
+// The placement to restore for `program` on `screens`, `defaults` standing for
+// the keys that are absent. Falling back to the last safe placement copies it
+// into "Preferences" first (Width, Height, Top, Left), as the saved one is
+// replaced for good.
+PlacementChoice ChooseStartPlacement(const QString &program, const QList<QRect> &screens,
+                                     const WindowPlacement &defaults = WindowPlacement{});
 
 // The window's placement in twips: its frame's position and its size.
 WindowPlacement CurrentPlacement(const QWidget &window);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -7,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
 #include "db/adoclass.h"
 #include "shell/ui/frmVersionInfo.h"
@@ -205,6 +208,98 @@ TEST_F(Validations, ShownCheckShowsEveryOutcomeThenTellsItsOwner)
         EXPECT_TRUE(okShown);
         EXPECT_EQ(none->count(), c.none);
         EXPECT_EQ(newer->count(), 0);
+    }
+}
+
+// Every file and folder under `root`: its name with its size and digest
+// (the SQLite log and index of a database, which reading changes, with
+// neither).
+std::map<QString, QString> snapshot(const QString &root)
+{
+    std::map<QString, QString> out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString name = info.absoluteFilePath().mid(root.size());
+        QString &content = out[name];
+        if (info.isDir()) {
+            content = QStringLiteral("<folder>");
+        } else if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm"))) {
+            QFile f(info.absoluteFilePath());
+            content = f.open(QIODevice::ReadOnly)
+                          ? QString::number(f.size()) + u' '
+                                + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex())
+                          : QStringLiteral("<unreadable>");
+        }
+    }
+    return out;
+}
+
+// A check only reads the lists: whatever they hold (lines that look like a
+// script, a path, a program's bytes) is neither written anywhere (program
+// folder, home, settings, temporary folder) nor started.
+TEST_F(Validations, NothingDownloadedIsStoredOrRun)
+{
+    struct Case {
+        const char *name;
+        QByteArray programs;
+        QByteArray databases;
+        bool shown;
+        const char *status;
+    };
+    const QByteArray script = "#!/bin/sh\r\nrm -rf \"$HOME\"\r\n../../app/Tunedeck 9.9.9\r\n/bin/sh 1.6.99\r\n";
+    const QByteArray program = QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(200, '\0');
+    const Case cases[] = {
+        {"newer, hidden", kCurrentDatabases + "Tunedeck 1.6.40\r\n" + script, {}, false, "A newer version is available."},
+        {"newer, shown", kCurrentDatabases + "Tunedeck 1.6.40\r\n" + script, {}, true, "A newer version is available."},
+        {"newer database only, shown", kCurrentDatabases + kCurrentPrograms,
+         kCurrentDatabases + "1.6.40:May 1st, 2024\r\n" + kCurrentPrograms + script, true,
+         "Tunekit is up to date, but there's a newer database."},
+        {"a program's bytes, hidden", program, {}, false, "Couldn't connect or the file was not found."},
+    };
+    // Where a download would be kept for a while, inside the temp folder too.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    struct Restore {
+        QByteArray value;
+        bool set;
+        ~Restore() { set ? qputenv("TMPDIR", value) : qunsetenv("TMPDIR"); }
+    } restore{tmpdir, hadTmpdir};
+    ASSERT_TRUE(QDir().mkpath(home.path() + QStringLiteral("/tmp")));
+    qputenv("TMPDIR", QFile::encodeName(home.path() + QStringLiteral("/tmp")));
+    // The catalogue open and its log in place, as after any first statement.
+    ado.ExecuteSQL(QStringLiteral("SELECT * FROM Validations"), SQLDetect);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpAnswer missing;
+        missing.status = 404;
+        programs(list(c.programs));
+        databases(c.databases.isEmpty() ? missing : list(c.databases));
+        const auto before = snapshot(home.path());
+        {
+            frmVersionInfo window(ado);
+            watch(window);
+            if (c.shown) {
+                QString shownStatus;
+                dialogs.modal([&](QDialog &) {
+                    shownStatus = window.Status->text();
+                    return int(QDialog::Accepted);
+                });
+                window.setShowIt(true);
+                window.CheckAppsVersions();
+                ASSERT_TRUE(runEventsUntil([&] { return dialogs.scriptUsedUp(); }));
+                runEventsFor(100);
+                EXPECT_EQ(shownStatus, QString::fromLatin1(c.status));
+            } else {
+                runHidden(window);
+                EXPECT_EQ(window.Status->text(), QString::fromLatin1(c.status));
+            }
+        }
+        runEventsFor(100);
+        EXPECT_EQ(snapshot(home.path()), before);
+        EXPECT_TRUE(shell.calls().empty()) << "something was opened or started";
     }
 }
 

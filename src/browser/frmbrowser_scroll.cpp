@@ -1,0 +1,314 @@
+// The catalogue window's layout, its skinned scroll bars and the keys and
+// mouse that move them. The views' own scroll bars stay hidden: each still
+// scrolls its view (the wheel reaches it), and each of its moves puts the
+// skinned thumb where the view now stands.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "browser/browser_state.h"
+#include "browser/catalogue_layout.h"
+#include "browser/frmbrowser.h"
+#include "browser/frmskin.h"
+#include "browser/skin_scroll_bar.h"
+#include "browser/skin_scrolling.h"
+#include "platform/twips.h"
+#include "platform/ui/keyed_list.h"
+#include "platform/ui/keyed_tree.h"
+#include "shell/app_settings.h"
+#include "browser/browser_settings.h"
+
+namespace browser {
+
+using namespace scrolling;
+using platform::TreeNode;
+
+void frmBrowser::buildControls()
+{
+    TV_ = new platform::KeyedTreeView(this);
+    TV_->setObjectName(QStringLiteral("TV"));
+    LV_ = new platform::KeyedListView(this);
+    LV_->setObjectName(QStringLiteral("LV"));
+    for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(TV_), static_cast<QAbstractScrollArea *>(LV_)}) {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setFrameShape(QFrame::NoFrame);
+    }
+    TV_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TV_->setHeaderHidden(true);
+    TV_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    LV_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    LV_->setFrameShape(QFrame::Box);
+    Separator_ = new QWidget(this);
+    Separator_->setObjectName(QStringLiteral("Separator"));
+    Separator_->setCursor(Qt::SplitHCursor);
+    pctSBTV_ = new SkinScrollBar(QStringLiteral("pctSBTV"), this);
+    pctSBLV_ = new SkinScrollBar(QStringLiteral("pctSBLV"), this);
+    for (QObject *o : {static_cast<QObject *>(TV_), static_cast<QObject *>(LV_), static_cast<QObject *>(Separator_)})
+        o->installEventFilter(this);
+
+    // The views' hidden bars tell each move of their view, the wheel's too.
+    connect(TV_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollMessage(true); });
+    connect(LV_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollMessage(false); });
+    connect(pctSBTV_, &SkinScrollBar::trackPressed, this, &frmBrowser::pctSBTV_MouseDown);
+    connect(pctSBLV_, &SkinScrollBar::trackPressed, this, &frmBrowser::pctSBLV_MouseDown);
+    connect(pctSBLV_, &SkinScrollBar::trackReleased, this, [this] { paintThumb(*pctSBLV_, false); });
+    for (SkinScrollBar *track : {pctSBTV_, pctSBLV_}) {
+        connect(track, &SkinScrollBar::thumbPressedAt, this, [this, track] { paintThumb(*track, true); });
+        connect(track, &SkinScrollBar::thumbHeld, this, [this, track](int y) { thumbHeld(*track, y); });
+        connect(track, &SkinScrollBar::thumbReleased, this, [this, track] { paintThumb(*track, false); });
+    }
+}
+
+void frmBrowser::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmBrowser::Form_Resize()
+{
+    ReDrawForm();
+    TVThumbRange_ = TreeThumbRange(pctSBTV_->trackHeight());
+    LVThumbRange_ = ListThumbRange(pctSBLV_->trackHeight());
+}
+
+void frmBrowser::RefreshViews()
+{
+    Form_Resize();
+    TV_->viewport()->update();
+    LV_->viewport()->update();
+}
+
+void frmBrowser::ReDrawForm()
+{
+    if (isMinimized() || width() <= 0)
+        return;
+    CatalogueLayout l = LayOutCatalogue(size(), state_.InitialTVWidth);
+    if (!l.fits) {
+        // A width with no room takes the last safe one, once.
+        state_.InitialTVWidth = GetWhole(kProgram, prefs::kLastSafeConfiguration, prefs::kInitialTVWidth,
+                                         kDefaultInitialTVWidth);
+        l = LayOutCatalogue(size(), state_.InitialTVWidth);
+        if (!l.fits)
+            return;
+    }
+    Separator_->setGeometry(l.separator);
+    TV_->setGeometry(l.tree);
+    LV_->setGeometry(l.list);
+    pctSBLV_->setGeometry(l.listTrack);
+    pctSBTV_->setGeometry(l.treeTrack);
+    const QImage &pledit = skin_.pctPledit();
+    for (SkinScrollBar *track : {pctSBLV_, pctSBTV_}) {
+        track->paintThumb(pledit, false);
+        track->paintTrack(pledit, l.trackPictureHeight);
+        track->raise();
+    }
+    Separator_->raise();
+    skin_.SavePlacement();
+}
+
+void frmBrowser::paintThumb(SkinScrollBar &track, bool pressed)
+{
+    track.paintThumb(skin_.pctPledit(), pressed);
+}
+
+void frmBrowser::ClampTreeThumb()
+{
+    pctSBTV_->setThumbTop(ClampThumb(pctSBTV_->thumbTop(), pctSBTV_->trackHeight()));
+}
+
+void frmBrowser::ClampListThumb()
+{
+    pctSBLV_->setThumbTop(ClampThumb(pctSBLV_->thumbTop(), pctSBLV_->trackHeight()));
+}
+
+void frmBrowser::ScrollTreeTo(qint32 rows)
+{
+    // The hidden bar counts the tree's shown rows, one a step.
+    QScrollBar *bar = TV_->verticalScrollBar();
+    const QSignalBlocker quiet(bar);
+    bar->setValue(std::max(0, rows));
+    ClampTreeThumb();
+}
+
+void frmBrowser::ScrollListTo(qint32 row)
+{
+    const int count = LV_->rows().count();
+    if (count > 0) {
+        QScrollBar *bar = LV_->verticalScrollBar();
+        const QSignalBlocker quiet(bar);
+        LV_->scrollToRow(row > 0 ? std::min(row, count) - 1 : 0);
+    }
+    ClampListThumb();
+}
+
+void frmBrowser::tmrReposTV_Timer()
+{
+    tmrReposTV.stop();
+    // The selected node's row among the shown ones; without one, the tree's first shown row.
+    qint32 row = 1;
+    if (const TreeNode *selected = TV_->selectedNode()) {
+        const platform::KeyedTreeModel &nodes = TV_->nodes();
+        for (qint32 i = 2; i <= selected->index; ++i) {
+            const TreeNode *node = nodes.nodeAt(i);
+            if (node->parent && node->parent->expanded)
+                ++row;
+        }
+    } else {
+        row += TV_->verticalScrollBar()->value();
+    }
+    pctSBTV_->setThumbTop(TreeThumbTop(row, TVThumbRange_, TVScrollRows, pctSBTV_->trackHeight()));
+}
+
+void frmBrowser::tmrReposLV_Timer()
+{
+    tmrReposLV.stop();
+    const int first = LV_->verticalScrollBar()->value() + 1;
+    pctSBLV_->setThumbTop(ListThumbTop(LV_->rows().count(), first, int(platform::twipsFromPixels(LV_->height())),
+                                       LVThumbRange_, pctSBLV_->trackHeight()));
+}
+
+void frmBrowser::OnScrollMessage(bool tree)
+{
+    // The parts that cover the views' edges stay above the view just scrolled.
+    if (tree) {
+        pctSBLV_->raise();
+        pctSBTV_->raise();
+        Separator_->raise();
+        tmrReposTV_Timer();
+    } else {
+        pctSBLV_->raise();
+        Separator_->raise();
+        tmrReposLV_Timer();
+    }
+}
+
+void frmBrowser::pctSBTV_MouseDown(int Y)
+{
+    if (!TreeCanScroll(CantNodes, pctSBTV_->trackHeight()))
+        return;
+    paintThumb(*pctSBTV_, true);
+    pctSBTV_->setThumbTop(Y - kThumbHeight / 2);
+    ScrollTreeTo(TreeRowsFromThumb(TVScrollRows, TVThumbRange_, pctSBTV_->thumbTop()));
+}
+
+void frmBrowser::pctSBLV_MouseDown(int Y)
+{
+    pctSBLV_->setThumbTop(Y - kThumbHeight / 2);
+    ScrollListTo(ListRowFromThumb(LV_->rows().count(), LVThumbRange_, pctSBLV_->thumbTop()));
+}
+
+void frmBrowser::thumbHeld(SkinScrollBar &track, int Y)
+{
+    // The thumb follows the pointer, wherever it is: above the track the
+    // view goes to its first rows, below it to its last.
+    const bool tree = &track == pctSBTV_;
+    if (tree ? !TreeCanScroll(CantNodes, track.trackHeight())
+             : !ListCanScroll(LV_->rows().count(), track.trackHeight()))
+        return;
+    track.setThumbTop(Y - 120);
+    if (tree)
+        ScrollTreeTo(TreeRowsFromThumb(TVScrollRows, TVThumbRange_, track.thumbTop()));
+    else
+        ScrollListTo(ListRowFromThumb(LV_->rows().count(), LVThumbRange_, track.thumbTop()));
+}
+
+bool frmBrowser::TV_KeyDown(int KeyCode)
+{
+    const KeyEffect e = TreeKey(KeyCode);
+    const bool can = TreeCanScroll(CantNodes, pctSBTV_->trackHeight());
+    if (e.move != ThumbMove::None && (can || !e.onlyWhenScrollable))
+        pctSBTV_->setThumbTop(MovedThumb(e.move, pctSBTV_->thumbTop(), pctSBTV_->trackHeight()));
+    if (e.scrollFromThumb)
+        ScrollTreeTo(TreeRowsFromThumb(TVScrollRows, TVThumbRange_, ClampThumb(pctSBTV_->thumbTop(),
+                                                                                pctSBTV_->trackHeight())));
+    if (e.followSoon)
+        tmrReposTV.start();
+    ClampTreeThumb();
+    return !e.passOn;
+}
+
+bool frmBrowser::LV_KeyDown(int KeyCode)
+{
+    const KeyEffect e = ListKey(KeyCode);
+    const int count = LV_->rows().count();
+    const bool can = ListCanScroll(count, pctSBLV_->trackHeight());
+    if (e.move != ThumbMove::None && (can || !e.onlyWhenScrollable))
+        pctSBLV_->setThumbTop(MovedThumb(e.move, pctSBLV_->thumbTop(), pctSBLV_->trackHeight()));
+    if (e.scrollFromThumb) {
+        ClampListThumb();
+        ScrollListTo(ListRowFromThumb(count, LVThumbRange_, pctSBLV_->thumbTop()));
+    }
+    if (e.scrollToEnd)
+        ScrollListTo(count);
+    if (e.scrollToStart)
+        ScrollListTo(1);
+    if (e.followSoon)
+        tmrReposLV.start();
+    return !e.passOn;
+}
+
+bool frmBrowser::LV_KeyPress(QChar KeyAscii)
+{
+    if (!SearchesList(KeyAscii))
+        return false;
+    // The first row whose first cell begins with the character, as typed upper-cased;
+    // rows without that cell (the blank row of a listing of nodes) are passed over.
+    const QString wanted = QString(KeyAscii).toUpper();
+    const platform::KeyedListModel &rows = LV_->rows();
+    for (int row = 0; row < rows.count(); ++row) {
+        const std::optional<QString> text = rows.cellAt(row, 1);
+        if (text && text->startsWith(wanted)) {
+            LV_->scrollTo(rows.index(row, 0), QAbstractItemView::EnsureVisible);
+            tmrReposLV.start();
+            break;
+        }
+    }
+    return true;
+}
+
+bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Separator_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Dragging = true;
+            return true;
+        case QEvent::MouseMove:
+            if (Dragging) {
+                state_.InitialTVWidth =
+                    DraggedTreeWidth(qint32(platform::twipsFromPixels(Separator_->x())),
+                                     double(platform::twipsFromPixels(1))
+                                         * static_cast<QMouseEvent *>(event)->position().x(),
+                                     qint32(platform::twipsFromPixels(width())));
+                Dragging = false;
+                Form_Resize();
+                Dragging = true;
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            Dragging = false;
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == TV_) {
+            if (TV_KeyDown(key->key()))
+                return true;
+            if (!key->text().isEmpty())
+                tmrReposTV.start();
+        } else if (watched == LV_) {
+            if (LV_KeyDown(key->key()))
+                return true;
+            if (key->text().size() == 1 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return LV_KeyPress(key->text().front());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace browser

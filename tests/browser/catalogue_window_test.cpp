@@ -1,0 +1,324 @@
+// Browser's catalogue window on a real catalogue: the tree in Browser's
+// order, the listings of each kind of node (begins-with filter, raw "Label"
+// cell, group listings ending in a blank row, playlists), playing a
+// double-clicked row, the read-only catalogue, and the keys and mouse on the
+// skinned scroll bars.
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "browser/frmbrowser.h"
+#include "browser/skin_scroll_bar.h"
+#include "browser/skin_scrolling.h"
+#include "browser_fixture.h"
+#include "catalogue/browse_fixture.h"
+#include "catalogue/node_keys.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/ui/keyed_list.h"
+#include "support/fake_player.h"
+
+namespace {
+
+using browser::frmBrowser;
+using platform::KeyedListModel;
+
+class CatalogueWindow : public browser_test::BrowserFixture {
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        ado::Connection c;
+        c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + catalogue;
+        ASSERT_FALSE(c.Open());
+        for (const browse_fixture::Row &r : browse_fixture::catalogueRows())
+            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, "
+                                                  "Lyrics, Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
+                                   {r.Title, r.Artist, r.Album, r.Year, r.Comment, r.Genre, r.Path, r.Disk_Label}));
+        for (const char *cd : {"Coldplay CD", "Abba Gold", "Empty CD"})
+            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
+                                   {QStringLiteral("LABEL"), QString::fromLatin1(cd)}));
+        const QString mix = home.write(QStringLiteral("lists/mix.m3u"),
+                                       "#EXTM3U\r\n#EXTINF:123,The Beatles - Yesterday\r\n/music/Beatles/Yesterday.mp3"
+                                       "\r\n#EXTINF:200,Coldplay - Yellow\r\nColdplay/Yellow.mp3\r\n");
+        for (const auto &[name, path] : {std::pair{QStringLiteral("Mix"), mix},
+                                         std::pair{QStringLiteral("Gone"), home.path() + QStringLiteral("/gone.m3u")}})
+            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO Lists (List_Name, List_Path) VALUES (?, ?)"), {name, path}));
+        c.Close();
+        start();
+        window = skin().CatalogueWindow();
+    }
+
+    // Clicks a tree node as the user does.
+    void clickNode(const QString &key)
+    {
+        ASSERT_TRUE(window->TV().selectNode(key)) << key.toStdString();
+        Q_EMIT window->TV().nodeClick(key);
+    }
+    // Double-clicks the list's row of `key`.
+    void doubleClickRow(const QString &key)
+    {
+        const int row = rows().findRow(key);
+        ASSERT_GE(row, 0) << key.toStdString();
+        window->LV().selectOnly(row);
+        window->ItemClick(ClickedControl::List);
+    }
+    const KeyedListModel &rows() const { return window->LV().rows(); }
+    QStringList paths() const
+    {
+        QStringList out;
+        for (int i = 0; i < rows().count(); ++i)
+            out << rows().cell(i, QStringLiteral("Path")).value_or(QStringLiteral("<none>"));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    QStringList rowKeys() const
+    {
+        QStringList out;
+        for (int i = 0; i < rows().count(); ++i)
+            out << rows().rowKey(i);
+        return out;
+    }
+
+    frmBrowser *window = nullptr;
+};
+
+TEST_F(CatalogueWindow, TheTreeHoldsEveryGroupingInBrowsersOrder)
+{
+    const platform::KeyedTreeModel &tree = window->TV().nodes();
+    const platform::TreeNode *root = tree.node(kRootKey);
+    ASSERT_NE(root, nullptr);
+    QStringList groups;
+    for (const platform::TreeNode *child : root->children)
+        groups << child->key;
+    EXPECT_EQ(groups, QStringList({"ByTitle", "ByArtist", "ByAlbum", "ByArtistAndAlbum", "ByYear", "ByCD", "ByComment",
+                                   "ByGenre", "ByPath", "ByList"}));
+    EXPECT_EQ(tree.node(QStringLiteral("ByTitle"))->children.front()->key, kTitleFirstLetterKey);
+    EXPECT_EQ(tree.node(QStringLiteral("ByTitle"))->text, QStringLiteral("By Title"));
+    EXPECT_EQ(tree.node(QStringLiteral("ByArtistAndAlbum"))->text, QStringLiteral("By Artist & Album"));
+    EXPECT_EQ(tree.node(QStringLiteral("ByList"))->image, QStringLiteral("M3U"));
+    // An album of two artists hangs under both.
+    for (const char *artist : {"ZED", "ABBA"})
+        EXPECT_TRUE(tree.contains(AlbumUnderArtistKey(QString::fromLatin1(artist), QStringLiteral("GREATEST HITS"))))
+            << artist;
+    // Letter-case variants share a node; folders differing in case do not.
+    EXPECT_TRUE(tree.contains(QStringLiteral("#THE BEATLES")));
+    EXPECT_TRUE(tree.contains(FolderKey(QStringLiteral("/music/Beatles/x.mp3"))));
+    EXPECT_TRUE(tree.contains(FolderKey(QStringLiteral("/music/beatles/x.mp3"))));
+    EXPECT_EQ(window->CantNodes, window->NumberOfNodes());
+    EXPECT_GT(window->CantNodes, 10);
+    EXPECT_TRUE(window->ImgDirTree().contains(QStringLiteral("MP3")));
+    EXPECT_TRUE(window->ImgDirTree().contains(QStringLiteral("M3U")));
+}
+
+TEST_F(CatalogueWindow, AValueNodeListsTheRowsThatBeginWithItsValue)
+{
+    const struct Case {
+        QString key;
+        QStringList paths;
+    } cases[] = {
+        // The artist anywhere in the field asked for, only those that begin with it kept.
+        {QStringLiteral("#THE BEATLES"),
+         {"/music/Beatles/Help.mp3", "/music/Beatles/Live/Help (live).mp3", "/music/Beatles/Yesterday.mp3"}},
+        {QStringLiteral("#ABBA"), {"/music/Abba/A.mp3", "/music/Abba/Dancing Queen.mp3"}},
+        // A first letter lists every title beginning with it, whatever its case.
+        {QStringLiteral("@Y"), {"/music/Beatles/Yesterday.mp3", "/music/Coldplay/Yellow.mp3", "/music/beatles/yesterday.mp3"}},
+        // "%" and "_" in a value are taken literally.
+        {QStringLiteral("@100% _PURE_"), {"/music/Zed/100% _Pure_.mp3"}},
+        // A folder lists its own files, its letter case kept, the duplicate once.
+        {FolderKey(QStringLiteral("/music/Beatles/x.mp3")), {"/music/Beatles/Help.mp3", "/music/Beatles/Yesterday.mp3"}},
+        {QStringLiteral("~GREATEST HITS"),
+         {"/music/Abba/Dancing Queen.mp3", "/music/Zed/100 XPure!.mp3", "/music/Zed/100% _Pure_.mp3"}},
+        {AlbumUnderArtistKey(QStringLiteral("ZED"), QStringLiteral("GREATEST HITS")),
+         {"/music/Zed/100 XPure!.mp3", "/music/Zed/100% _Pure_.mp3"}},
+        {QStringLiteral("(2"), {"/music/Abba/A.mp3", "/music/Abba/Dancing Queen.mp3"}},
+    };
+    for (const Case &c : cases) {
+        clickNode(c.key);
+        EXPECT_EQ(paths(), c.paths) << c.key.toStdString();
+        EXPECT_EQ(skin().address(), window->TV().nodes().fullPath(c.key)) << c.key.toStdString();
+    }
+    // The "Label" cell shows Disk_Label as stored, not the CD's description.
+    clickNode(QStringLiteral("(2"));
+    EXPECT_EQ(rows().cell(0, QStringLiteral("Label")), QStringLiteral("2"));
+    // A CD without files: the one warning row.
+    clickNode(QStringLiteral("(3"));
+    EXPECT_EQ(rowKeys(), QStringList{QStringLiteral("/0")});
+    EXPECT_EQ(rows().cell(0, QStringLiteral("Warning")), QStringLiteral("No items found."));
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(CatalogueWindow, GroupNodesListTheirChildrenAndTheRootNothing)
+{
+    clickNode(QStringLiteral("ByArtist"));
+    const platform::TreeNode *group = window->TV().nodes().node(QStringLiteral("ByArtist"));
+    ASSERT_EQ(rows().count(), int(group->children.size()) + 1);
+    EXPECT_EQ(rows().rowKey(0), kArtistFirstLetterKey);
+    EXPECT_EQ(rows().rowKey(rows().count() - 1), QStringLiteral("None1"));
+    EXPECT_EQ(rows().columns().at(1).caption, QStringLiteral("Artist"));
+    EXPECT_EQ(skin().address(), QStringLiteral("MP3\\By Artist"));
+
+    // A double-click on a row of a group listing lists that node.
+    doubleClickRow(QStringLiteral("#ABBA"));
+    EXPECT_EQ(paths(), QStringList({"/music/Abba/A.mp3", "/music/Abba/Dancing Queen.mp3"}));
+    EXPECT_EQ(skin().address(), QStringLiteral("MP3\\By Artist\\ABBA"));
+
+    // The root lists nothing: the list keeps its rows.
+    const QStringList before = rowKeys();
+    clickNode(kRootKey);
+    EXPECT_EQ(rowKeys(), before);
+}
+
+TEST_F(CatalogueWindow, APlaylistIsListedFromItsFileOrSaidNotReady)
+{
+    clickNode(QStringLiteral("&Mix"));
+    ASSERT_EQ(rowKeys(), QStringList({"/0", "/1"}));
+    EXPECT_EQ(rows().cell(0, QStringLiteral("Denomination")), QStringLiteral("The Beatles - Yesterday"));
+    EXPECT_EQ(rows().cell(1, QStringLiteral("Path")), home.path() + QStringLiteral("/lists/Coldplay/Yellow.mp3"));
+
+    dialogs.answer(platform::vbOK);
+    clickNode(QStringLiteral("&Gone"));
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("The playlist is not ready")});
+    EXPECT_EQ(rowKeys(), QStringList({"/0", "/1"}));
+    EXPECT_EQ(skin().address(), QStringLiteral("MP3\\PlayLists\\Gone"));
+}
+
+TEST_F(CatalogueWindow, ADoubleClickedFileRowPlaysAndOtherRowsDoNothing)
+{
+    testing_support::FakePlayer fake;
+    fake.setPaths({QStringLiteral("/music/other.mp3")});
+    platform::player::PlayerScope scope(fake);
+
+    clickNode(QStringLiteral("(3"));
+    doubleClickRow(QStringLiteral("/0")); // "No items found."
+    clickNode(QStringLiteral("ByCD"));
+    doubleClickRow(QStringLiteral("None1"));
+    EXPECT_TRUE(fake.commands.isEmpty());
+    EXPECT_EQ(fake.list.size(), 1);
+
+    clickNode(QStringLiteral("(2"));
+    doubleClickRow(QStringLiteral("//music/Abba/A.mp3"));
+    EXPECT_EQ(fake.commands, QStringList{QStringLiteral("play")});
+    EXPECT_EQ(fake.list.size(), 2);
+    EXPECT_EQ(fake.current, 1);
+
+    // A playlist's entry plays its resolved path.
+    clickNode(QStringLiteral("&Mix"));
+    doubleClickRow(QStringLiteral("/0"));
+    EXPECT_EQ(fake.list.size(), 3);
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(CatalogueWindow, TheCatalogueIsOpenedReadOnlyAndRefusesWrites)
+{
+    EXPECT_TRUE(window->ADO.ReadOnly());
+    window->ADO.ExecuteSQL(QStringLiteral("DELETE FROM MP3s WHERE Artist = ?"), SQLDetect,
+                           Parametros(QVariantList{QStringLiteral("ABBA")}), QStringLiteral("?"));
+    EXPECT_FALSE(window->ADO.SQLSucceded);
+    clickNode(QStringLiteral("#ABBA"));
+    EXPECT_EQ(rows().count(), 2);
+}
+
+TEST_F(CatalogueWindow, CollapseAndExpandClicksListNothing)
+{
+    clickNode(QStringLiteral("#ABBA"));
+    const QStringList listed = rowKeys();
+    // The click that comes with a collapse of a node with children lists nothing, the next one does.
+    window->TV().nodes().setExpanded(QStringLiteral("ByYear"), true);
+    window->TV().nodes().setExpanded(QStringLiteral("ByYear"), false);
+    Q_EMIT window->TV().nodeCollapsed(QStringLiteral("ByYear"));
+    clickNode(QStringLiteral("ByYear"));
+    EXPECT_EQ(rowKeys(), listed);
+    clickNode(QStringLiteral("ByYear"));
+    EXPECT_NE(rowKeys(), listed);
+    // An expansion selects the node; the listing it asks for selects the root and lists nothing.
+    const QStringList years = rowKeys();
+    Q_EMIT window->TV().nodeExpanded(QStringLiteral("ByGenre"));
+    window->ItemClick(ClickedControl::Tree);
+    EXPECT_EQ(window->TV().selectedKey(), kRootKey);
+    EXPECT_EQ(rowKeys(), years);
+}
+
+TEST_F(CatalogueWindow, KeysMoveTheThumbsAndSearchTheListByFirstLetter)
+{
+    using namespace browser::scrolling;
+    clickNode(QStringLiteral("ByTitle"));
+    // Typed characters: the first row whose first cell begins with it exactly; "z" and
+    // characters outside the table go to the list.
+    EXPECT_TRUE(window->LV_KeyPress(u'y'));
+    EXPECT_FALSE(window->LV_KeyPress(u'z'));
+    EXPECT_FALSE(window->LV_KeyPress(u' '));
+    // Home keeps the selection and puts the thumb at the top; page keys move it only when the list scrolls.
+    window->LV().selectOnly(2);
+    EXPECT_TRUE(window->LV_KeyDown(Qt::Key_Home));
+    EXPECT_EQ(window->LV().selectedRow(), 2);
+    EXPECT_EQ(window->pctSBLV().thumbTop(), kThumbTop);
+    const bool listScrolls = ListCanScroll(rows().count(), window->pctSBLV().trackHeight());
+    EXPECT_TRUE(window->LV_KeyDown(Qt::Key_PageDown));
+    EXPECT_EQ(window->pctSBLV().thumbTop(), listScrolls ? kThumbTop + kPageStep : kThumbTop);
+    EXPECT_FALSE(window->LV_KeyDown(Qt::Key_Down));
+    EXPECT_TRUE(window->tmrReposLV.isActive());
+
+    // The tree: page keys are kept from it; End goes on to it with the thumb at the bottom.
+    for (const char *group : {"ByTitle", "ByArtist", "ByPath"})
+        window->TV().expandNode(QString::fromLatin1(group));
+    clickNode(QStringLiteral("ByTitle"));
+    const int track = window->pctSBTV().trackHeight();
+    ASSERT_TRUE(TreeCanScroll(window->CantNodes, track));
+    EXPECT_FALSE(window->TV_KeyDown(Qt::Key_Home));
+    EXPECT_EQ(window->pctSBTV().thumbTop(), kThumbTop);
+    EXPECT_TRUE(window->TV_KeyDown(Qt::Key_PageDown));
+    EXPECT_EQ(window->pctSBTV().thumbTop(), kThumbTop + kPageStep);
+    EXPECT_GT(window->TV().verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(window->TV_KeyDown(Qt::Key_End));
+    EXPECT_EQ(window->pctSBTV().thumbTop(), BottomThumbTop(track));
+}
+
+TEST_F(CatalogueWindow, TheTreeCorrectsTheListAfterKeysAndTheTracksScrollTheViews)
+{
+    using namespace browser::scrolling;
+    // A key released in the tree re-lists the selected node when the list shows another.
+    clickNode(QStringLiteral("#ABBA"));
+    window->TV().selectNode(QStringLiteral("#COLDPLAY"));
+    Q_EMIT window->TV().keyReleased(Qt::Key_Down, Qt::NoModifier);
+    EXPECT_TRUE(window->tmrCorrectList.isActive());
+    window->tmrCorrectList_Timer();
+    EXPECT_EQ(paths(), QStringList{"/music/Coldplay/Yellow.mp3"});
+
+    // A press on the tree's track scrolls the tree from the thumb.
+    window->TV().expandNode(QStringLiteral("ByTitle"));
+    window->TV().expandNode(QStringLiteral("ByArtist"));
+    window->TV().expandNode(QStringLiteral("ByPath"));
+    clickNode(QStringLiteral("ByTitle"));
+    const int track = window->pctSBTV().trackHeight();
+    window->pctSBTV_MouseDown(track);
+    EXPECT_EQ(window->pctSBTV().thumbTop(), BottomThumbTop(track));
+    EXPECT_GT(window->TV().verticalScrollBar()->value(), 0);
+    window->pctSBTV_MouseDown(0);
+    EXPECT_EQ(window->pctSBTV().thumbTop(), kThumbTop);
+    EXPECT_EQ(window->TV().verticalScrollBar()->value(), 0);
+    // The list's track moves its thumb even when every row fits.
+    window->pctSBLV_MouseDown(track);
+    EXPECT_EQ(window->pctSBLV().thumbTop(), BottomThumbTop(window->pctSBLV().trackHeight()));
+}
+
+TEST_F(CatalogueWindow, RefreshCollapsesTheTreeAndTheSkinColoursReachTheViews)
+{
+    window->TV().expandNode(QStringLiteral("ByArtist"));
+    window->pctSBTV().setThumbTop(900);
+    window->RefreshTree();
+    for (qint32 i = 2; i <= window->TV().nodes().count(); ++i)
+        EXPECT_FALSE(window->TV().nodes().nodeAt(i)->expanded);
+    EXPECT_TRUE(window->TV().nodes().node(kRootKey)->expanded);
+    EXPECT_EQ(window->pctSBTV().thumbTop(), browser::scrolling::kThumbTop);
+    EXPECT_EQ(window->CantNodes, window->NumberOfNodes());
+
+    window->SetTreeColor(1, QColor(1, 2, 3));
+    window->SetTreeColor(2, QColor(4, 5, 6));
+    EXPECT_EQ(window->TV().palette().color(QPalette::Base), QColor(1, 2, 3));
+    EXPECT_EQ(window->TV().palette().color(QPalette::Text), QColor(4, 5, 6));
+    EXPECT_FALSE(window->TV().verticalScrollBar()->isVisible());
+    EXPECT_FALSE(window->LV().verticalScrollBar()->isVisible());
+}
+
+} // namespace
