@@ -15,12 +15,12 @@
 #include "platform/ado/connection.h"
 #include "platform/player/player.h"
 #include "support/fake_player.h"
+#include "support/ms_reporter.h"
 #include "tags/tag_writer.h"
 
 namespace {
 
 constexpr qsizetype kFileBytes = 5 * 1024 * 1024;
-std::map<std::string, double> g_ms;
 
 class Workspace {
 public:
@@ -107,17 +107,6 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2
 BENCHMARK(BM_BareCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WriteTags)->ArgName("backup")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-class MsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!run.error_occurred)
-                g_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-};
 
 } // namespace
 
@@ -138,14 +127,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     ado::closeIdleDatabases();
-    const double copy = g_ms["BM_PlainCopy/min_time:2.000/real_time"];
-    const double bare = g_ms["BM_BareCopy/min_time:2.000/real_time"];
+    const double copy = reporter.ms["BM_PlainCopy/min_time:2.000/real_time"];
+    const double bare = reporter.ms["BM_BareCopy/min_time:2.000/real_time"];
     std::printf("plain copy (QFile::copy) %.2f ms, bare read-and-write copy %.2f ms\n", copy, bare);
     for (const char *backup : {"1", "0"}) {
         const std::string name = std::string("BM_WriteTags/backup:") + backup + "/min_time:2.000/real_time";
-        if (copy > 0 && bare > 0 && g_ms.count(name))
+        if (copy > 0 && bare > 0 && reporter.ms.count(name))
             std::printf("WriteTags on 5 MB, backup %s: %.2f ms = %.2f plain copies (%.2f bare copies)\n",
-                        *backup == '1' ? "on" : "off", g_ms[name], g_ms[name] / copy, g_ms[name] / bare);
+                        *backup == '1' ? "on" : "off", reporter.ms[name], reporter.ms[name] / copy, reporter.ms[name] / bare);
     }
     return 0;
 }

@@ -18,12 +18,15 @@
 
 #include "catalogue/add_commands.h"
 #include "catalogue/browsing.h"
+#include "catalogue/catalogue_player.h"
+#include "catalogue/catalogue_tag_editor.h"
 #include "catalogue/frame_window.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_scan.h"
 #include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
+#include "catalogue/list_rows.h"
 #include "catalogue/main_menus.h"
 #include "catalogue/version_check.h"
 #include "platform/settings.h"
@@ -76,6 +79,7 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     SetTransportButtons(0);
     menus_ = std::make_unique<MainMenus>(*this);
     versionCheck_ = std::make_unique<AutoVersionCheck>(*this);
+    player_ = std::make_unique<CataloguePlayer>(*this);
 
     // The popup menus' side bar: black at the bottom, blue at the top, the
     // program's picture and name.
@@ -96,6 +100,13 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     hook_ = new WindowHook(this);
     hook_->HookWindow(LV, [this] { Q_EMIT listScrolling(); });
     browsing_ = AttachBrowsing(*this);
+    listRows_ = std::make_unique<KeyedListRows>(*LV, browsing_->pane);
+    tagEditor_ = std::make_unique<CatalogueTagEditor>(*this, listRows_.get());
+    // A file row opened in the catalogue list or the search window's list.
+    browsing_->activation.hooks().PlayMP3 = [this](const QString &path, platform::KeyedListView &list) {
+        KeyedListRows rows(list, browsing_->pane);
+        player_->PlayMP3(path, rows);
+    };
     scan_ = std::make_unique<ScanCommands>(*this);
     adds_ = std::make_unique<AddCommands>(*this, *scan_);
     new SearchCommand(*this);

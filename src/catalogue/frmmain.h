@@ -36,6 +36,9 @@ class MainMenus;
 class ScanCommands;
 struct AppSettings;
 class Browsing;
+class CataloguePlayer;
+class CatalogueTagEditor;
+class KeyedListRows;
 class IconList;
 class IconPopupMenu;
 class cLogo;
@@ -72,6 +75,15 @@ public:
     Browsing &Browse() { return *browsing_; }
     ScanCommands &Scan() { return *scan_; }
     AddCommands &Adds() { return *adds_; }
+    // Playing songs in the user's player, following it, the song controls
+    // and the current song's lyrics (catalogue_player.h).
+    CataloguePlayer &Player() { return *player_; }
+    // The tag editor for any file: TagEditor().OpenTagEditor(path)
+    // (catalogue_tag_editor.h).
+    CatalogueTagEditor &TagEditor() { return *tagEditor_; }
+    // The list as the player reads it: Player().AddToPlayList(path, ListRows())
+    // (list_rows.h).
+    KeyedListRows &ListRows() { return *listRows_; }
     // Where long operations show their step: the splash's progress line, set
     // by the program; none when null.
     platform::ProgressSink *Progress() const { return progress_; }
@@ -163,10 +175,14 @@ private:
     IconPopupMenu *mMenu_ = nullptr;
     WindowHook *hook_ = nullptr;
     std::unique_ptr<Browsing> browsing_;
+    // The list as the player and the tag editor read it; goes after them.
+    std::unique_ptr<KeyedListRows> listRows_;
     // After the menus and the browsing pieces they use, so they go first.
     std::unique_ptr<ScanCommands> scan_;
     std::unique_ptr<AddCommands> adds_;
     platform::ProgressSink *progress_ = nullptr;
+    std::unique_ptr<CataloguePlayer> player_;
+    std::unique_ptr<CatalogueTagEditor> tagEditor_;
     QWidget *area_ = nullptr;
     std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;

@@ -86,11 +86,14 @@ QString IEVersion(int &major, int &minor, int &build)
 
 QString DriveTypeName(const QString &path)
 {
-    using platform::drives::DriveType;
     const auto mount = platform::drives::mountOf(path);
-    if (!mount)
-        return {};
-    switch (platform::drives::typeOf(*mount)) {
+    return mount ? DriveTypeName(platform::drives::typeOf(*mount)) : QString();
+}
+
+QString DriveTypeName(platform::drives::DriveType type)
+{
+    using platform::drives::DriveType;
+    switch (type) {
     case DriveType::Removable: return QStringLiteral("Removable");
     case DriveType::Fixed: return QStringLiteral("Fixed");
     case DriveType::Remote: return QStringLiteral("Remote Disk");

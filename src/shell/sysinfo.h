@@ -4,6 +4,8 @@
 // that holds a path, and a program file's version.
 #include <QString>
 
+#include "platform/drives.h"
+
 // The operating system's name ("Debian GNU/Linux 12 (bookworm)"), or "N/A".
 QString WindowsVersionName();
 // The default web browser's name and version ("Firefox ESR 115.3.1"), its
@@ -13,6 +15,8 @@ QString IEVersion(int &major, int &minor, int &build);
 // The kind of drive that holds `path`: "Removable", "Fixed", "Remote Disk",
 // "CD-ROM" or "RAM Disk"; the empty text when the path does not exist.
 QString DriveTypeName(const QString &path);
+// The same name for a kind of drive; empty for Unknown.
+QString DriveTypeName(platform::drives::DriveType type);
 // The serial number of the volume that holds `path` as "XXXX-XXXX" (upper-case
 // hexadecimal), and its label in `label`; "0000-0000" and an empty label when
 // the path does not exist or the volume has none.

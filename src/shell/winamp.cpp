@@ -15,22 +15,6 @@ using platform::player::player;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The last playlist text read by WinampCurrentFile, raw and stripped, kept for
-// the player it was read from, so the poll strips a text only when it changed.
-struct PlaylistCache {
-    const platform::player::Player *owner = nullptr;
-    QString raw;
-    QString stripped;
-};
-
-PlaylistCache &cache()
-{
-    static PlaylistCache c;
-    if (c.owner != &player())
-        c = PlaylistCache{&player(), {}, {}};
-    return c;
-}
-
 int answer(bool done)
 {
     return done ? 1 : 0;
@@ -200,19 +184,9 @@ QString WinampCurrentFile()
     const int pos = WinampListPos();
     if (pos < 0)
         return {};
-    const QString folder = WinampFolder();
-    if (!playlistWritten(folder))
-        return {};
-    PlaylistCache &c = cache();
-    QString text;
-    if (FileExists(playlistFile(folder)))
-        readPlaylistFile(folder, &text);
-    if (!text.isEmpty() && text != c.raw) {
-        c.raw = text;
-        c.stripped = StripExtInf(text);
-    }
-    const QStringList lines = pathLines(c.stripped);
-    return pos < lines.size() ? lines.at(pos) : QString();
+    // The entry alone: the poll asks four times a second, and writing the
+    // whole playlist for it would cost in proportion to the list's length.
+    return player().entryPath(pos).value_or(QString());
 }
 
 int WinampIndexOf(const QString &path)

@@ -53,8 +53,8 @@ QString WinampExePath();
 // The folder of WinampExePath() with its trailing "/"; empty when none.
 QString WinampFolder();
 
-// The path of the current playlist entry, read from the playlist file; empty
-// when there is none.
+// The path of the current playlist entry, asked of the player for that entry
+// alone (the playlist file is not written); empty when there is none.
 QString WinampCurrentFile();
 // The index of the first playlist entry whose path equals `path` exactly,
 // letter case included; -1 when none does.

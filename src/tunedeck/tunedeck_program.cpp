@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QLineEdit>
 
+#include "catalogue/catalogue_player.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/frmmain_commands.h"
 #include "db/adoclass.h"
@@ -87,6 +88,7 @@ void TunedeckProgram::finishStartup()
 {
     const bool tips = ShowTipsAtStartupSetting();
     main_->ShowPlaced();
+    main_->Player().StartPolling();
     if (tips && ShowTips)
         ShowTips();
 }

@@ -132,8 +132,8 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out: playing, file
-    // commands, and the About box of the program.
+    // The others wait for the parts that carry them out: file commands,
+    // and the About box of the program.
     const QStringList working = {QStringLiteral("submnuAddFile"),     QStringLiteral("submnuAddFolder"),
                                  QStringLiteral("submnuAddPlayList"), QStringLiteral("submnuRemovePlayList"),
                                  QStringLiteral("submnuRegenerateDatabase"),
@@ -143,7 +143,8 @@ TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
                                  QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
                                  QStringLiteral("submnuTutorials"),   QStringLiteral("submnuTips"),
                                  QStringLiteral("submnuSelectAll"),   QStringLiteral("submnuInvertSelection"),
-                                 QStringLiteral("submnuSearch")};
+                                 QStringLiteral("submnuSearch"),      QStringLiteral("submnuShowLyricsCurrentSong"),
+                                 QStringLiteral("submnuSongControls")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",
                               "submnuRemovePlayList", "submnuExit", "submnuShowLyricsCurrentSong",

@@ -21,27 +21,14 @@
 
 namespace {
 
-using testing_support::RealAudacious;
 using testing_support::silentMp3;
 using testing_support::waitFor;
 
 TEST(RealAudaciousTest, PlaysEnqueuedSongsAndFollowsThem)
 {
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty())
-        << "audacious is installed by ./tunekit deps";
     testing_support::TempHome home;
-    testing_support::PrivateBus bus;
-    ASSERT_FALSE(bus.address().isEmpty());
-    QDBusConnection client = bus.connect(QStringLiteral("client"));
-    ASSERT_TRUE(client.isConnected());
-
-    // A first run writes the plugin registry; then only SDL's output plays.
-    ASSERT_TRUE(RealAudacious::prepare(bus, home, client));
-    RealAudacious audacious(bus, home);
-    ASSERT_TRUE(audacious.start(client));
-
-    platform::player::DBusPlayer remote(client);
-    platform::player::PlayerScope scope(remote);
+    testing_support::AudaciousInUse player(home);
+    ASSERT_TRUE(player.failure().isEmpty()) << player.failure().toStdString();
 
     const QString folder = home.dataHome() + QStringLiteral("/tunekit/player/");
     EXPECT_EQ(WinampExePath(), folder + QStringLiteral("audacious"));
@@ -93,7 +80,7 @@ TEST(RealAudaciousTest, PlaysEnqueuedSongsAndFollowsThem)
     EXPECT_EQ(lines[4], two);
     EXPECT_EQ(lines[5], QString());
 
-    ASSERT_TRUE(audacious.quit(client));
+    ASSERT_TRUE(player.audacious().quit(player.client()));
     EXPECT_EQ(WinampPlayState(), 0);
     EXPECT_EQ(WinampListPos(), -1);
     EXPECT_FALSE(FindWinamp());

@@ -208,12 +208,14 @@ TEST_F(PlayerOnBusTest, AudaciousPlaylistCallsStayOnThePlaylistFoundWithThePlaye
     fake->with([](AudaciousState &s) { s.active = 1; });
     EXPECT_EQ(WinampListLength(), 0);
     EXPECT_EQ(WinampListPos(), -1);
+    EXPECT_FALSE(platform::player::player().entryPath(0).has_value());
     EXPECT_EQ(WinampSetListPos(0), 0);
     EXPECT_EQ(WinampEnqueue(oddSong()), 0);
     EXPECT_EQ(WinampPlay(), 1) << "transport does not depend on the playlist";
     ASSERT_TRUE(FindWinamp());
     EXPECT_EQ(WinampListLength(), 1);
     EXPECT_EQ(WinampListPos(), 0);
+    EXPECT_EQ(WinampCurrentFile(), QStringLiteral("/m/a.mp3"));
 }
 
 TEST_F(PlayerOnBusTest, APlayerThatRestartsIsANewWindow)

@@ -22,6 +22,8 @@ public:
     qint64 lastSeek = -1;
     QStringList commands;
     int playlistReads = 0;
+    // Files the player cannot open: enqueue refuses them.
+    QStringList refuses;
 
     bool find() override
     {
@@ -49,7 +51,7 @@ public:
     }
     bool enqueue(const QString &path) override
     {
-        if (!there())
+        if (!there() || refuses.contains(path))
             return false;
         list.append({path, QFileInfo(path).completeBaseName(), -1});
         return true;
@@ -60,6 +62,12 @@ public:
             return std::nullopt;
         ++playlistReads;
         return list;
+    }
+    std::optional<QString> entryPath(int index) override
+    {
+        if (!there() || index < 0 || index >= list.size())
+            return std::nullopt;
+        return list.at(index).path;
     }
 
     // The player quits: the player found before is gone for good, as a closed

@@ -55,7 +55,7 @@ bool PrivateBus::hasOwner(QDBusConnection &via, const QString &name)
 }
 
 ServiceHost::ServiceHost(PrivateBus &bus, const QString &connectionName)
-    : name_(connectionName), connection_(bus.connect(connectionName))
+    : bus_(bus), name_(connectionName), connection_(bus.connect(connectionName))
 {
     thread_.start();
 }
@@ -88,7 +88,10 @@ bool ServiceHost::publishVirtual(QDBusVirtualObject *object, const QString &path
 
 bool ServiceHost::own(const QString &serviceName)
 {
-    return connection_.registerService(serviceName);
+    if (!connection_.registerService(serviceName))
+        return false;
+    owned_.append(serviceName);
+    return true;
 }
 
 void ServiceHost::quit()
@@ -98,6 +101,15 @@ void ServiceHost::quit()
     connected_ = false;
     connection_ = QDBusConnection(QString());
     QDBusConnection::disconnectFromBus(name_);
+    if (owned_.isEmpty())
+        return;
+    // The daemon drops the names when it notices the closed connection, which
+    // on a busy machine can come after the next service asks for them.
+    QDBusConnection watcher = bus_.connect(name_ + QStringLiteral("-gone"));
+    const QDeadlineTimer deadline(5000);
+    for (const QString &service : std::as_const(owned_))
+        while (PrivateBus::hasOwner(watcher, service) && !deadline.hasExpired())
+            QThread::msleep(5);
 }
 
 } // namespace testing_support

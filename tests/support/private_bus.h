@@ -6,6 +6,7 @@
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <vector>
@@ -47,10 +48,13 @@ public:
     bool publishVirtual(QDBusVirtualObject *object, const QString &path);
     bool own(const QString &serviceName);
     // The service's process ends: its connection closes and its names go.
+    // Returns once the bus has let go of them, so a successor can take them.
     void quit();
 
 private:
+    PrivateBus &bus_;
     QString name_;
+    QStringList owned_;
     QDBusConnection connection_;
     QThread thread_;
     std::vector<QObject *> objects_;

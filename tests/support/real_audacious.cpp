@@ -2,6 +2,7 @@
 
 #include <QDBusMessage>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cstdio>
@@ -110,20 +111,52 @@ bool RealAudacious::quit(QDBusConnection &bus)
 
 bool RealAudacious::prepare(PrivateBus &bus, const TempHome &home, QDBusConnection &client)
 {
-    // The first run only writes the plugin registry; a start that fails on a
-    // loaded machine is tried once more before the test gives up.
-    bool ran = false;
-    for (int attempt = 0; attempt < 2 && !ran; ++attempt) {
-        RealAudacious first(bus, home);
-        ran = first.start(client) && first.quit(client);
-    }
-    if (!ran)
-        return false;
+    // The first run only writes the plugin registry. On a loaded machine a run
+    // can fail to start, or end before the registry names every plugin: the
+    // whole step is tried again before the test gives up.
     const QString registry = home.configHome() + QStringLiteral("/audacious/plugin-registry");
-    if (enableSdlOutputOnly(registry))
-        return true;
-    std::fprintf(stderr, "audacious left no plugin registry with SDL's output at %s\n", qPrintable(registry));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RealAudacious first(bus, home);
+        if (!first.start(client) || !first.quit(client))
+            continue;
+        if (enableSdlOutputOnly(registry))
+            return true;
+        first.tellWhy("left no plugin registry with SDL's output");
+    }
+    std::fprintf(stderr, "audacious could not write a plugin registry with SDL's output at %s (%lld bytes)\n",
+                 qPrintable(registry), qlonglong(QFileInfo(registry).size()));
     return false;
 }
+
+AudaciousInUse::AudaciousInUse(const TempHome &home) : bus_(std::make_unique<PrivateBus>())
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty()) {
+        failure_ = QStringLiteral("audacious is not installed (./tunekit deps installs it)");
+        return;
+    }
+    if (bus_->address().isEmpty()) {
+        failure_ = QStringLiteral("no private bus");
+        return;
+    }
+    client_ = bus_->connect(QStringLiteral("client"));
+    if (!client_->isConnected()) {
+        failure_ = QStringLiteral("no connection to the private bus");
+        return;
+    }
+    if (!RealAudacious::prepare(*bus_, home, *client_)) {
+        failure_ = QStringLiteral("audacious could not be prepared");
+        return;
+    }
+    audacious_ = std::make_unique<RealAudacious>(*bus_, home);
+    if (!audacious_->start(*client_)) {
+        failure_ = QStringLiteral("audacious did not start");
+        return;
+    }
+    remote_ = std::make_unique<platform::player::DBusPlayer>(*client_);
+    scope_ = std::make_unique<platform::player::PlayerScope>(*remote_);
+}
+
+// The player layer lets go of the player before it quits, and the bus goes last.
+AudaciousInUse::~AudaciousInUse() = default;
 
 } // namespace testing_support

@@ -8,6 +8,11 @@
 #include <QProcess>
 #include <QString>
 #include <QThread>
+#include <memory>
+#include <optional>
+
+#include "platform/player/dbus_player.h"
+#include "platform/player/player.h"
 
 namespace testing_support {
 
@@ -55,6 +60,30 @@ private:
 
     QString log_;
     QProcess process_;
+};
+
+// The real Audacious on a private bus of its own, ready to play and made the
+// player layer's player for the test's lifetime: what an end-to-end test
+// needs before it plays.
+class AudaciousInUse {
+public:
+    explicit AudaciousInUse(const TempHome &home);
+    ~AudaciousInUse();
+    AudaciousInUse(const AudaciousInUse &) = delete;
+    AudaciousInUse &operator=(const AudaciousInUse &) = delete;
+
+    // Empty when the player runs; else what went wrong.
+    const QString &failure() const { return failure_; }
+    QDBusConnection &client() { return *client_; }
+    RealAudacious &audacious() { return *audacious_; }
+
+private:
+    QString failure_;
+    std::unique_ptr<PrivateBus> bus_;
+    std::optional<QDBusConnection> client_;
+    std::unique_ptr<RealAudacious> audacious_;
+    std::unique_ptr<platform::player::DBusPlayer> remote_;
+    std::unique_ptr<platform::player::PlayerScope> scope_;
 };
 
 } // namespace testing_support

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "catalogue/catalogue_player.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/node_keys.h"
 #include "db/adoclass.h"
@@ -20,6 +21,7 @@
 #include "shell/ui/window_placement.h"
 #include "support/catalogue_fixture.h"
 #include "support/catalogue_lock.h"
+#include "support/fake_player.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
@@ -223,6 +225,9 @@ TEST(Startup, SplashThenTheWindowPlacedWhereItWasClosed)
     home.write(QStringLiteral("app/Español.wlg"), "[Menus]\nFile=&Archivo\n");
     platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kWebStyle, QStringLiteral("0"));
     ScriptedDialogs dialogs;
+    FakePlayer player;
+    player.running = false;
+    platform::player::PlayerScope playerScope(player);
     const WindowPlacement closedAt{600, 900, 9000, 6000};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
@@ -242,9 +247,13 @@ TEST(Startup, SplashThenTheWindowPlacedWhereItWasClosed)
         EXPECT_NE(window->Commands().action(QStringLiteral("submnuLng:Español.wlg")), nullptr);
         EXPECT_TRUE(window->Commands().enabled(QStringLiteral("submnuAbout")));
         EXPECT_EQ(window->Progress(), static_cast<platform::ProgressSink *>(program.Splash()));
+        EXPECT_FALSE(window->Player().tmr_Playing.isActive()) << "the player poll waits for the splash";
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 3000));
         EXPECT_FALSE(program.Splash()->isVisible());
+        EXPECT_TRUE(window->Player().tmr_Playing.isActive());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->Panel(QStringLiteral("Playing"))->text() == QStringLiteral("Not Playing..."); }, 2000));
         EXPECT_EQ(tips, 1); // "Show Tips at Startup" is on by default
         if (run == 1)
             EXPECT_EQ(CurrentPlacement(*window), closedAt);
@@ -301,6 +310,7 @@ TEST(Startup, PathsOnTheCommandLineNeverShowTheWindow)
     EXPECT_FALSE(program.MainWindow()->isVisible());
     QTest::qWait(frmSplash::kCloseDelayMs + 100);
     EXPECT_FALSE(program.MainWindow()->isVisible());
+    EXPECT_FALSE(program.MainWindow()->Player().tmr_Playing.isActive());
     ado::closeIdleDatabases();
 }
 

@@ -55,6 +55,17 @@ bool AudaciousPlayer::onPinnedList()
     return list && *list == pinned_;
 }
 
+QVariant AudaciousPlayer::askOnPinnedList(const char *method, const QVariantList &args)
+{
+    // Both questions go out together: one wait for the answers instead of two.
+    const std::optional<QVariantList> answers =
+        link_->askAll(kPath, QString::fromUtf16(kAudaciousService),
+                      {{QStringLiteral("GetActivePlaylist"), {}}, {QString::fromLatin1(method), args}});
+    if (!answers || answers->size() != 2 || asInt(answers->at(0)) != std::optional<int>(pinned_))
+        return {};
+    return answers->at(1);
+}
+
 std::optional<int> AudaciousPlayer::length()
 {
     return asInt(ask("Length"));
@@ -62,7 +73,11 @@ std::optional<int> AudaciousPlayer::length()
 
 std::optional<int> AudaciousPlayer::position()
 {
-    const QVariant v = ask("Position");
+    return positionFrom(ask("Position"));
+}
+
+std::optional<int> AudaciousPlayer::positionFrom(const QVariant &v)
+{
     if (!v.isValid())
         return std::nullopt;
     // Audacious sends "no current entry" as the unsigned form of -1.
@@ -115,17 +130,13 @@ bool AudaciousPlayer::toggleShuffle() { return command("ToggleShuffle"); }
 
 std::optional<int> AudaciousPlayer::listLength()
 {
-    if (!onPinnedList())
-        return std::nullopt;
-    const std::optional<int> n = length();
+    const std::optional<int> n = asInt(askOnPinnedList("Length"));
     return n ? std::optional<int>(std::clamp(*n, 0, kMaxEntries)) : std::nullopt;
 }
 
 std::optional<int> AudaciousPlayer::listPosition()
 {
-    if (!onPinnedList())
-        return std::nullopt;
-    return position();
+    return positionFrom(askOnPinnedList("Position"));
 }
 
 bool AudaciousPlayer::setListPosition(int index)
@@ -164,6 +175,17 @@ bool AudaciousPlayer::enqueue(const QString &path)
             return false;
         QThread::msleep(5);
     }
+}
+
+std::optional<QString> AudaciousPlayer::entryPath(int index)
+{
+    if (index < 0)
+        return std::nullopt;
+    // Audacious answers an empty address for a position beyond its list.
+    const QString uri = askOnPinnedList("SongFilename", {uint(index)}).toString();
+    if (uri.isEmpty())
+        return std::nullopt;
+    return pathFromUri(uri);
 }
 
 std::optional<QList<PlaylistEntry>> AudaciousPlayer::playlist()

@@ -36,11 +36,16 @@ public:
     bool setListPosition(int index) override;
     bool enqueue(const QString &path) override;
     std::optional<QList<PlaylistEntry>> playlist() override;
+    std::optional<QString> entryPath(int index) override;
 
 private:
     QVariant ask(const char *method, const QVariantList &args = {});
     bool command(const char *method, const QVariantList &args = {});
     bool onPinnedList();
+    // `method`'s answer when the pinned playlist is still the active one;
+    // invalid otherwise or without an answer.
+    QVariant askOnPinnedList(const char *method, const QVariantList &args = {});
+    static std::optional<int> positionFrom(const QVariant &answer);
     std::optional<int> length();
     std::optional<int> position();
 

@@ -1,6 +1,7 @@
 #include "platform/player/dbus_link.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <QDBusError>
 #include <QDBusMessage>
@@ -84,29 +85,29 @@ std::optional<QVariantList> DBusLink::askAll(const QString &path, const QString 
 {
     if (!alive_ || !bus_.isConnected())
         return std::nullopt;
-    // Small enough that a slow player answers a batch within the timeout.
-    constexpr qsizetype kBatch = 256;
+    // At most this many questions wait for their answers at once: few enough
+    // that a slow player answers those waiting within the timeout, and the
+    // next question goes out as soon as one answer is in, so the player
+    // always has work and never waits for the next batch.
+    constexpr qsizetype kInFlight = 256;
     QVariantList answers;
     answers.reserve(calls.size());
-    for (qsizetype start = 0; start < calls.size(); start += kBatch) {
-        QList<QDBusPendingCall> pending;
-        for (qsizetype i = start; i < std::min(start + kBatch, calls.size()); ++i) {
-            QDBusMessage message =
-                QDBusMessage::createMethodCall(owner_, path, interface, calls[i].first);
-            message.setArguments(calls[i].second);
-            pending.append(bus_.asyncCall(message, timeoutMs_));
+    std::deque<QDBusPendingCall> pending;
+    qsizetype next = 0;
+    while (next < calls.size() || !pending.empty()) {
+        while (next < calls.size() && qsizetype(pending.size()) < kInFlight) {
+            QDBusMessage message = QDBusMessage::createMethodCall(owner_, path, interface, calls[next].first);
+            message.setArguments(calls[next].second);
+            pending.push_back(bus_.asyncCall(message, timeoutMs_));
+            ++next;
         }
-        bool ok = true;
-        for (QDBusPendingCall &call : pending) {
-            call.waitForFinished();
-            const QDBusMessage reply = call.reply();
-            if (!answered(reply) || reply.arguments().isEmpty())
-                ok = false;
-            else
-                answers.append(reply.arguments().first());
-        }
-        if (!ok)
+        QDBusPendingCall call = pending.front();
+        pending.pop_front();
+        call.waitForFinished();
+        const QDBusMessage reply = call.reply();
+        if (!answered(reply) || reply.arguments().isEmpty())
             return std::nullopt;
+        answers.append(reply.arguments().first());
     }
     return answers;
 }

@@ -106,4 +106,9 @@ std::optional<QList<PlaylistEntry>> DBusPlayer::playlist()
     return bound_ ? bound_->playlist() : std::nullopt;
 }
 
+std::optional<QString> DBusPlayer::entryPath(int index)
+{
+    return bound_ ? bound_->entryPath(index) : std::nullopt;
+}
+
 } // namespace platform::player

@@ -45,6 +45,7 @@ public:
     bool setListPosition(int index) override;
     bool enqueue(const QString &path) override;
     std::optional<QList<PlaylistEntry>> playlist() override;
+    std::optional<QString> entryPath(int index) override;
 
     // The unique bus name of the player found last; empty when none.
     QString owner() const;

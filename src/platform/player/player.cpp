@@ -19,6 +19,14 @@ Player &sessionPlayer()
 
 } // namespace
 
+std::optional<QString> Player::entryPath(int index)
+{
+    const std::optional<QList<PlaylistEntry>> entries = playlist();
+    if (!entries || index < 0 || index >= entries->size())
+        return std::nullopt;
+    return entries->at(index).path;
+}
+
 Player &player()
 {
     return installed ? *installed : sessionPlayer();

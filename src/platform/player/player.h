@@ -56,6 +56,11 @@ public:
     // Appends a file; true once the player lists it as its last entry.
     virtual bool enqueue(const QString &path) = 0;
     virtual std::optional<QList<PlaylistEntry>> playlist() = 0;
+    // The path of the entry at `index` alone, so that following the current
+    // song costs the same for a list of ten entries as for one of ten
+    // thousand; nullopt when there is no such entry or no player. By default
+    // it is taken from the whole list.
+    virtual std::optional<QString> entryPath(int index);
 };
 
 // The player in use: the one a PlayerScope installed, else the D-Bus back end
