@@ -16,12 +16,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "catalogue/add_commands.h"
 #include "catalogue/browsing.h"
 #include "catalogue/catalogue_player.h"
 #include "catalogue/catalogue_tag_editor.h"
 #include "catalogue/frame_window.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
+#include "catalogue/frmmain_scan.h"
 #include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/list_rows.h"
@@ -105,6 +107,8 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
         KeyedListRows rows(list, browsing_->pane);
         player_->PlayMP3(path, rows);
     };
+    scan_ = std::make_unique<ScanCommands>(*this);
+    adds_ = std::make_unique<AddCommands>(*this, *scan_);
     new SearchCommand(*this);
 }
 

@@ -12,6 +12,8 @@
 //   - the tree and the list: TV and LV (catalogue_views.h), with the pane in
 //     pctWeb (a place inside the list's frame that the layout sizes) and the
 //     address bar, run by Browse() (frmmain_browsing.h);
+//   - the catalogue's regeneration and Add Folder: Scan() (frmmain_scan.h);
+//     Add File, Add Playlist and the playlists' removal: Adds() (add_commands.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -28,8 +30,10 @@
 #include "shell/ui/translatable.h"
 
 class ADOclass;
+class AddCommands;
 class AutoVersionCheck;
 class MainMenus;
+class ScanCommands;
 struct AppSettings;
 class Browsing;
 class CataloguePlayer;
@@ -69,6 +73,8 @@ public:
     AutoVersionCheck &VersionCheck() { return *versionCheck_; }
     // The tree, list, pane and address bar at work (frmmain_browsing.h).
     Browsing &Browse() { return *browsing_; }
+    ScanCommands &Scan() { return *scan_; }
+    AddCommands &Adds() { return *adds_; }
     // Playing songs in the user's player, following it, the song controls
     // and the current song's lyrics (catalogue_player.h).
     CataloguePlayer &Player() { return *player_; }
@@ -171,6 +177,9 @@ private:
     std::unique_ptr<Browsing> browsing_;
     // The list as the player and the tag editor read it; goes after them.
     std::unique_ptr<KeyedListRows> listRows_;
+    // After the menus and the browsing pieces they use, so they go first.
+    std::unique_ptr<ScanCommands> scan_;
+    std::unique_ptr<AddCommands> adds_;
     platform::ProgressSink *progress_ = nullptr;
     std::unique_ptr<CataloguePlayer> player_;
     std::unique_ptr<CatalogueTagEditor> tagEditor_;

@@ -132,9 +132,12 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out: scan, file
-    // commands, and the About box of the program.
-    const QStringList working = {QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
+    // The others wait for the parts that carry them out: file commands,
+    // and the About box of the program.
+    const QStringList working = {QStringLiteral("submnuAddFile"),     QStringLiteral("submnuAddFolder"),
+                                 QStringLiteral("submnuAddPlayList"), QStringLiteral("submnuRemovePlayList"),
+                                 QStringLiteral("submnuRegenerateDatabase"),
+                                 QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
                                  QStringLiteral("submnuRefreshTree"), QStringLiteral("submnuPreferences"),
                                  QStringLiteral("submnuNewerVersion"), QStringLiteral("submnuShowHelp"),
                                  QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
