@@ -2,7 +2,9 @@
 // A generated collection of MP3 files in a temporary folder that removes
 // itself, for benchmarks of the scan path. Each file has an ID3v2.3 tag of
 // the chosen size (the fields as the tag writer writes them, a user text
-// frame and padding), MPEG frames, and an ID3v1 block at its end. Past its
+// frame and padding), MPEG frames, and an ID3v1 block at its end; one file in
+// `untaggedEvery` has neither tag. The files lie in one folder, or in album
+// folders of `filesPerFolder` files under artist folders. Past its
 // first frames the audio is left as a hole in the file: a scan never reads
 // it, and a collection of gigabytes then costs no disk writes.
 //
@@ -24,6 +26,8 @@ struct Mp3CollectionShape {
     qint64 minAudioBytes = 512 * 1024;
     qint64 maxAudioBytes = 1024 * 1024;
     quint32 seed = 1;
+    int untaggedEvery = 0;  // 0: every file has both tags
+    int filesPerFolder = 0; // 0: all in one folder
 };
 
 class Mp3Collection {
@@ -31,20 +35,29 @@ public:
     explicit Mp3Collection(const Mp3CollectionShape &shape = {})
     {
         QRandomGenerator random(shape.seed);
-        const QString folder = dir_.path() + QStringLiteral("/Music");
+        root_ = dir_.path() + QStringLiteral("/Music");
+        QString folder = root_;
         QDir().mkpath(folder);
         for (int i = 0; i < shape.files && ok_; ++i) {
+            if (shape.filesPerFolder > 0 && i % shape.filesPerFolder == 0) {
+                const int album = i / shape.filesPerFolder;
+                folder = root_ + QStringLiteral("/Artist %1/Album %2").arg(album % 997).arg(album);
+                QDir().mkpath(folder);
+            }
+            const bool tagged = shape.untaggedEvery <= 0 || i % shape.untaggedEvery != 0;
             const qsizetype tagBytes = shape.minTagBytes
                                      + random.bounded(static_cast<int>(shape.maxTagBytes - shape.minTagBytes + 1));
             const qint64 audioBytes = shape.minAudioBytes
                                     + random.bounded(static_cast<int>(shape.maxAudioBytes - shape.minAudioBytes + 1));
             const QString path = folder + QStringLiteral("/Artist %1 - Song %2.mp3").arg(i % 97).arg(i);
-            ok_ = writeFile(path, i, tagBytes, audioBytes);
+            ok_ = writeFile(path, i, tagged ? tagBytes : 0, audioBytes, tagged);
             paths_ << path;
         }
     }
 
     bool isValid() const { return ok_ && dir_.isValid(); }
+    // The folder that holds the collection.
+    const QString &folder() const { return root_; }
     const QStringList &paths() const { return paths_; }
 
 private:
@@ -65,12 +78,12 @@ private:
         return BuildID3v2Tag(filler, v2).value_or(QByteArray());
     }
 
-    static bool writeFile(const QString &path, int n, qsizetype tagBytes, qint64 audioBytes)
+    static bool writeFile(const QString &path, int n, qsizetype tagBytes, qint64 audioBytes, bool tagged = true)
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        const QByteArray tag = id3v2Tag(n, tagBytes);
+        const QByteArray tag = tagged ? id3v2Tag(n, tagBytes) : QByteArray();
         QByteArray frames;
         for (int f = 0; f < 16; ++f) // 16 frames of 128 kbit/s at 44100 Hz
             frames += QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, static_cast<char>(f));
@@ -78,12 +91,13 @@ private:
         v1.Title = QStringLiteral("Song number %1").arg(n);
         v1.Track = static_cast<quint8>(1 + n % 20);
         v1.Genre = static_cast<qint16>(n % 126);
-        const QByteArray block = BuildID3v1Tag(v1).value_or(QByteArray());
+        const QByteArray block = tagged ? BuildID3v1Tag(v1).value_or(QByteArray()) : QByteArray();
         return file.write(tag) == tag.size() && file.write(frames.left(audioBytes)) >= 0
             && file.seek(tag.size() + audioBytes) && file.write(block) == block.size();
     }
 
     QTemporaryDir dir_;
+    QString root_;
     QStringList paths_;
     bool ok_ = true;
 };

@@ -102,6 +102,15 @@ void Activation::status(const QString &text)
         hooks_.setStatus(text);
 }
 
+void Activation::EmptyList()
+{
+    LV.rows().clear();
+    if (hooks_.enableFileCommands)
+        hooks_.enableFileCommands(false);
+    setListsCommand(std::nullopt);
+    pane_.refreshForListing(LV);
+}
+
 void Activation::setListsCommand(std::optional<ListQuery> statement)
 {
     state_.LastListSQL = std::move(statement);

@@ -79,6 +79,9 @@ public:
     void ShowItems(const platform::TreeNode *node);
     // Selects the node and opens it, as Enter in the address bar does.
     void OpenNode(const QString &key);
+    // The list shows nothing (a scan has changed what it listed): its rows
+    // go, the file and lists commands go off and the pane's item texts empty.
+    void EmptyList();
 
     QTimer tmrCorrectList;
     void tmrCorrectList_Timer();

@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "catalogue/add_commands.h"
 #include "catalogue/browsing.h"
 #include "catalogue/catalogue_player.h"
 #include "catalogue/catalogue_tag_editor.h"
@@ -23,6 +24,7 @@
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
 #include "catalogue/frmmain_files.h"
+#include "catalogue/frmmain_scan.h"
 #include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
 #include "catalogue/list_rows.h"
@@ -101,6 +103,8 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     browsing_ = AttachBrowsing(*this);
     listRows_ = std::make_unique<KeyedListRows>(*LV, browsing_->pane);
     tagEditor_ = std::make_unique<CatalogueTagEditor>(*this, listRows_.get());
+    scan_ = std::make_unique<ScanCommands>(*this);
+    adds_ = std::make_unique<AddCommands>(*this, *scan_);
     files_ = std::make_unique<CatalogueFiles>(*this, *browsing_);
     // A file row opened in the catalogue list or the search window's list.
     browsing_->activation.hooks().PlayMP3 = [this](const QString &path, platform::KeyedListView &list) {

@@ -12,6 +12,10 @@
 //   - the tree and the list: TV and LV (catalogue_views.h), with the pane in
 //     pctWeb (a place inside the list's frame that the layout sizes) and the
 //     address bar, run by Browse() (frmmain_browsing.h);
+//   - the catalogue's regeneration and Add Folder: Scan() (frmmain_scan.h);
+//     Add File, Add Playlist and the playlists' removal: Adds() (add_commands.h);
+//   - rename, duplicate, export, File Info, the Tag Editor, the lists
+//     hand-over and the file and CD popups: Files() (frmmain_files.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -28,8 +32,10 @@
 #include "shell/ui/translatable.h"
 
 class ADOclass;
+class AddCommands;
 class AutoVersionCheck;
 class MainMenus;
+class ScanCommands;
 struct AppSettings;
 class Browsing;
 class CatalogueFiles;
@@ -70,6 +76,8 @@ public:
     AutoVersionCheck &VersionCheck() { return *versionCheck_; }
     // The tree, list, pane and address bar at work (frmmain_browsing.h).
     Browsing &Browse() { return *browsing_; }
+    ScanCommands &Scan() { return *scan_; }
+    AddCommands &Adds() { return *adds_; }
     // The commands on song files and CDs, and the popups' click (frmmain_files.h).
     CatalogueFiles &Files() { return *files_; }
     // Playing songs in the user's player, following it, the song controls
@@ -174,10 +182,14 @@ private:
     std::unique_ptr<Browsing> browsing_;
     // The list as the player and the tag editor read it; goes after them.
     std::unique_ptr<KeyedListRows> listRows_;
+    // After the menus and the browsing pieces they use, so they go first.
+    std::unique_ptr<ScanCommands> scan_;
+    std::unique_ptr<AddCommands> adds_;
     platform::ProgressSink *progress_ = nullptr;
     std::unique_ptr<CataloguePlayer> player_;
     std::unique_ptr<CatalogueTagEditor> tagEditor_;
-    // Plays and edits through the player and the tag editor: goes before them.
+    // Plays and edits through the player and the tag editor, tells the scan's
+    // CD cache of changed CDs: goes before them.
     std::unique_ptr<CatalogueFiles> files_;
     QWidget *area_ = nullptr;
     std::unique_ptr<FrameWindow> frame_;

@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_tag_editor.h"
 #include "catalogue/frmSearch.h"
 #include "catalogue/frmmain.h"
+#include "catalogue/frmmain_scan.h"
 #include "catalogue/frmmain_search.h"
 #include "catalogue/list_rows.h"
 #include "shell/ui/icon_popup_menu.h"
@@ -35,6 +36,8 @@ CatalogueFiles::CatalogueFiles(frmMain &w, Browsing &browsing)
       cds(w.ADO(), *w.TV, *w.LV, browsing.activation, browsing.tree.CDLabels()), window_(w)
 {
     files.setSongActions(&songs);
+    // A scan goes on adding files after a CD was renamed or deleted.
+    cds.setCDCache(&w.Scan().RowServices().CDs);
     ExportHooks &progress = files.exportHooks();
     progress.start = [&w](qint32 count) {
         w.PlaceProgressBar(2, 40);

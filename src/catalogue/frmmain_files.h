@@ -29,7 +29,7 @@ private:
 class CatalogueFiles : public QObject {
     Q_OBJECT
 public:
-    // The window's player and tag editor must be there already.
+    // The window's player, tag editor and scan must be there already.
     CatalogueFiles(frmMain &window, Browsing &browsing);
 
     WindowSongActions songs;

@@ -7,12 +7,29 @@
 namespace platform {
 namespace {
 int busyDepth = 0;
-}
+int heldDepth = 0;
+} // namespace
 
 void yieldEvents()
 {
+    if (heldDepth == 0)
+        yieldEventsNow();
+}
+
+void yieldEventsNow()
+{
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+}
+
+HeldYields::HeldYields()
+{
+    ++heldDepth;
+}
+
+HeldYields::~HeldYields()
+{
+    --heldDepth;
 }
 
 BusyCursor::BusyCursor()

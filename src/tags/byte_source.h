@@ -3,8 +3,9 @@
 // The reader asks for a handful of blocks per file; a counting source in a
 // test can prove that it never reads the whole file.
 #include <QByteArray>
-#include <QFile>
 #include <QString>
+
+#include "platform/read_only_file.h"
 
 namespace tags {
 
@@ -19,13 +20,15 @@ public:
 
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(const QString &path);
+    explicit FileSource(const QString &path) : file_(path) {}
     bool isOpen() const { return file_.isOpen(); }
-    qint64 size() override;
-    QByteArray read(qint64 offset, qint64 count) override;
+    // Why the file could not be opened; empty when it was.
+    QString openError() const { return file_.error(); }
+    qint64 size() override { return file_.size(); }
+    QByteArray read(qint64 offset, qint64 count) override { return file_.read(offset, count); }
 
 private:
-    QFile file_;
+    platform::ReadOnlyFile file_;
 };
 
 class MemorySource final : public ByteSource {

@@ -276,12 +276,23 @@ ID3v2Info CatalogueTagValues(const TagRead &read)
 
 int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QString &Reason)
 {
+    return AddOrUpdateMP3(services, Path, ReadMP3Info(Path, false), Reason);
+}
+
+int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, const TagRead &read, QString &Reason)
+{
     if (const QString why = unstorablePath(Path); !why.isEmpty()) {
         Reason = why;
         return MP3NotAdded;
     }
+    // A file that could not be opened has no tags to tell: cataloguing it as a
+    // file without tags would empty the row it may already have.
+    if (!read.ReadError.isEmpty()) {
+        Reason = FileExists(Path) ? QStringLiteral("The file '%1' could not be read: %2").arg(Path, read.ReadError)
+                                  : QStringLiteral("The file '%1' could not be found.").arg(Path);
+        return MP3NotAdded;
+    }
     int result = MP3NotAdded;
-    const TagRead read = ReadMP3Info(Path, false);
     // A file that is not there reads as one without tags; it gets no row.
     if (!read.HasV1 && !read.HasV2 && !FileExists(Path)) {
         Reason = QStringLiteral("The file '%1' could not be found.").arg(Path);

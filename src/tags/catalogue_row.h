@@ -120,3 +120,7 @@ ID3v2Info CatalogueTagValues(const TagRead &read);
 // that could not be stored as it is (not valid UTF-8 on disk, or not valid
 // Unicode) is refused, the reason naming it.
 int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, QString &Reason);
+// The same with the file's tags already read (ReadMP3Info of `Path`), as a
+// scan that has read them for its report hands them on. A read whose file
+// could not be opened adds nothing, the reason naming the file.
+int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, const TagRead &read, QString &Reason);

@@ -27,6 +27,7 @@ TagRead ReadMP3Info(const QString &path, bool preferV2)
     tags::FileSource file(path);
     TagRead read = ReadMP3Info(file, preferV2);
     read.Path = path;
+    read.ReadError = file.openError();
     return read;
 }
 

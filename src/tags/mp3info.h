@@ -33,6 +33,9 @@ struct TagRead {
     quint8 ID3v2Major = 0; // the tag header's version and flags; 0 without a tag
     quint8 ID3v2Flags = 0;
     qint64 AudioStart = 0; // the first byte after the ID3v2 tag (and its footer)
+    // Why the file could not be opened (it is missing or this user may not
+    // read it); empty when it was. Such a read holds no tag values.
+    QString ReadError;
 
     // The old body as an ID3v2.3 frame list, for RemoveID3v2Frame and BuildID3v2Tag.
     QByteArray ID3v23Body() const { return ConvertToID3v23(OldID3v2Body, ID3v2Major, ID3v2Flags); }

@@ -1,9 +1,12 @@
-// The CD popup's commands on the CD rows of the catalogue list.
+// The CD popup's commands on the CD rows of the catalogue list, and the
+// scan's CD cache told of a renamed or deleted CD.
 #include "catalogue/cd_commands.h"
+#include "catalogue/frmmain_scan.h"
 #include "catalogue/tree_builder.h"
 #include "file_commands_fixture.h"
 #include "platform/ui/keyed_tree.h"
 #include "support/fake_clock.h"
+#include "support/fake_volumes.h"
 #include "support/printers.h"
 #include "tags/catalogue_row.h"
 
@@ -142,4 +145,46 @@ TEST(CDRowKeys, OnlyAWholeNumberAfterTheParenthesisIsACD)
                  {"(\u0661", std::nullopt}};
     for (const auto &c : cases)
         EXPECT_EQ(CDOfRowKey(QString::fromUtf8(c.key)), c.id) << c.key;
+}
+
+TEST_F(FileCommandsWindow, TheScansCDCacheForgetsARenamedOrDeletedCD)
+{
+    // A disc met by the window's scan: its CDs row added and kept in the
+    // scan's cache for the disc's next files.
+    testing_support::FakeVolumes volumes;
+    volumes.byPrefix.insert(home.path() + QStringLiteral("/disc/"), {QStringLiteral("CD-ROM"), QStringLiteral("NEWDISC")});
+    window->Scan().setVolumes(&volumes);
+    const QString one = home.write(QStringLiteral("disc/One.mp3"), v2Song(QStringLiteral("One"), QStringLiteral("U2")));
+    const QString two = home.write(QStringLiteral("disc/Two.mp3"), v2Song(QStringLiteral("Two"), QStringLiteral("U2")));
+    const auto discOf = [this](const char *name) {
+        return count(QStringLiteral("SELECT Disk_Label FROM MP3s WHERE Path LIKE '%/disc/") + QLatin1String(name)
+                     + QStringLiteral("'"));
+    };
+    CDCache &cache = window->Scan().RowServices().CDs;
+    QString reason;
+    ASSERT_EQ(AddOrUpdateMP3(window->Scan().RowServices(), one, reason), MP3Added) << reason.toStdString();
+    const qint32 disc = qint32(discOf("One.mp3"));
+    ASSERT_GT(disc, 3);
+    ASSERT_EQ(cache.find(QStringLiteral("NEWDISC")), disc);
+    window->LoadTreeView(QString());
+    listCDs();
+    select(QStringLiteral("(%1").arg(disc));
+
+    dialogs.type(QStringLiteral("U2 live"));
+    window->Files().RunPopupItem(QStringLiteral("RenCD"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CDs WHERE CDDescription = 'U2 live'")), 1);
+    EXPECT_FALSE(cache.find(QStringLiteral("NEWDISC")).has_value());
+
+    // The disc's row kept again, then the CD deleted: the disc's next file
+    // gets a CDs row of its own, not the deleted one's ID.
+    cache.remember(QStringLiteral("NEWDISC"), disc);
+    dialogs.answer(platform::vbYes);
+    window->Files().RunPopupItem(QStringLiteral("DelCD"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CDs WHERE ID = %1").arg(disc)), 0);
+    ASSERT_EQ(AddOrUpdateMP3(window->Scan().RowServices(), two, reason), MP3Added) << reason.toStdString();
+    const long long again = discOf("Two.mp3");
+    EXPECT_NE(again, disc);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM CDs WHERE CDLabel = 'NEWDISC' AND ID = %1").arg(again)), 1);
+    EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Are you sure you want to delete the CD from the database?")})
+        << "no failure told";
 }

@@ -132,9 +132,12 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out (scan, playlists,
-    // the About box of the program) or for a selected row or listing.
-    const QStringList working = {QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
+    // The others wait for the About box of the program, or for a selected
+    // row or a listing.
+    const QStringList working = {QStringLiteral("submnuAddFile"),     QStringLiteral("submnuAddFolder"),
+                                 QStringLiteral("submnuAddPlayList"), QStringLiteral("submnuRemovePlayList"),
+                                 QStringLiteral("submnuRegenerateDatabase"),
+                                 QStringLiteral("submnuWebStyle"),    QStringLiteral("submnuExit"),
                                  QStringLiteral("submnuRefreshTree"), QStringLiteral("submnuPreferences"),
                                  QStringLiteral("submnuNewerVersion"), QStringLiteral("submnuShowHelp"),
                                  QStringLiteral("submnuTechSupport"), QStringLiteral("submnuForums"),
@@ -160,8 +163,8 @@ TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
     EXPECT_TRUE(window->TB->actions().contains(command("submnuSearch")));
     EXPECT_TRUE(window->TB->actions().contains(command("submnuDuplicateEntry")));
     // Enabling a command that has no handler lights nothing up.
-    window->Commands().setWanted(QStringLiteral("submnuAddFile"), true);
-    EXPECT_FALSE(command("submnuAddFile")->isEnabled());
+    window->Commands().setWanted(QStringLiteral("submnuAbout"), true);
+    EXPECT_FALSE(command("submnuAbout")->isEnabled());
 }
 
 TEST_F(MainWindow, AltThreeRunsFileInfoOnlyWhenItIsEnabled)

@@ -188,19 +188,22 @@ TEST_F(Menus, NothingComesBackToLifeWhileAScanRuns)
     window->TV->setEnabled(false);
     window->LV->setEnabled(false);
     commands.setScanRunning(true);
-    // What starts a scan or writes what it writes is off; the rest stays.
-    for (const char *key : {"submnuAddFile", "submnuAddFolder", "submnuRegenerateDatabase", "submnuPreferences"}) {
+    // What starts a scan, writes what it writes or rebuilds the tree it
+    // rebuilds at its end is off; the rest stays.
+    for (const char *key : {"submnuAddFile", "submnuAddFolder", "submnuRegenerateDatabase", "submnuPreferences",
+                            "submnuRefreshTree", "submnuAddPlayList", "submnuRemovePlayList"}) {
         commands.setWanted(QString::fromLatin1(key), true);
         EXPECT_FALSE(command(key)->isEnabled()) << key;
         EXPECT_FALSE(run(key)) << key;
     }
-    EXPECT_TRUE(command("submnuRefreshTree")->isEnabled());
+    EXPECT_TRUE(command("submnuTips")->isEnabled());
     window->EnableTreeAndList();
     EXPECT_FALSE(window->TV->isEnabled());
     EXPECT_FALSE(window->LV->isEnabled());
 
     commands.setScanRunning(false);
-    for (const char *key : {"submnuAddFile", "submnuAddFolder", "submnuRegenerateDatabase", "submnuPreferences"})
+    for (const char *key : {"submnuAddFile", "submnuAddFolder", "submnuRegenerateDatabase", "submnuPreferences",
+                            "submnuRefreshTree", "submnuAddPlayList", "submnuRemovePlayList"})
         EXPECT_TRUE(command(key)->isEnabled()) << key;
     window->EnableTreeAndList();
     EXPECT_TRUE(window->TV->isEnabled() && window->LV->isEnabled());
@@ -397,6 +400,9 @@ TEST_F(Menus, RemovePlayListWaitsForTheCataloguesRemover)
     ado.ExecuteSQL(QStringLiteral("INSERT INTO Lists (List_Name, List_Path) VALUES (?, ?)"), SQLInsert,
                    QVariantList{QStringLiteral("Road"), QStringLiteral("/music/road.m3u")}, QStringLiteral("?"));
     ASSERT_TRUE(ado.SQLSucceded);
+    // The window hands in its own remover; without one the command is off.
+    EXPECT_TRUE(command("submnuRemovePlayList")->isEnabled());
+    window->Menus().setPlayListRemover({});
     EXPECT_FALSE(command("submnuRemovePlayList")->isEnabled());
     EXPECT_FALSE(run("submnuRemovePlayList"));
 

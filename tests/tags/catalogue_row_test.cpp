@@ -10,6 +10,7 @@
 #include "platform/sysroot.h"
 #include "rows_fixture.h"
 #include "shell/translation.h"
+#include "support/permission_checks.h"
 #include "support/system_fixture.h"
 #include "tags/catalogue_row.h"
 
@@ -121,6 +122,46 @@ TEST_F(CatalogueRowTest, AFileThatIsNotThereGetsNoRow)
     EXPECT_EQ(add(missing, reason), MP3NotAdded);
     EXPECT_TRUE(reason.contains(missing));
     EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), 0);
+}
+
+TEST_F(CatalogueRowTest, AFileThatCannotBeReadKeepsItsRowAndIsNamed)
+{
+    testing_support::PermissionChecks checks;
+    if (!checks.active())
+        GTEST_SKIP() << "file modes cannot be made to count for this user";
+    const QString path = music(u"locked.mp3"_s, v2Tag() + kAudio + kV1);
+    ASSERT_EQ(add(path), MP3Added);
+    const QString before = row(path);
+    QFile::setPermissions(path, {});
+    const TagRead read = ReadMP3Info(path, false);
+    EXPECT_EQ(read.ReadError, u"Permission denied"_s);
+    // Neither way may catalogue it as a file without tags.
+    for (const bool handedIn : {false, true}) {
+        QString reason;
+        EXPECT_EQ(handedIn ? AddOrUpdateMP3(services(), path, read, reason) : add(path, reason), MP3NotAdded);
+        EXPECT_EQ(reason, u"The file '%1' could not be read: Permission denied"_s.arg(path));
+        EXPECT_EQ(row(path), before);
+    }
+    const QString missing = home.file(u"music/gone.mp3"_s);
+    QString reason;
+    EXPECT_EQ(AddOrUpdateMP3(services(), missing, ReadMP3Info(missing, false), reason), MP3NotAdded);
+    EXPECT_EQ(reason, u"The file '%1' could not be found."_s.arg(missing));
+}
+
+TEST_F(CatalogueRowTest, ATagReadHandedInGivesWhatReadingTheFileGives)
+{
+    for (const QByteArray &bytes : {v2Tag() + kAudio + kV1, v2Tag() + kAudio, kAudio + kV1, kAudio}) {
+        const QString path = music(u"handed.mp3"_s, bytes);
+        QString readHere, handedIn = u"kept"_s;
+        const int first = add(path, readHere);
+        const QString stored = row(path);
+        outside(u"DELETE FROM MP3s"_s);
+        readHere = u"kept"_s;
+        // A scan reads with the ID3v2 tag preferred.
+        EXPECT_EQ(AddOrUpdateMP3(services(), path, ReadMP3Info(path, true), handedIn), first);
+        EXPECT_EQ(row(path), stored);
+        outside(u"DELETE FROM MP3s"_s);
+    }
 }
 
 TEST_F(CatalogueRowTest, ID3v1TextsLoseTrailingNulsOnly)

@@ -14,6 +14,7 @@
 #include "platform/progress.h"
 #include "support/fake_clock.h"
 #include "support/fake_player.h"
+#include "support/fake_volumes.h"
 #include "support/catalogue_fixture.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
@@ -28,36 +29,6 @@ class ProgressRecorder final : public platform::ProgressSink {
 public:
     QStringList texts;
     void setProgressText(const QString &text) override { texts << text; }
-};
-
-// Volumes by folder prefix; any other path is on a fixed disk without a label.
-// Counts what it is asked.
-class FakeVolumes final : public VolumeInfo {
-public:
-    struct Volume {
-        QString type;
-        QString label;
-    };
-    QMap<QString, Volume> byPrefix;
-    int asked = 0;
-
-    QString driveType(const QString &path) override { return find(path).type; }
-    QString volumeLabel(const QString &path) override { return find(path).label; }
-
-private:
-    Volume find(const QString &path)
-    {
-        ++asked;
-        Volume found{QStringLiteral("Fixed"), {}};
-        qsizetype longest = -1;
-        for (auto it = byPrefix.cbegin(); it != byPrefix.cend(); ++it) {
-            if (path.startsWith(it.key()) && it.key().size() > longest) {
-                found = it.value();
-                longest = it.key().size();
-            }
-        }
-        return found;
-    }
 };
 
 class RowsTest : public Catalogue {

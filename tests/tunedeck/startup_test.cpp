@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue_player.h"
 #include "catalogue/frmmain.h"
+#include "catalogue/node_keys.h"
 #include "db/adoclass.h"
 #include "platform/settings.h"
 #include "shell/app_settings.h"
@@ -21,6 +22,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/catalogue_lock.h"
 #include "support/fake_player.h"
+#include "support/mp3_builder.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
 #include "support/scripted_dialogs.h"
@@ -265,6 +267,34 @@ TEST(Startup, SplashThenTheWindowPlacedWhereItWasClosed)
     }
     EXPECT_TRUE(dialogs.prompts().empty());
     SetLanguageFilePath(QString());
+}
+
+TEST(Startup, TheCatalogueIsRegeneratedFirstWhenSoSet)
+{
+    TempHome home;
+    const QString catalogue = makeFixture(home, Fixture::Current);
+    const QByteArray song = testing_support::ID3v2TagBuilder(3).text("TIT2", QStringLiteral("Song")).bytes() +
+                            testing_support::mpegFrames(testing_support::mpegHeader(), 417, 2) +
+                            testing_support::id3v1Block({.title = "Song"});
+    home.write(QStringLiteral("Music/a.mp3"), song);
+    home.write(QStringLiteral("Music/Sub/b.MP3"), song);
+    platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kMP3Directory, home.path() + QStringLiteral("/Music"));
+    SaveFlag(prefs::kProgram, prefs::kPreferences, prefs::kShowTipsAtStartup, false);
+    ScriptedDialogs dialogs;
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh);
+        SaveFlag(prefs::kProgram, prefs::kPreferences, prefs::kRefreshAtStartUp, refresh);
+        TunedeckProgram program;
+        ASSERT_EQ(program.Main({}), TunedeckProgram::kRunning);
+        EXPECT_EQ(testing_support::valueFromOutside(catalogue, QStringLiteral("SELECT COUNT(*) FROM MP3s")),
+                  refresh ? 2 : 0);
+        // The tree is built after the scan: its folders are there.
+        EXPECT_EQ(program.MainWindow()->TV->nodes().contains(FolderKey(home.path() + QStringLiteral("/Music/Sub/b.MP3"))),
+                  refresh);
+        program.MainWindow()->close();
+        ado::closeIdleDatabases();
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
 }
 
 TEST(Startup, PathsOnTheCommandLineNeverShowTheWindow)

@@ -1,0 +1,3 @@
+set(links catalogue)
+add_dependencies(${name} catalogue_files)
+target_compile_definitions(${name} PRIVATE TUNEKIT_BIN_DIR="${TUNEKIT_BIN_DIR}")

@@ -1,0 +1,58 @@
+#include "platform/read_only_file.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+ReadOnlyFile::ReadOnlyFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error_ = QString::fromLocal8Bit(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno));
+        ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    size_ = qint64(st.st_size);
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+QByteArray ReadOnlyFile::read(qint64 offset, qint64 count)
+{
+    if (fd_ < 0 || offset < 0 || count <= 0)
+        return {};
+    QByteArray bytes(count, Qt::Uninitialized);
+    qint64 done = 0;
+    // A read may give fewer bytes than asked without being at the end.
+    while (done < count) {
+        const ssize_t got = ::pread(fd_, bytes.data() + done, size_t(count - done), off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// A file opened for reading by offset with as few system calls as can be: an
+// open, a status, one read per block asked for and a close. The tag reader
+// reads a handful of blocks of each file a scan meets, so what a general file
+// class adds to each step (buffers, seeks, a second status) counts there.
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString &path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    // Why the file could not be opened ("Permission denied"); empty when it was.
+    QString error() const { return error_; }
+    // The length in bytes; -1 when the file is not open.
+    qint64 size() const { return size_; }
+    // Up to `count` bytes from `offset`: fewer at the end, none on failure.
+    QByteArray read(qint64 offset, qint64 count);
+
+private:
+    int fd_ = -1;
+    qint64 size_ = -1;
+    QString error_;
+};
+
+} // namespace platform
