@@ -1,11 +1,14 @@
 // Start-up's choice of skin, the switch from the menu, and the menu itself.
 #include <QFileInfo>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "browser/frmbrowser.h"
 #include "browser/skin_colors.h"
 #include "browser_fixture.h"
 #include "platform/ini.h"
+#include "platform/ui/keyed_list.h"
+#include "platform/ui/keyed_tree.h"
 #include "platform/unzip/cunzip.h"
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/icon_popup_menu.h"
@@ -186,18 +189,22 @@ TEST_F(Skins, SwitchingSkins)
         bool taken;
         const char *setting;
         QColor text;
+        const char *font; // the list font, in the catalogue window's views and the address alike
     } cases[] = {
-        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0)},
-        {"NoFrame.wsz", "", {QStringLiteral("This skin has no Browser's images.")}, false, "Good.wsz", QColor(255, 0, 0)},
+        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0), "Courier"},
+        // NoFrame.wsz names a font of its own: refused, it gives neither its colours nor its font.
+        {"NoFrame.wsz", "", {QStringLiteral("This skin has no Browser's images.")}, false, "Good.wsz", QColor(255, 0, 0),
+         "Courier"},
         {"huge-member.wsz", "", {QStringLiteral("This skin archive cannot be used.")}, false, "Good.wsz",
-         QColor(255, 0, 0)},
+         QColor(255, 0, 0), "Courier"},
         {"Missing.wsz", "", {QStringLiteral("This skin has no Browser's images."),
-                             QStringLiteral("This skin has no PlayList's images.")}, false, "Good.wsz", QColor(255, 0, 0)},
+                             QStringLiteral("This skin has no PlayList's images.")}, false, "Good.wsz", QColor(255, 0, 0),
+         "Courier"},
         {"NoPledit.wsz", "", {QStringLiteral("This skin has no PlayList's images.")}, true, "NoPledit.wsz",
-         QColor(255, 0, 0)},
-        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0)}, // the skin in use, again
-        {"", "Players.wsz", {}, true, "<none>", QColor(0, 255, 255)},
-        {"", "", {}, true, "<none>", QColor(0, 255, 0)}, // the player names none: the built-in skin
+         QColor(255, 0, 0), "Courier"},
+        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0), "Courier"}, // the skin in use, again
+        {"", "Players.wsz", {}, true, "<none>", QColor(0, 255, 255), "Arial"},
+        {"", "", {}, true, "<none>", QColor(0, 255, 0), "Arial"}, // the player names none: the built-in skin
     };
     start();
     for (const Case &c : cases) {
@@ -215,6 +222,10 @@ TEST_F(Skins, SwitchingSkins)
         EXPECT_EQ(messages, c.messages) << c.name;
         EXPECT_EQ(setting(kSkin), QLatin1String(c.setting)) << c.name;
         EXPECT_EQ(state().NormalColor, c.text) << c.name;
+        EXPECT_EQ(state().SkinFontName, QLatin1String(c.font)) << c.name;
+        EXPECT_EQ(skin().CatalogueWindow()->TV().font().family(), QLatin1String(c.font)) << c.name;
+        EXPECT_EQ(skin().CatalogueWindow()->LV().font().family(), QLatin1String(c.font)) << c.name;
+        EXPECT_EQ(skin().lblAddress()->font().family(), QLatin1String(c.font)) << c.name;
         if (c.taken) {
             EXPECT_NE(state().skinFolder.path(), before) << c.name;
             EXPECT_FALSE(QFileInfo::exists(before)) << c.name;
