@@ -321,4 +321,59 @@ TEST_F(CatalogueWindow, RefreshCollapsesTheTreeAndTheSkinColoursReachTheViews)
     EXPECT_FALSE(window->LV().verticalScrollBar()->isVisible());
 }
 
+TEST_F(CatalogueWindow, AListingOfMoreThan32767RowsShowsEveryRow)
+{
+    // One artist, album and folder of 33,000 songs: past what a 16-bit row counter holds.
+    constexpr int kSongs = 33000;
+    std::vector<testing_support::Mp3Row> many;
+    many.reserve(kSongs);
+    for (int i = 1; i <= kSongs; ++i) {
+        testing_support::Mp3Row r;
+        r.Title = QStringLiteral("Song %1").arg(i, 5, 10, QLatin1Char('0'));
+        r.Artist = QStringLiteral("Many");
+        r.Album = QStringLiteral("Huge");
+        r.Path = QStringLiteral("/music/Many/%1.mp3").arg(r.Title);
+        many.push_back(r);
+    }
+    program.reset();
+    ASSERT_TRUE(testing_support::addRows(catalogue, many));
+    start();
+    window = skin().CatalogueWindow();
+
+    const QString first = QStringLiteral("/music/Many/Song 00001.mp3");
+    const QString last = QStringLiteral("/music/Many/Song 33000.mp3");
+    for (const QString &key : {QStringLiteral("#MANY"), QStringLiteral("~HUGE"), FolderKey(first)}) {
+        clickNode(key);
+        ASSERT_EQ(rows().count(), kSongs) << key.toStdString();
+        QStringList listed = paths();
+        EXPECT_EQ(listed.first(), first) << key.toStdString();
+        EXPECT_EQ(listed.last(), last) << key.toStdString();
+        EXPECT_EQ(listed.removeDuplicates(), 0) << key.toStdString();
+    }
+
+    // The skinned track reaches every part of the list: its middle shows rows
+    // from the middle, its foot and End the last row.
+    using namespace browser::scrolling;
+    platform::KeyedListView &view = window->LV();
+    const int track = window->pctSBLV().trackHeight();
+    ASSERT_TRUE(ListCanScroll(kSongs, track));
+    const auto topRow = [&] { return view.rowAt(QPoint(1, 1)); };
+    const auto inView = [&](int row) {
+        const QRect r = view.visualRect(view.model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < view.viewport()->height();
+    };
+    window->pctSBLV_MouseDown(track / 2);
+    EXPECT_GT(topRow(), kSongs / 4);
+    EXPECT_LT(topRow(), kSongs * 3 / 4);
+    window->pctSBLV_MouseDown(track);
+    EXPECT_TRUE(inView(kSongs - 1));
+    window->pctSBLV_MouseDown(0);
+    EXPECT_EQ(topRow(), 0);
+    EXPECT_FALSE(inView(kSongs - 1));
+    EXPECT_TRUE(window->LV_KeyDown(Qt::Key_End));
+    EXPECT_TRUE(inView(kSongs - 1));
+    EXPECT_EQ(window->pctSBLV().thumbTop(), BottomThumbTop(track));
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
 } // namespace
