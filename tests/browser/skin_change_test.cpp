@@ -1,6 +1,8 @@
 // Start-up's choice of skin, the switch from the menu, and the menu itself.
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "browser/frmbrowser.h"
@@ -246,6 +248,77 @@ TEST_F(Skins, SwitchingSkins)
     }
     // The refused ones left nothing behind in the cache: only the skin folder in use is there.
     EXPECT_EQ(QDir(SkinCacheFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A listing lets the event loop run; what would unload the catalogue window
+// under it (a skin switch, the program's end) waits until it is over.
+TEST_F(Skins, ASwitchOrAnEndAskedForDuringAListingWaitsUntilItIsOver)
+{
+    makeSkin(SkinNamed(QStringLiteral("Good.wsz")));
+    TestSkin other = SkinNamed(QStringLiteral("Other.wsz"));
+    other.pleditText = QByteArray("[Text]\r\nNormal=#0000FF\r\n");
+    makeSkin(other);
+    ASSERT_TRUE(testing_support::addRows(catalogue, testing_support::numberedRows(200)));
+    const QString album = QStringLiteral("~ALBUM"); // every row shares the album
+
+    struct Case {
+        const char *name;
+        std::function<void()> ask;
+        std::function<bool()> done;
+    } cases[] = {
+        {"skin item",
+         [&] { skin().cp_Click(itemOf(QStringLiteral("Sk_Other.wsz"))); },
+         [&] { return state().CurrentSkin == QStringLiteral("Other.wsz"); }},
+        {"player's skin",
+         [&] { skin().cp_Click(itemOf(QStringLiteral("UseWinamp"))); },
+         [&] { return state().CurrentSkin == QStringLiteral("Other.wsz"); }},
+        {"window closed", [&] { skin().close(); }, [&] { return ended == 1; }},
+        {"exit button",
+         [&] {
+             mouse(skin().lblExit(), QEvent::MouseButtonPress, {3, 3});
+             mouse(skin().lblExit(), QEvent::MouseButtonRelease, {3, 3});
+         },
+         [&] { return ended == 1; }},
+        {"quit item", [&] { skin().cp_Click(itemOf(QStringLiteral("Quit"))); }, [&] { return ended == 1; }},
+    };
+    for (const Case &c : cases) {
+        setOwnSkin(QStringLiteral("Good.wsz"));
+        setPlayerSkin(QStringLiteral("Other.wsz"));
+        ended = 0;
+        start();
+        frmBrowser *catalogueWindow = skin().CatalogueWindow();
+        ASSERT_TRUE(catalogueWindow->TV().selectNode(album));
+
+        bool asked = false;
+        bool busyWhenAsked = false;
+        bool doneAtOnce = true;
+        QTimer::singleShot(0, &skin(), [&] {
+            asked = true;
+            busyWhenAsked = catalogueWindow->busy();
+            c.ask();
+            // Events run further within the listing: the request still waits.
+            QCoreApplication::processEvents();
+            doneAtOnce = c.done() || skin().loadedCatalogueWindow() != catalogueWindow;
+        });
+        Q_EMIT catalogueWindow->TV().nodeClick(album);
+        ASSERT_TRUE(asked) << c.name << ": the listing let no event through";
+        EXPECT_TRUE(busyWhenAsked) << c.name;
+        EXPECT_FALSE(doneAtOnce) << c.name;
+        // The listing ran to its end in the window it started in.
+        EXPECT_EQ(skin().loadedCatalogueWindow(), catalogueWindow) << c.name;
+        EXPECT_EQ(catalogueWindow->LV().rows().count(), 200) << c.name;
+        EXPECT_FALSE(catalogueWindow->busy()) << c.name;
+
+        EXPECT_TRUE(testing_support::runEventsUntil(c.done, 5000)) << c.name;
+        if (ended == 0) {
+            EXPECT_EQ(state().NormalColor, QColor(0, 0, 255)) << c.name;
+            ASSERT_NE(skin().loadedCatalogueWindow(), nullptr) << c.name;
+            EXPECT_TRUE(skin().loadedCatalogueWindow()->isVisible()) << c.name;
+        } else {
+            EXPECT_EQ(program->SkinWindow(), nullptr) << c.name;
+        }
+        program.reset();
+    }
 }
 
 } // namespace
