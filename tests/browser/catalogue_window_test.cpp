@@ -2,10 +2,15 @@
 // order, the listings of each kind of node (begins-with filter, raw "Label"
 // cell, group listings ending in a blank row, playlists), playing a
 // double-clicked row, the read-only catalogue, and the keys and mouse on the
-// skinned scroll bars.
+// skinned scroll bars; a listing past 32,767 rows; and a start without a
+// catalogue.
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "browser/frmbrowser.h"
 #include "browser/skin_scroll_bar.h"
@@ -374,6 +379,50 @@ TEST_F(CatalogueWindow, AListingOfMoreThan32767RowsShowsEveryRow)
     EXPECT_TRUE(inView(kSongs - 1));
     EXPECT_EQ(window->pctSBLV().thumbTop(), BottomThumbTop(track));
     EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// Browser with no catalogue to read: the file missing, or one that holds no
+// tables. It starts all the same, with the bare tree, and says nothing.
+using NoCatalogue = browser_test::BrowserFixture;
+
+TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
+{
+    const struct Case {
+        const char *name;
+        std::optional<QByteArray> bytes; // none: no file at all
+    } cases[] = {{"missing", std::nullopt}, {"empty file", QByteArray()}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(QFile::remove(catalogue) || !QFile::exists(catalogue));
+        if (c.bytes) {
+            QFile f(catalogue);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(*c.bytes) == c.bytes->size()) << c.name;
+        }
+        dialogs.allowUnscriptedMessages();
+        start();
+        EXPECT_TRUE(skin().isVisible()) << c.name;
+        EXPECT_EQ(ended, 0) << c.name;
+        frmBrowser *window = skin().CatalogueWindow();
+        const platform::KeyedTreeModel &tree = window->TV().nodes();
+        const platform::TreeNode *root = tree.node(kRootKey);
+        ASSERT_NE(root, nullptr) << c.name;
+        EXPECT_EQ(root->children.size(), 10u) << c.name;
+        // Only the root, the ten groups and the two first-letter nodes: no value from anywhere.
+        EXPECT_EQ(tree.count(), 13) << c.name;
+        EXPECT_TRUE(tree.contains(kTitleFirstLetterKey)) << c.name;
+        EXPECT_TRUE(tree.contains(kArtistFirstLetterKey)) << c.name;
+
+        // Clicks list nothing harmful: a group its children, a grouping's first letters nothing.
+        for (const QString &key : {QStringLiteral("ByArtist"), kTitleFirstLetterKey, QStringLiteral("ByList")}) {
+            ASSERT_TRUE(window->TV().selectNode(key)) << c.name << " " << key.toStdString();
+            Q_EMIT window->TV().nodeClick(key);
+        }
+        EXPECT_TRUE(dialogs.prompts().empty()) << c.name << ": " << dialogs.messages().join(u'|').toStdString();
+        // Read only: a missing catalogue is not made, an empty one stays empty.
+        EXPECT_EQ(QFile::exists(catalogue), c.bytes.has_value()) << c.name;
+        if (c.bytes)
+            EXPECT_EQ(QFileInfo(catalogue).size(), 0) << c.name;
+        program.reset();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Start-up's choice of skin, the switch from the menu, and the menu itself.
+// Start-up's choice of skin, the switch from the menu, the menu itself, and
+// the switch or end that waits for a listing.
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
