@@ -256,8 +256,12 @@ QList<Drive> browsableDrives()
         else
             chosen << m;
     }
-    std::stable_partition(chosen.begin(), chosen.end(),
-                          [](const Mount &m) { return m.mountPoint == QLatin1String("/"); });
+    // In a chroot or some containers the root is no mount of its own and the
+    // table leaves it out; the whole tree still hangs from it.
+    const auto isRoot = [](const Mount &m) { return m.mountPoint == QLatin1String("/"); };
+    if (std::none_of(chosen.begin(), chosen.end(), isRoot))
+        chosen.prepend(Mount{QStringLiteral("/"), {}, {}, 0, 0});
+    std::stable_partition(chosen.begin(), chosen.end(), isRoot);
     QList<Drive> drives;
     for (const Mount &m : chosen)
         drives.append({systemPath(m.mountPoint), typeOf(m), labelOf(m), m});

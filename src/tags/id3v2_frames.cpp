@@ -66,6 +66,9 @@ FrameList walkFrames(QByteArrayView list, quint8 major)
         return result;
     const qsizetype headerSize = major == 2 ? 6 : 10;
     const qsizetype idSize = major == 2 ? 3 : 4;
+    // A usual tag has about a dozen frames: room for them at once, rather
+    // than growing the list for each (a scan walks every file's tag).
+    result.frames.reserve(16);
     qsizetype pos = 0;
     // Every step moves on by a whole header at least, so the walk ends.
     while (pos + headerSize <= list.size()) {

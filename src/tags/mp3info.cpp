@@ -20,6 +20,16 @@ QByteArray bytesAt(tags::ByteSource &source, const QByteArray &head, qint64 offs
     return source.read(offset, count);
 }
 
+// The same bytes as bytesAt, seen in place when the first block holds them;
+// `held` keeps bytes that had to be read.
+QByteArrayView viewAt(tags::ByteSource &source, const QByteArray &head, qint64 offset, qint64 count, QByteArray &held)
+{
+    if (count > 0 && offset >= 0 && offset + count <= head.size())
+        return QByteArrayView(head).sliced(offset, count);
+    held = bytesAt(source, head, offset, count);
+    return held;
+}
+
 } // namespace
 
 TagRead ReadMP3Info(const QString &path, bool preferV2)
@@ -80,14 +90,16 @@ TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
     qint64 headerPos = -1;
     if (read.AudioStart < kMPEGSearchLimit) {
         const qint64 windowEnd = std::min(length, kMPEGSearchLimit + 1);
-        headerPos = FindMPEGHeader(bytesAt(source, head, read.AudioStart, windowEnd - read.AudioStart),
+        QByteArray held;
+        headerPos = FindMPEGHeader(viewAt(source, head, read.AudioStart, windowEnd - read.AudioStart, held),
                                    read.AudioStart);
     }
     if (headerPos < 0 && hasTag)
         headerPos = read.AudioStart;
     std::array<quint8, 4> header{};
     if (headerPos >= 0) {
-        const QByteArray bytes = bytesAt(source, head, headerPos, 4);
+        QByteArray held;
+        const QByteArrayView bytes = viewAt(source, head, headerPos, 4, held);
         std::copy(bytes.cbegin(), bytes.cend(), header.begin());
     }
     read.Header = DecodeMPEGHeader(header, length, headerPos);

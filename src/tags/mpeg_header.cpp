@@ -1,6 +1,7 @@
 #include "tags/mpeg_header.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cmath>
 
@@ -19,10 +20,43 @@ constexpr int kBitrates[2][3][14] = {
 
 constexpr int kFrequencies[2][4] = {{44100, 48000, 32000, 32000}, {22050, 24000, 16000, 16000}};
 
-constexpr const char *kVersions[4] = {"MPEG-2.5", "reserved", "MPEG-2", "MPEG-1"};
-constexpr const char *kLayers[4] = {"Not defined", "Layer 3", "Layer 2", "Layer 1"};
-constexpr const char *kModes[4] = {"Stereo", "Joint Stereo", "Dual channel", "Mono"};
-constexpr const char *kEmphases[4] = {"None", "50/15ms", "reserved", "CCITT j.17"};
+// The texts are made once: a scan decodes the header of every file it meets,
+// and a copy of a kept text costs nothing.
+const QString kVersions[4] = {QStringLiteral("MPEG-2.5"), QStringLiteral("reserved"), QStringLiteral("MPEG-2"),
+                              QStringLiteral("MPEG-1")};
+const QString kLayers[4] = {QStringLiteral("Not defined"), QStringLiteral("Layer 3"), QStringLiteral("Layer 2"),
+                            QStringLiteral("Layer 1")};
+const QString kModes[4] = {QStringLiteral("Stereo"), QStringLiteral("Joint Stereo"), QStringLiteral("Dual channel"),
+                           QStringLiteral("Mono")};
+const QString kEmphases[4] = {QStringLiteral("None"), QStringLiteral("50/15ms"), QStringLiteral("reserved"),
+                              QStringLiteral("CCITT j.17")};
+
+// "44100 Hz" by version group and frequency index.
+const QString &frequencyText(int group, int index)
+{
+    static const auto texts = [] {
+        std::array<std::array<QString, 4>, 2> made;
+        for (int g = 0; g < 2; ++g)
+            for (int i = 0; i < 4; ++i)
+                made[g][i] = QString::number(kFrequencies[g][i]) + QStringLiteral(" Hz");
+        return made;
+    }();
+    return texts[group][index];
+}
+
+// "128kbit" by the indexes of kBitrates.
+const QString &bitrateText(int group, int layer, int index)
+{
+    static const auto texts = [] {
+        std::array<std::array<std::array<QString, 14>, 3>, 2> made;
+        for (int g = 0; g < 2; ++g)
+            for (int l = 0; l < 3; ++l)
+                for (int i = 0; i < 14; ++i)
+                    made[g][l][i] = QString::number(kBitrates[g][l][i]) + QStringLiteral("kbit");
+        return made;
+    }();
+    return texts[group][layer][index];
+}
 
 } // namespace
 
@@ -52,22 +86,21 @@ MPEGInfo DecodeMPEGHeader(const std::array<quint8, 4> &bytes, qint64 fileSize, q
     const int frequencyIndex = (bytes[2] >> 2) & 3;
     const int group = version == 3 ? 0 : 1;
 
-    info.Version = QString::fromLatin1(kVersions[version]);
-    info.Layer = QString::fromLatin1(kLayers[layerBits]);
+    info.Version = kVersions[version];
+    info.Layer = kLayers[layerBits];
     info.CRC = (bytes[1] & 1) == 0;
     const int frequency = kFrequencies[group][frequencyIndex];
-    info.Frequency = QString::number(frequency) + QStringLiteral(" Hz");
+    info.Frequency = frequencyText(group, frequencyIndex);
     info.Padding = (bytes[2] & 2) != 0;
-    info.Mode = QString::fromLatin1(kModes[bytes[3] >> 6]);
+    info.Mode = kModes[bytes[3] >> 6];
     info.Copyright = (bytes[3] & 8) != 0;
     info.Original = (bytes[3] & 4) != 0;
-    info.Emphasis = QString::fromLatin1(kEmphases[bytes[3] & 3]);
+    info.Emphasis = kEmphases[bytes[3] & 3];
 
     int bitrate = 0;
     if (layerBits != 0 && bitrateIndex >= 1 && bitrateIndex <= 14)
         bitrate = kBitrates[group][3 - layerBits][bitrateIndex - 1];
-    info.Bitrate = bitrate ? QString::number(bitrate) + QStringLiteral("kbit")
-                           : QStringLiteral("Not defined");
+    info.Bitrate = bitrate ? bitrateText(group, 3 - layerBits, bitrateIndex - 1) : QStringLiteral("Not defined");
     if (bitrate == 0)
         return info;
 

@@ -2,10 +2,15 @@
 // order, the listings of each kind of node (begins-with filter, raw "Label"
 // cell, group listings ending in a blank row, playlists), playing a
 // double-clicked row, the read-only catalogue, and the keys and mouse on the
-// skinned scroll bars.
+// skinned scroll bars; a listing past 32,767 rows; and a start without a
+// catalogue.
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "browser/frmbrowser.h"
 #include "browser/skin_scroll_bar.h"
@@ -319,6 +324,105 @@ TEST_F(CatalogueWindow, RefreshCollapsesTheTreeAndTheSkinColoursReachTheViews)
     EXPECT_EQ(window->TV().palette().color(QPalette::Text), QColor(4, 5, 6));
     EXPECT_FALSE(window->TV().verticalScrollBar()->isVisible());
     EXPECT_FALSE(window->LV().verticalScrollBar()->isVisible());
+}
+
+TEST_F(CatalogueWindow, AListingOfMoreThan32767RowsShowsEveryRow)
+{
+    // One artist, album and folder of 33,000 songs: past what a 16-bit row counter holds.
+    constexpr int kSongs = 33000;
+    std::vector<testing_support::Mp3Row> many;
+    many.reserve(kSongs);
+    for (int i = 1; i <= kSongs; ++i) {
+        testing_support::Mp3Row r;
+        r.Title = QStringLiteral("Song %1").arg(i, 5, 10, QLatin1Char('0'));
+        r.Artist = QStringLiteral("Many");
+        r.Album = QStringLiteral("Huge");
+        r.Path = QStringLiteral("/music/Many/%1.mp3").arg(r.Title);
+        many.push_back(r);
+    }
+    program.reset();
+    ASSERT_TRUE(testing_support::addRows(catalogue, many));
+    start();
+    window = skin().CatalogueWindow();
+
+    const QString first = QStringLiteral("/music/Many/Song 00001.mp3");
+    const QString last = QStringLiteral("/music/Many/Song 33000.mp3");
+    for (const QString &key : {QStringLiteral("#MANY"), QStringLiteral("~HUGE"), FolderKey(first)}) {
+        clickNode(key);
+        ASSERT_EQ(rows().count(), kSongs) << key.toStdString();
+        QStringList listed = paths();
+        EXPECT_EQ(listed.first(), first) << key.toStdString();
+        EXPECT_EQ(listed.last(), last) << key.toStdString();
+        EXPECT_EQ(listed.removeDuplicates(), 0) << key.toStdString();
+    }
+
+    // The skinned track reaches every part of the list: its middle shows rows
+    // from the middle, its foot and End the last row.
+    using namespace browser::scrolling;
+    platform::KeyedListView &view = window->LV();
+    const int track = window->pctSBLV().trackHeight();
+    ASSERT_TRUE(ListCanScroll(kSongs, track));
+    const auto topRow = [&] { return view.rowAt(QPoint(1, 1)); };
+    const auto inView = [&](int row) {
+        const QRect r = view.visualRect(view.model()->index(row, 0));
+        return r.isValid() && r.top() >= 0 && r.bottom() < view.viewport()->height();
+    };
+    window->pctSBLV_MouseDown(track / 2);
+    EXPECT_GT(topRow(), kSongs / 4);
+    EXPECT_LT(topRow(), kSongs * 3 / 4);
+    window->pctSBLV_MouseDown(track);
+    EXPECT_TRUE(inView(kSongs - 1));
+    window->pctSBLV_MouseDown(0);
+    EXPECT_EQ(topRow(), 0);
+    EXPECT_FALSE(inView(kSongs - 1));
+    EXPECT_TRUE(window->LV_KeyDown(Qt::Key_End));
+    EXPECT_TRUE(inView(kSongs - 1));
+    EXPECT_EQ(window->pctSBLV().thumbTop(), BottomThumbTop(track));
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// Browser with no catalogue to read: the file missing, or one that holds no
+// tables. It starts all the same, with the bare tree, and says nothing.
+using NoCatalogue = browser_test::BrowserFixture;
+
+TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
+{
+    const struct Case {
+        const char *name;
+        std::optional<QByteArray> bytes; // none: no file at all
+    } cases[] = {{"missing", std::nullopt}, {"empty file", QByteArray()}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(QFile::remove(catalogue) || !QFile::exists(catalogue));
+        if (c.bytes) {
+            QFile f(catalogue);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(*c.bytes) == c.bytes->size()) << c.name;
+        }
+        dialogs.allowUnscriptedMessages();
+        start();
+        EXPECT_TRUE(skin().isVisible()) << c.name;
+        EXPECT_EQ(ended, 0) << c.name;
+        frmBrowser *window = skin().CatalogueWindow();
+        const platform::KeyedTreeModel &tree = window->TV().nodes();
+        const platform::TreeNode *root = tree.node(kRootKey);
+        ASSERT_NE(root, nullptr) << c.name;
+        EXPECT_EQ(root->children.size(), 10u) << c.name;
+        // Only the root, the ten groups and the two first-letter nodes: no value from anywhere.
+        EXPECT_EQ(tree.count(), 13) << c.name;
+        EXPECT_TRUE(tree.contains(kTitleFirstLetterKey)) << c.name;
+        EXPECT_TRUE(tree.contains(kArtistFirstLetterKey)) << c.name;
+
+        // Clicks list nothing harmful: a group its children, a grouping's first letters nothing.
+        for (const QString &key : {QStringLiteral("ByArtist"), kTitleFirstLetterKey, QStringLiteral("ByList")}) {
+            ASSERT_TRUE(window->TV().selectNode(key)) << c.name << " " << key.toStdString();
+            Q_EMIT window->TV().nodeClick(key);
+        }
+        EXPECT_TRUE(dialogs.prompts().empty()) << c.name << ": " << dialogs.messages().join(u'|').toStdString();
+        // Read only: a missing catalogue is not made, an empty one stays empty.
+        EXPECT_EQ(QFile::exists(catalogue), c.bytes.has_value()) << c.name;
+        if (c.bytes)
+            EXPECT_EQ(QFileInfo(catalogue).size(), 0) << c.name;
+        program.reset();
+    }
 }
 
 } // namespace

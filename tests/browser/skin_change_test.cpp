@@ -1,11 +1,17 @@
-// Start-up's choice of skin, the switch from the menu, and the menu itself.
+// Start-up's choice of skin, the switch from the menu, the menu itself, and
+// the switch or end that waits for a listing.
 #include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "browser/frmbrowser.h"
 #include "browser/skin_colors.h"
 #include "browser_fixture.h"
 #include "platform/ini.h"
+#include "platform/ui/keyed_list.h"
+#include "platform/ui/keyed_tree.h"
 #include "platform/unzip/cunzip.h"
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/icon_popup_menu.h"
@@ -186,18 +192,22 @@ TEST_F(Skins, SwitchingSkins)
         bool taken;
         const char *setting;
         QColor text;
+        const char *font; // the list font, in the catalogue window's views and the address alike
     } cases[] = {
-        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0)},
-        {"NoFrame.wsz", "", {QStringLiteral("This skin has no Browser's images.")}, false, "Good.wsz", QColor(255, 0, 0)},
+        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0), "Courier"},
+        // NoFrame.wsz names a font of its own: refused, it gives neither its colours nor its font.
+        {"NoFrame.wsz", "", {QStringLiteral("This skin has no Browser's images.")}, false, "Good.wsz", QColor(255, 0, 0),
+         "Courier"},
         {"huge-member.wsz", "", {QStringLiteral("This skin archive cannot be used.")}, false, "Good.wsz",
-         QColor(255, 0, 0)},
+         QColor(255, 0, 0), "Courier"},
         {"Missing.wsz", "", {QStringLiteral("This skin has no Browser's images."),
-                             QStringLiteral("This skin has no PlayList's images.")}, false, "Good.wsz", QColor(255, 0, 0)},
+                             QStringLiteral("This skin has no PlayList's images.")}, false, "Good.wsz", QColor(255, 0, 0),
+         "Courier"},
         {"NoPledit.wsz", "", {QStringLiteral("This skin has no PlayList's images.")}, true, "NoPledit.wsz",
-         QColor(255, 0, 0)},
-        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0)}, // the skin in use, again
-        {"", "Players.wsz", {}, true, "<none>", QColor(0, 255, 255)},
-        {"", "", {}, true, "<none>", QColor(0, 255, 0)}, // the player names none: the built-in skin
+         QColor(255, 0, 0), "Courier"},
+        {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0), "Courier"}, // the skin in use, again
+        {"", "Players.wsz", {}, true, "<none>", QColor(0, 255, 255), "Arial"},
+        {"", "", {}, true, "<none>", QColor(0, 255, 0), "Arial"}, // the player names none: the built-in skin
     };
     start();
     for (const Case &c : cases) {
@@ -215,6 +225,10 @@ TEST_F(Skins, SwitchingSkins)
         EXPECT_EQ(messages, c.messages) << c.name;
         EXPECT_EQ(setting(kSkin), QLatin1String(c.setting)) << c.name;
         EXPECT_EQ(state().NormalColor, c.text) << c.name;
+        EXPECT_EQ(state().SkinFontName, QLatin1String(c.font)) << c.name;
+        EXPECT_EQ(skin().CatalogueWindow()->TV().font().family(), QLatin1String(c.font)) << c.name;
+        EXPECT_EQ(skin().CatalogueWindow()->LV().font().family(), QLatin1String(c.font)) << c.name;
+        EXPECT_EQ(skin().lblAddress()->font().family(), QLatin1String(c.font)) << c.name;
         if (c.taken) {
             EXPECT_NE(state().skinFolder.path(), before) << c.name;
             EXPECT_FALSE(QFileInfo::exists(before)) << c.name;
@@ -235,6 +249,77 @@ TEST_F(Skins, SwitchingSkins)
     }
     // The refused ones left nothing behind in the cache: only the skin folder in use is there.
     EXPECT_EQ(QDir(SkinCacheFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// A listing lets the event loop run; what would unload the catalogue window
+// under it (a skin switch, the program's end) waits until it is over.
+TEST_F(Skins, ASwitchOrAnEndAskedForDuringAListingWaitsUntilItIsOver)
+{
+    makeSkin(SkinNamed(QStringLiteral("Good.wsz")));
+    TestSkin other = SkinNamed(QStringLiteral("Other.wsz"));
+    other.pleditText = QByteArray("[Text]\r\nNormal=#0000FF\r\n");
+    makeSkin(other);
+    ASSERT_TRUE(testing_support::addRows(catalogue, testing_support::numberedRows(200)));
+    const QString album = QStringLiteral("~ALBUM"); // every row shares the album
+
+    struct Case {
+        const char *name;
+        std::function<void()> ask;
+        std::function<bool()> done;
+    } cases[] = {
+        {"skin item",
+         [&] { skin().cp_Click(itemOf(QStringLiteral("Sk_Other.wsz"))); },
+         [&] { return state().CurrentSkin == QStringLiteral("Other.wsz"); }},
+        {"player's skin",
+         [&] { skin().cp_Click(itemOf(QStringLiteral("UseWinamp"))); },
+         [&] { return state().CurrentSkin == QStringLiteral("Other.wsz"); }},
+        {"window closed", [&] { skin().close(); }, [&] { return ended == 1; }},
+        {"exit button",
+         [&] {
+             mouse(skin().lblExit(), QEvent::MouseButtonPress, {3, 3});
+             mouse(skin().lblExit(), QEvent::MouseButtonRelease, {3, 3});
+         },
+         [&] { return ended == 1; }},
+        {"quit item", [&] { skin().cp_Click(itemOf(QStringLiteral("Quit"))); }, [&] { return ended == 1; }},
+    };
+    for (const Case &c : cases) {
+        setOwnSkin(QStringLiteral("Good.wsz"));
+        setPlayerSkin(QStringLiteral("Other.wsz"));
+        ended = 0;
+        start();
+        frmBrowser *catalogueWindow = skin().CatalogueWindow();
+        ASSERT_TRUE(catalogueWindow->TV().selectNode(album));
+
+        bool asked = false;
+        bool busyWhenAsked = false;
+        bool doneAtOnce = true;
+        QTimer::singleShot(0, &skin(), [&] {
+            asked = true;
+            busyWhenAsked = catalogueWindow->busy();
+            c.ask();
+            // Events run further within the listing: the request still waits.
+            QCoreApplication::processEvents();
+            doneAtOnce = c.done() || skin().loadedCatalogueWindow() != catalogueWindow;
+        });
+        Q_EMIT catalogueWindow->TV().nodeClick(album);
+        ASSERT_TRUE(asked) << c.name << ": the listing let no event through";
+        EXPECT_TRUE(busyWhenAsked) << c.name;
+        EXPECT_FALSE(doneAtOnce) << c.name;
+        // The listing ran to its end in the window it started in.
+        EXPECT_EQ(skin().loadedCatalogueWindow(), catalogueWindow) << c.name;
+        EXPECT_EQ(catalogueWindow->LV().rows().count(), 200) << c.name;
+        EXPECT_FALSE(catalogueWindow->busy()) << c.name;
+
+        EXPECT_TRUE(testing_support::runEventsUntil(c.done, 5000)) << c.name;
+        if (ended == 0) {
+            EXPECT_EQ(state().NormalColor, QColor(0, 0, 255)) << c.name;
+            ASSERT_NE(skin().loadedCatalogueWindow(), nullptr) << c.name;
+            EXPECT_TRUE(skin().loadedCatalogueWindow()->isVisible()) << c.name;
+        } else {
+            EXPECT_EQ(program->SkinWindow(), nullptr) << c.name;
+        }
+        program.reset();
+    }
 }
 
 } // namespace

@@ -66,4 +66,23 @@ TEST(Drives, BrowsableMountsAreTheRootDevicesSharesAndDiscs)
     }
 }
 
+TEST(Drives, TheRootIsADriveEvenWhenTheTableLeavesItOut)
+{
+    // Inside a chroot the mount table holds only what was mounted within it.
+    TempHome home;
+    SystemFixture fx(home.file(QStringLiteral("root")));
+    fx.addDevice({QStringLiteral("sdb"), 8, 16, {}, true, 0})
+        .addDevice({QStringLiteral("sdb1"), 8, 17, QStringLiteral("sdb")});
+    fx.addMount(QStringLiteral("/proc"), QStringLiteral("proc"), QStringLiteral("proc"), 0, 22)
+        .addMount(QStringLiteral("/media/usb"), QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"), 8, 17);
+    platform::SystemRootScope scope(fx.root());
+
+    const QList<platform::drives::Drive> drives = platform::drives::browsableDrives();
+    ASSERT_EQ(drives.size(), 2);
+    EXPECT_EQ(drives[0].folder, platform::systemPath(QStringLiteral("/")));
+    EXPECT_EQ(drives[0].type, DriveType::Fixed);
+    EXPECT_EQ(drives[1].folder, platform::systemPath(QStringLiteral("/media/usb")));
+    EXPECT_EQ(drives[1].type, DriveType::Removable);
+}
+
 } // namespace

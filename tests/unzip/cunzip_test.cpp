@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include "platform/unzip/cunzip.h"
@@ -27,6 +28,47 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
                                   QDir::Name);
+}
+
+quint32 le32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+// Rewrites the archive's headers so that every member larger than `declared`
+// claims `declared` bytes, in its local header and in the central directory
+// alike; the compressed data and its stated length stay true, so the member
+// still reads to its real end. False when the archive is not laid out as
+// libzip writes it.
+bool understateSizes(const QString &path, quint32 declared)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    const qsizetype end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > bytes.size())
+        return false;
+    const int count = qFromLittleEndian<quint16>(bytes.constData() + end + 10);
+    qsizetype at = le32(bytes, end + 16);
+    int changed = 0;
+    for (int i = 0; i < count; ++i) {
+        if (at + 46 > bytes.size() || !bytes.mid(at, 4).startsWith("PK\x01\x02"))
+            return false;
+        const qsizetype local = le32(bytes, at + 42);
+        if (local + 30 > bytes.size() || !bytes.mid(local, 4).startsWith("PK\x03\x04")
+            || le32(bytes, local + 22) != le32(bytes, at + 24))
+            return false;
+        if (le32(bytes, at + 24) > declared) {
+            qToLittleEndian<quint32>(declared, bytes.data() + at + 24);
+            qToLittleEndian<quint32>(declared, bytes.data() + local + 22);
+            ++changed;
+        }
+        at += 46 + qFromLittleEndian<quint16>(bytes.constData() + at + 28)
+              + qFromLittleEndian<quint16>(bytes.constData() + at + 30)
+              + qFromLittleEndian<quint16>(bytes.constData() + at + 32);
+    }
+    return changed > 0 && f.seek(0) && f.write(bytes) == bytes.size();
 }
 
 class UnzipTest : public ::testing::Test {
@@ -248,6 +290,8 @@ TEST_F(UnzipTest, HostileArchivesWriteNothingOutsideTheirFolder)
         bool result;
         UnzipStatus status;
         QStringList written;
+        // When set, the headers claim this size for every larger member.
+        std::optional<quint32> declared = std::nullopt;
     } cases[] = {
         {"dot-dot-entry",
          {{QStringLiteral("../../outside/victim.txt"), "evil"}, {QStringLiteral("mb.bmp"), "m"}},
@@ -269,6 +313,14 @@ TEST_F(UnzipTest, HostileArchivesWriteNothingOutsideTheirFolder)
           {QStringLiteral("d"), large}, {QStringLiteral("e"), large}},
          false, UnzipStatus::Refused, {QStringLiteral("keep.txt")}},
         {"many-entries", many, false, UnzipStatus::Refused, {QStringLiteral("keep.txt")}},
+        // The limits hold on the bytes the members give, whatever their headers say.
+        {"understated-member",
+         {{QStringLiteral("mb.bmp"), "m"}, {QStringLiteral("huge.bmp"), big}},
+         false, UnzipStatus::Refused, {QStringLiteral("keep.txt")}, 100},
+        {"understated-archive",
+         {{QStringLiteral("a"), large}, {QStringLiteral("b"), large}, {QStringLiteral("c"), large},
+          {QStringLiteral("d"), large}, {QStringLiteral("e"), large}},
+         false, UnzipStatus::Refused, {QStringLiteral("keep.txt")}, 1000},
     };
     for (const Case &c : cases) {
         // A refused archive leaves the folder as it found it.
@@ -276,6 +328,14 @@ TEST_F(UnzipTest, HostileArchivesWriteNothingOutsideTheirFolder)
         if (c.status == UnzipStatus::Refused)
             home.write(QStringLiteral("target/keep.txt"), "kept");
         const QString path = archive(QString::fromUtf8(c.name) + QStringLiteral(".wsz"), c.members);
+        if (c.declared) {
+            ASSERT_TRUE(understateSizes(path, *c.declared)) << c.name;
+            cUnzip listing;
+            listing.setZipFile(path);
+            listing.Directory();
+            for (int i = 1; i <= listing.FileCount(); ++i)
+                EXPECT_LE(listing.FileSize(i), *c.declared) << c.name << " lists what its headers claim";
+        }
         cUnzip unzip;
         EXPECT_EQ(unpack(unzip, path), c.result) << c.name;
         EXPECT_EQ(unzip.LastStatus(), c.status) << c.name << " " << unzip.LastReason().toStdString();

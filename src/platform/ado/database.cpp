@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QVarLengthArray>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -136,7 +137,10 @@ int prepareFile(sqlite3 *db, Database::Access access)
 
 enum class Bound { Ok, BadType, BadText };
 
-Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v)
+// Binds `v` to parameter `index`. Text and bytes are bound in place, not
+// copied again by SQLite: `held` keeps them until the statement is reset and
+// its bindings cleared (a scan binds nine values for each file it adds).
+Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v, QByteArray &held)
 {
     auto result = [](int rc) { return rc == SQLITE_OK ? Bound::Ok : Bound::BadType; };
     switch (v.typeId()) {
@@ -159,12 +163,12 @@ Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v)
     case QMetaType::QDate:
     case QMetaType::QDateTime:
     case QMetaType::QTime: {
-        const QByteArray text = DateText(v).toUtf8();
-        return result(sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+        held = DateText(v).toUtf8();
+        return result(sqlite3_bind_text(stmt, index, held.constData(), int(held.size()), SQLITE_STATIC));
     }
     case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        return result(sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT));
+        held = v.toByteArray();
+        return result(sqlite3_bind_blob(stmt, index, held.constData(), int(held.size()), SQLITE_STATIC));
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: return Bound::BadType;
@@ -176,8 +180,8 @@ Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v)
         // stored with "?" in its place, a different text (or path).
         if (!string.isValidUtf16())
             return Bound::BadText;
-        const QByteArray text = string.toUtf8();
-        return result(sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+        held = string.toUtf8();
+        return result(sqlite3_bind_text(stmt, index, held.constData(), int(held.size()), SQLITE_STATIC));
     }
     }
 }
@@ -390,8 +394,11 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     const int wanted = sqlite3_bind_parameter_count(stmt);
     if (values.size() < wanted)
         return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
+    // Declared before the binding and gone only after the bindings are
+    // cleared, on every way out below.
+    QVarLengthArray<QByteArray, 16> held(wanted);
     for (int i = 0; i < wanted; ++i) {
-        if (const Bound bound = bind(stmt, i + 1, values[i]); bound != Bound::Ok) {
+        if (const Bound bound = bind(stmt, i + 1, values[i], held[i]); bound != Bound::Ok) {
             sqlite3_clear_bindings(stmt);
             return {kErrorsInCommand, (bound == Bound::BadText
                                            ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")

@@ -461,7 +461,8 @@ void likeLiteralFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     char32_t escape = 0;
     if (sqlite3_value_type(argv[1]) != SQLITE_NULL && !escapeOf(argv[1], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-    std::string literal;
+    // Asked for every file a scan meets: the buffer is kept between calls.
+    thread_local std::string literal;
     if (!literalBytes(textOf(argv[0]), escape, &literal))
         return sqlite3_result_null(ctx);
     sqlite3_result_text(ctx, literal.data(), int(literal.size()), SQLITE_TRANSIENT);

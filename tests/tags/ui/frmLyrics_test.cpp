@@ -285,3 +285,54 @@ TEST_F(LyricsTest, AWindowClosedWhileSavingStaysUntilTheWriterIsDone)
     EXPECT_TRUE(setter->isVisible());
     EXPECT_EQ(ReadMP3Info(path, false).V2.Lyrics, u"[00:01]one"_s);
 }
+
+TEST_F(LyricsTest, AFailedSaveIsToldAndKeepsTheWindowAndItsText)
+{
+    const QString path = playing(u"locked.mp3"_s, u"one\r\ntwo"_s);
+    const QByteArray original = bytesOf(path);
+    frmLyrics *setter = timeSetter(lyricsWindow(QString()));
+    setter->Lyrics()->SetCaret(0);
+    at(4);
+    setter->cmdSetIt_Click();
+    ASSERT_EQ(setter->Lyrics()->Text(), u"[00:04]one\ntwo"_s);
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const WriteResult result = setter->cmdSave_Click();
+    EXPECT_EQ(result.Outcome, WriteOutcome::Failed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(u"read-only"_s)) << dialogs.messages().first().toStdString();
+    EXPECT_EQ(bytesOf(path), original);
+    EXPECT_TRUE(setter->isVisible());
+    EXPECT_EQ(setter->Lyrics()->Text(), u"[00:04]one\ntwo"_s);
+    EXPECT_EQ(setter->State(), TimesState::Editing);
+    EXPECT_TRUE(setter->cmdSave()->isEnabled());
+
+    // Once the file may be written, the same window saves the same text.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(setter->cmdSave_Click().Outcome, WriteOutcome::Written);
+    EXPECT_EQ(ReadMP3Info(path, false).V2.Lyrics, u"[00:04]one\r\ntwo"_s);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+}
+
+TEST_F(LyricsTest, ACatalogueThatFailsAfterTheSaveIsTold)
+{
+    const QString path = playing(u"song.mp3"_s, u"one"_s);
+    catalogueRow(path);
+    outside(u"CREATE TRIGGER refuse BEFORE UPDATE ON MP3s BEGIN SELECT RAISE(ABORT, 'locked'); END"_s);
+    frmLyrics *setter = timeSetter(lyricsWindow(QString()));
+    setter->Lyrics()->SetText(u"[00:02]one"_s);
+
+    const WriteResult result = setter->cmdSave_Click();
+    EXPECT_EQ(result.Outcome, WriteOutcome::Written);
+    EXPECT_TRUE(result.Reason.contains(u"locked"_s)) << result.Reason.toStdString();
+    EXPECT_EQ(ReadMP3Info(path, false).V2.Lyrics, u"[00:02]one"_s);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().contains(u"were written, but the catalogue could not be updated"_s))
+        << dialogs.messages().first().toStdString();
+    EXPECT_TRUE(dialogs.messages().first().contains(path));
+    EXPECT_TRUE(setter->isVisible());
+    EXPECT_EQ(setter->Lyrics()->Text(), u"[00:02]one"_s);
+    EXPECT_TRUE(setter->cmdSave()->isEnabled());
+    EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s WHERE Path = '"_s + path + u"' AND Title = 'Title'"_s), 1)
+        << "the row is as it was";
+}
