@@ -23,6 +23,7 @@
 #include "catalogue/frame_window.h"
 #include "catalogue/frmmain_browsing.h"
 #include "catalogue/frmmain_commands.h"
+#include "catalogue/frmmain_files.h"
 #include "catalogue/frmmain_scan.h"
 #include "catalogue/frmmain_search.h"
 #include "catalogue/frmmain_translation.h"
@@ -102,13 +103,13 @@ frmMain::frmMain(ADOclass &ado, AppSettings &settings, QWidget *parent)
     browsing_ = AttachBrowsing(*this);
     listRows_ = std::make_unique<KeyedListRows>(*LV, browsing_->pane);
     tagEditor_ = std::make_unique<CatalogueTagEditor>(*this, listRows_.get());
-    // A file row opened in the catalogue list or the search window's list.
-    browsing_->activation.hooks().PlayMP3 = [this](const QString &path, platform::KeyedListView &list) {
-        KeyedListRows rows(list, browsing_->pane);
-        player_->PlayMP3(path, rows);
-    };
     scan_ = std::make_unique<ScanCommands>(*this);
     adds_ = std::make_unique<AddCommands>(*this, *scan_);
+    files_ = std::make_unique<CatalogueFiles>(*this, *browsing_);
+    // A file row opened in the catalogue list or the search window's list.
+    browsing_->activation.hooks().PlayMP3 = [this](const QString &path, platform::KeyedListView &list) {
+        files_->songs.PlayMP3(path, list);
+    };
     new SearchCommand(*this);
 }
 

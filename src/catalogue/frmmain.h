@@ -14,6 +14,8 @@
 //     address bar, run by Browse() (frmmain_browsing.h);
 //   - the catalogue's regeneration and Add Folder: Scan() (frmmain_scan.h);
 //     Add File, Add Playlist and the playlists' removal: Adds() (add_commands.h);
+//   - rename, duplicate, export, File Info, the Tag Editor, the lists
+//     hand-over and the file and CD popups: Files() (frmmain_files.h);
 //   - start-up steps: treeLoadRequested (LoadTreeView), regenerateRequested
 //     (ListRefresh), shown (the window is placed and visible);
 //   - Progress(): the splash's progress line during start-up and scans;
@@ -36,6 +38,7 @@ class MainMenus;
 class ScanCommands;
 struct AppSettings;
 class Browsing;
+class CatalogueFiles;
 class CataloguePlayer;
 class CatalogueTagEditor;
 class KeyedListRows;
@@ -75,6 +78,8 @@ public:
     Browsing &Browse() { return *browsing_; }
     ScanCommands &Scan() { return *scan_; }
     AddCommands &Adds() { return *adds_; }
+    // The commands on song files and CDs, and the popups' click (frmmain_files.h).
+    CatalogueFiles &Files() { return *files_; }
     // Playing songs in the user's player, following it, the song controls
     // and the current song's lyrics (catalogue_player.h).
     CataloguePlayer &Player() { return *player_; }
@@ -183,6 +188,9 @@ private:
     platform::ProgressSink *progress_ = nullptr;
     std::unique_ptr<CataloguePlayer> player_;
     std::unique_ptr<CatalogueTagEditor> tagEditor_;
+    // Plays and edits through the player and the tag editor, tells the scan's
+    // CD cache of changed CDs: goes before them.
+    std::unique_ptr<CatalogueFiles> files_;
     QWidget *area_ = nullptr;
     std::unique_ptr<FrameWindow> frame_;
     bool progressBarPlaced_ = false;

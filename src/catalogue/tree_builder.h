@@ -76,6 +76,8 @@ public:
     void RetextGroupNodes();
 
     const CDLabelCollection &CDLabels() const { return cdLabels_; }
+    // The CD commands keep the descriptions up to date between builds.
+    CDLabelCollection &CDLabels() { return cdLabels_; }
 
 private:
     void loadCDLabels();

@@ -29,32 +29,22 @@ void showStep(platform::ProgressSink *progress, const char *key, const char *eng
                                                  QLatin1String(english)));
 }
 
-// The tag values that reach the database: the ID3v2 record, filled from the
-// ID3v1 block when the file has no ID3v2 tag. Sets the result and reason that
-// the tags alone decide.
+// Why the catalogue's row lacks a tag's values, and the result the tags
+// alone decide; the values themselves are CatalogueTagValues.
 ID3v2Info catalogueValues(const TagRead &read, const QString &path, int &result, QString &reason)
 {
-    ID3v2Info v2 = read.V2;
     if (read.HasV1 && !read.HasV2) {
-        v2.Title = StripNulls(read.V1.Title);
-        v2.Artist = StripNulls(read.V1.Artist);
-        v2.Album = StripNulls(read.V1.Album);
-        v2.Year = StripNulls(read.V1.Year);
-        v2.Comment = StripNulls(read.V1.Comment);
-        v2.Genre = QString::number(read.V1.Genre);
-        v2.Lyrics.clear();
         reason = NoID3v2Reason();
     } else if (!read.HasV1 && !read.HasV2) {
         result = MP3AddedWithoutTags;
         reason = NoTagsReason(path);
-        v2 = ID3v2Info();
-        v2.Genre.clear();
+        ID3v2Info none;
+        none.Genre.clear();
+        return none;
     } else if (!read.HasV1) {
         reason = NoID3v1Reason();
     }
-    for (QString *text : {&v2.Title, &v2.Artist, &v2.Album, &v2.Year, &v2.Comment, &v2.Genre, &v2.Lyrics})
-        *text = CleanTagText(*text);
-    return v2;
+    return CatalogueTagValues(read);
 }
 
 QVariantList rowValues(const ID3v2Info &v2)
@@ -262,6 +252,24 @@ void CDCache::Invalidate()
     valid_ = false;
     label_.clear();
     id_ = 0;
+}
+
+ID3v2Info CatalogueTagValues(const TagRead &read)
+{
+    ID3v2Info v2 = read.V2;
+    if (read.HasV1 && !read.HasV2) {
+        v2.Title = StripNulls(read.V1.Title);
+        v2.Artist = StripNulls(read.V1.Artist);
+        v2.Album = StripNulls(read.V1.Album);
+        v2.Year = StripNulls(read.V1.Year);
+        v2.Comment = StripNulls(read.V1.Comment);
+        v2.Genre = QString::number(read.V1.Genre);
+        v2.Track = read.V1.Track;
+        v2.Lyrics.clear();
+    }
+    for (QString *text : {&v2.Title, &v2.Artist, &v2.Album, &v2.Year, &v2.Comment, &v2.Genre, &v2.Lyrics})
+        *text = CleanTagText(*text);
+    return v2;
 }
 
 // ---- the row -------------------------------------------------------------------

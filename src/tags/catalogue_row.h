@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 
 class ADOclass;
+struct ID3v2Info;
 struct TagRead;
 namespace platform {
 class ProgressSink;
@@ -105,6 +106,11 @@ struct CatalogueRowServices {
 // 11, 12 or 14 to 27, or half a surrogate pair: such a text is not stored.
 // Line breaks (10, 13) stay.
 QString CleanTagText(const QString &text);
+
+// A file's tag values as its catalogue row keeps them: the ID3v2 record, or,
+// for a file with an ID3v1 block and no ID3v2 tag, the block's fields (NULs
+// stripped, the genre's number as text, the track); texts CleanTagText.
+ID3v2Info CatalogueTagValues(const TagRead &read);
 
 // Adds or updates the catalogue row of the MP3 file `Path` and answers one of
 // AddOrUpdateResult. `Reason` is written only for a missing tag and for a

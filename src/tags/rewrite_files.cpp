@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/disk_sync.h"
+#include "platform/file_moves.h"
 #include "platform/files.h"
 
 namespace tags {
@@ -104,6 +106,16 @@ bool RewriteFiles::makeFolder(const QString &folder, QString &error)
 bool RewriteFiles::replace(const QString &from, const QString &to, QString &error)
 {
     return platform::renameOver(from, to, error);
+}
+
+bool RewriteFiles::renameNew(const QString &from, const QString &to, QString &error)
+{
+    return platform::systemFileSteps().rename(from, to, false, error) == platform::RenameResult::Done;
+}
+
+bool RewriteFiles::sync(QFileDevice &file, QString &error)
+{
+    return platform::syncToDisk(file, error);
 }
 
 bool RewriteFiles::remove(const QString &path)

@@ -35,6 +35,11 @@ public:
     virtual bool makeFolder(const QString &folder, QString &error);
     // Renames `from` over `to` in one step.
     virtual bool replace(const QString &from, const QString &to, QString &error);
+    // Gives `from` the name `to` without ever replacing a file at `to`, one
+    // made a moment ago included: false, with the reason, when `to` is taken.
+    virtual bool renameNew(const QString &from, const QString &to, QString &error);
+    // Forces what was written to `file` (open for writing) to the disk.
+    virtual bool sync(QFileDevice &file, QString &error);
     virtual bool remove(const QString &path);
     virtual bool exists(const QString &path);
 };

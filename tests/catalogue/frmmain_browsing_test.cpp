@@ -69,11 +69,12 @@ TEST_F(WindowBrowsing, AClickedNodeFillsTheListThePaneTheAddressAndTheStatus)
     EXPECT_TRUE(wanted("submnuGenerateLists"));
     EXPECT_FALSE(wanted("submnuRename"));
 
-    // A file row clicked: the file commands are wanted (they light up once they have handlers).
+    // A file row clicked: the file commands are wanted, and light up.
     QTest::mouseClick(lv.viewport(), Qt::LeftButton, {}, lv.visualRect(lv.rows().index(0, 1)).center());
-    for (const char *key : {"submnuFileInfo", "submnuDuplicateEntry", "submnuExport", "submnuRename"})
+    for (const char *key : {"submnuFileInfo", "submnuDuplicateEntry", "submnuExport", "submnuRename"}) {
         EXPECT_TRUE(wanted(key)) << key;
-    EXPECT_FALSE(window->Commands().action(QStringLiteral("submnuRename"))->isEnabled());
+        EXPECT_TRUE(window->Commands().action(QString::fromLatin1(key))->isEnabled()) << key;
+    }
 
     // Select All and Invert Selection through the Tools menu's commands.
     ASSERT_TRUE(window->Commands().run(QStringLiteral("submnuSelectAll")));

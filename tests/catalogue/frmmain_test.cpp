@@ -132,8 +132,8 @@ TEST_F(MainWindow, ClosingSavesThePlacementAndEndsTheProgram)
 
 TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
 {
-    // The others wait for the parts that carry them out: file commands,
-    // and the About box of the program.
+    // The others wait for the About box of the program, or for a selected
+    // row or a listing.
     const QStringList working = {QStringLiteral("submnuAddFile"),     QStringLiteral("submnuAddFolder"),
                                  QStringLiteral("submnuAddPlayList"), QStringLiteral("submnuRemovePlayList"),
                                  QStringLiteral("submnuRegenerateDatabase"),
@@ -144,7 +144,7 @@ TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
                                  QStringLiteral("submnuTutorials"),   QStringLiteral("submnuTips"),
                                  QStringLiteral("submnuSelectAll"),   QStringLiteral("submnuInvertSelection"),
                                  QStringLiteral("submnuSearch"),      QStringLiteral("submnuShowLyricsCurrentSong"),
-                                 QStringLiteral("submnuSongControls")};
+                                 QStringLiteral("submnuSongControls"), QStringLiteral("submnuTagEditor")};
     const char *expected[] = {"submnuAddFile", "submnuAddFolder", "submnuTagEditor", "submnuFileInfo",
                               "submnuDuplicateEntry", "submnuRename", "submnuExport", "submnuAddPlayList",
                               "submnuRemovePlayList", "submnuExit", "submnuShowLyricsCurrentSong",
@@ -163,8 +163,8 @@ TEST_F(MainWindow, EveryCommandIsThereButOnlyTheBuiltOnesWork)
     EXPECT_TRUE(window->TB->actions().contains(command("submnuSearch")));
     EXPECT_TRUE(window->TB->actions().contains(command("submnuDuplicateEntry")));
     // Enabling a command that has no handler lights nothing up.
-    window->Commands().setWanted(QStringLiteral("submnuRename"), true);
-    EXPECT_FALSE(command("submnuRename")->isEnabled());
+    window->Commands().setWanted(QStringLiteral("submnuAbout"), true);
+    EXPECT_FALSE(command("submnuAbout")->isEnabled());
 }
 
 TEST_F(MainWindow, AltThreeRunsFileInfoOnlyWhenItIsEnabled)

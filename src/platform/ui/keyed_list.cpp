@@ -126,6 +126,21 @@ QString KeyedListModel::rowIcon(int row) const
     return valid(row) ? rows_[size_t(row)].icon : QString();
 }
 
+bool KeyedListModel::setRowKey(int row, const QString &key)
+{
+    if (!valid(row))
+        return false;
+    const int holder = findRow(key);
+    if (holder == row)
+        return true;
+    if (holder >= 0)
+        return false;
+    byKey_.remove(rows_[size_t(row)].key);
+    rows_[size_t(row)].key = key;
+    byKey_.insert(key, row);
+    return true;
+}
+
 bool KeyedListModel::setRowText(int row, const QString &text)
 {
     if (!valid(row))

@@ -54,6 +54,8 @@ public:
     QString rowKey(int row) const;
     QString rowText(int row) const;
     QString rowIcon(int row) const;
+    // Gives the row another key; false when another row holds it.
+    bool setRowKey(int row, const QString &key);
     // Changes the row's text (its first column).
     bool setRowText(int row, const QString &text);
     // Cells of columns 1 and on (column 0 is the row's text).
