@@ -1,5 +1,7 @@
 #include "catalogue/file_commands.h"
 
+#include <QElapsedTimer>
+
 #include "catalogue/file_export.h"
 #include "catalogue/list_generator.h"
 #include "catalogue/node_keys.h"
@@ -20,6 +22,8 @@
 namespace {
 
 const QString kPath = QStringLiteral("Path");
+// How often a long export shows its progress, in milliseconds.
+constexpr qint64 kProgressEveryMs = 50;
 // AddMP3's Disk_Label for a file on no CD.
 const QString kNoDisk = QStringLiteral("<NULL>");
 
@@ -236,17 +240,28 @@ void FileCommands::ExportSelectedFiles(platform::KeyedListView &list)
     {
         platform::BusyCursor busy;
         platform::yieldEvents();
+        // The window is brought up to date a few times a second, not after
+        // every file: painting the bar and the panels and running the events
+        // costs about as much as copying a small file.
+        QElapsedTimer sinceShown;
+        bool show = true;
         for (qint32 i = 0; i < count; ++i) {
             const QString &path = paths[i];
             if (!path.isEmpty()) {
-                panel("Playing", QStringLiteral("Exporting: ") + GetFileName(path));
-                panel("Blank", QStringLiteral("%1/%2").arg(i).arg(count));
+                if (show) {
+                    panel("Playing", QStringLiteral("Exporting: ") + GetFileName(path));
+                    panel("Blank", QStringLiteral("%1/%2").arg(i).arg(count));
+                }
                 if (const QString why = exportOne(path, folder, written); !why.isEmpty())
                     failures << QStringLiteral("%1: %2").arg(path, why);
             }
-            if (export_.setValue)
-                export_.setValue(i + 1);
-            platform::yieldEvents();
+            show = !sinceShown.isValid() || sinceShown.hasExpired(kProgressEveryMs) || i + 1 == count;
+            if (show) {
+                if (export_.setValue)
+                    export_.setValue(i + 1);
+                platform::yieldEvents();
+                sinceShown.start();
+            }
         }
         panel("Playing", QString());
         panel("Blank", QString());
