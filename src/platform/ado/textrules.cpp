@@ -325,6 +325,109 @@ bool contains(const char32_t *needle, size_t length, std::string_view text, cons
     return false;
 }
 
+// The ASCII characters that some character outside ASCII folds to (the long
+// s to "s", the Kelvin sign to "k"), read once from Unicode's tables.
+const std::array<bool, 0x80> &foldedFromOutsideAscii()
+{
+    static const std::array<bool, 0x80> table = [] {
+        std::array<bool, 0x80> t{};
+        const char32_t *folds = foldTable();
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (const char32_t f = c < 0x800 ? folds[c] : fold(c); f < 0x80)
+                t[f] = true;
+        }
+        return t;
+    }();
+    return table;
+}
+
+enum class Found { No, Yes, Unsure };
+
+// Whether the `m` ASCII bytes `needle` occur in the `n` bytes at `t`, each
+// text byte taken with `bits` of its place in the needle set (0x20 turns
+// an upper case letter into its lower case). An ASCII byte of UTF-8 is a
+// character of its own and the bytes of a longer character are outside
+// ASCII, so a match of bytes is a match of characters. A character outside
+// ASCII can still stand where a match begins or goes on: a malformed, overlong
+// one reads as an ASCII character ("\xC1\x81" as "A"), and with
+// `OutsideMatters` any of them might fold to one of the needle's. There the
+// answer is Unsure, for the full comparison to settle.
+//
+// The text is read sixteen aligned bytes at a time, the first and last block
+// partly outside it: an aligned block never crosses into another page, so
+// those bytes can be read, and their answers are masked off. This is the one
+// read the address sanitizer would take for a fault.
+template <bool OutsideMatters>
+#if defined(__SSE2__)
+__attribute__((no_sanitize("address")))
+#endif
+Found searchBytes(const unsigned char *t, size_t n, const unsigned char *needle, const unsigned char *bits, size_t m)
+{
+    if (m > n)
+        return Found::No; // every character is a byte or more
+    const unsigned char *const end = t + n;
+    const unsigned char *const last = end - m; // the last place a match can begin
+    // Whether the character at `at`, outside ASCII, leaves the answer open.
+    auto unsure = [end](const unsigned char *at) { return OutsideMatters || decodeNext(at, end) < 0x80; };
+    // The rest of the needle at `at`, whose first byte matched.
+    auto matchesAt = [&](const unsigned char *at) {
+        size_t j = 1;
+        while (j < m && (at[j] | bits[j]) == needle[j])
+            ++j;
+        if (j == m)
+            return Found::Yes;
+        return at[j] >= 0x80 && unsure(at + j) ? Found::Unsure : Found::No;
+    };
+#if defined(__SSE2__)
+    const auto *block = reinterpret_cast<const unsigned char *>(reinterpret_cast<std::uintptr_t>(t) & ~std::uintptr_t(15));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i firstBits = _mm_set1_epi8(static_cast<char>(bits[0]));
+    unsigned keep = ~0u << (t - block); // none of the bytes before the text
+    for (;; block += 16) {
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(block));
+        __m128i stops = _mm_cmpeq_epi8(_mm_or_si128(bytes, firstBits), first);
+        if constexpr (OutsideMatters) {
+            stops = _mm_or_si128(stops, bytes); // the high bit of every byte outside ASCII
+        } else {
+            // The first bytes of the characters that may be overlong ASCII:
+            // 0xC0 and 0xC1, 0xE0 and 0xF0.
+            const __m128i twoBytes = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(char(0xFE))),
+                                                    _mm_set1_epi8(char(0xC0)));
+            const __m128i longer = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(char(0xEF))),
+                                                  _mm_set1_epi8(char(0xE0)));
+            stops = _mm_or_si128(stops, _mm_or_si128(twoBytes, longer));
+        }
+        unsigned found = unsigned(_mm_movemask_epi8(stops)) & keep;
+        keep = ~0u;
+        const bool lastBlock = last - block < 16;
+        if (lastBlock)
+            found &= (2u << (last - block)) - 1; // none after the last place
+        for (; found; found &= found - 1) {
+            const unsigned char *at = block + std::countr_zero(found);
+            if (*at >= 0x80) {
+                if (unsure(at))
+                    return Found::Unsure;
+            } else if (const Found f = matchesAt(at); f != Found::No) {
+                return f;
+            }
+        }
+        if (lastBlock)
+            return Found::No;
+    }
+#else
+    for (const unsigned char *at = t; at <= last; ++at) {
+        if (*at >= 0x80) {
+            if (unsure(at))
+                return Found::Unsure;
+        } else if ((*at | bits[0]) == needle[0]) {
+            if (const Found f = matchesAt(at); f != Found::No)
+                return f;
+        }
+    }
+    return Found::No;
+#endif
+}
+
 // The escape argument of LIKE ... ESCAPE: exactly one character.
 bool escapeOf(sqlite3_value *v, char32_t *escape)
 {
@@ -599,10 +702,30 @@ LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreC
     }
     contains_ = tokens_.size() >= 3 && tokens_.front() == kAnyRun && tokens_.back() == kAnyRun
              && std::all_of(tokens_.begin() + 1, tokens_.end() - 1, isLiteral);
+    if (contains_ && std::all_of(tokens_.begin() + 1, tokens_.end() - 1, [](char32_t c) { return c < 0x80; })) {
+        byteSearch_ = ByteSearch::AnyText;
+        for (auto c = tokens_.begin() + 1; c != tokens_.end() - 1; ++c) {
+            needle_.push_back(char(*c));
+            // Folded, a letter is in lower case: its upper case differs by 0x20.
+            caseBits_.push_back(ignoreCase && *c >= 'a' && *c <= 'z' ? 0x20 : 0);
+            if (ignoreCase && foldedFromOutsideAscii()[*c])
+                byteSearch_ = ByteSearch::AsciiText;
+        }
+    }
 }
 
 bool LikePattern::matches(std::string_view text) const
 {
+    if (byteSearch_ != ByteSearch::No) {
+        const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+        const auto *needle = reinterpret_cast<const unsigned char *>(needle_.data());
+        const auto *bits = reinterpret_cast<const unsigned char *>(caseBits_.data());
+        const Found found = byteSearch_ == ByteSearch::AnyText
+                              ? searchBytes<false>(t, text.size(), needle, bits, needle_.size())
+                              : searchBytes<true>(t, text.size(), needle, bits, needle_.size());
+        if (found != Found::Unsure)
+            return found == Found::Yes;
+    }
     if (contains_) {
         const char32_t *needle = tokens_.data() + 1;
         const size_t length = tokens_.size() - 2;

@@ -424,3 +424,47 @@ TEST(TextRules, LikeMatchesAsBeforeOverAllOfUnicode)
     EXPECT_GT(compared, 1000000) << compared;
     EXPECT_GT(matched, 10000); // the table holds matches, not only misses
 }
+
+TEST(TextRules, AWordSearchedForMatchesAsBeforeWhereverItLiesInMemory)
+{
+    // "%word%" patterns of ASCII characters, among them letters that
+    // characters outside ASCII fold to ("s", "k") and that overlong forms
+    // read as (texts with "\xC1\x81" and longer ones), characters whose case
+    // differs by the same bit without being letters ("@" and "`"), escaped
+    // wildcards and a pattern of wildcards only.
+    const char *const patterns[] = {"%velvet%", "%VELVET%", "%aab%", "%a%", "%sun%", "%ss%", "%elk%", "%k%",
+                                    "%@%", "%`b%", "%x\\_y%", "%100\\%%", "%[ab]%", "%.mp3%", "%%", "%\\%",
+                                    "%a b%", "%Z%"};
+    const char *const texts[] = {
+        "", "velvet", "VELVET", "Crushed VelVet Sky", "velve", "elvet", "vvelvet", "velvevelvet", "aaab", "aab",
+        "aaAb", "ab", "a", "sun", "\u017Fun", "S\u017FUN", "\u017F\u017F", "s\u017F", "ELK", "el\u212A",
+        "\u212A", "@", "`", "`B", "@b", "x_y", "xay", "100%", "1000", "[ab]", "song.MP3", "a b", "z",
+        "v\u00E9lvet", "velvet\u00E9", "\u00E9velvet", "\u00C9\u00E9velvet\u00E9", "\xC3velvet", "velvet\xC3",
+        "\xE2\x84velvet", "caf\u00E9 s\u00FCn", "\u4E16\u754Csun", "\U0001F600aab", "su\xF0\x9F\x98n",
+        "\u0915velvet\u0916", "\xC1\x81ab" /* overlong "A" */, "aa\xC1\x82", "ve\xE0\x81\xAClvet",
+        "velve\xF0\x80\x81\xB4", "\xC0\xA0b"};
+    // Every text at every place in a block of sixteen bytes, and after runs
+    // that carry it over a block's end, with the pattern's own word around it
+    // where the text's bytes end: nothing outside the text may count.
+    const std::string surround = "velvetVELVETaabsunss@`b100%x_yZ";
+    long long compared = 0;
+    for (const char *pattern : patterns) {
+        for (const bool ignoreCase : {true, false}) {
+            const ado::LikePattern made(pattern, U'\\', ignoreCase);
+            for (const char *text : texts) {
+                for (const std::string &lead : {std::string(), std::string(15, '-'), std::string(33, '-')}) {
+                    const std::string whole = lead + text;
+                    const bool expected = referenceLike(pattern, whole, U'\\', ignoreCase);
+                    for (size_t at = 0; at < 16; ++at) {
+                        const std::string buffer = surround.substr(0, at) + whole + surround;
+                        ++compared;
+                        EXPECT_EQ(made.matches(std::string_view(buffer).substr(at, whole.size())), expected)
+                            << "'" << pattern << "' ~ '" << whole << "' at " << at
+                            << (ignoreCase ? " ignoring case" : " with case");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 40000);
+}
