@@ -477,52 +477,98 @@ inline bool sameBytes(std::string_view a, std::string_view b)
 // found again by their text: the tests of a statement (a word in each field)
 // share them row after row. A statement with more patterns than it holds
 // makes some anew, as one whose pattern changes from row to row does.
+//
+// A test whose pattern stays the same over a run of its statement (a bound
+// value) is also handed its pattern to keep, through SQLite's auxiliary data,
+// and finds it there on the next rows without reading or comparing the
+// pattern. An entry so handed out is not replaced until SQLite gives it back.
 class PatternCache {
 public:
-    explicit PatternCache(bool ignoreCase) : ignoreCase_(ignoreCase) {}
-
-    const LikePattern &find(std::string_view pattern, char32_t escape)
-    {
-        for (size_t i = 0; i < used_; ++i) {
-            const Entry &e = entries_[i];
-            if (e.escape == escape && sameBytes(e.text, pattern))
-                return *e.made;
-        }
-        Entry &e = entries_[next_];
-        next_ = (next_ + 1) % entries_.size();
-        used_ = std::max(used_, next_ == 0 ? entries_.size() : next_);
-        e.made = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
-        e.text.assign(pattern);
-        e.escape = escape;
-        return *e.made;
-    }
-
-private:
     struct Entry {
         std::string text;
         char32_t escape = 0;
         std::unique_ptr<LikePattern> made;
+        int handedOut = 0; // tests keeping it
+        // SQLite gave it back right after the test it was handed to: the
+        // pattern changes from row to row, where handing it out only costs.
+        bool changes = false;
     };
+
+    explicit PatternCache(bool ignoreCase) : ignoreCase_(ignoreCase) {}
+
+    // The entry holding `pattern`, made when there is none. Null when every
+    // entry is handed out: the pattern is then made in `spare`.
+    Entry *find(std::string_view pattern, char32_t escape, std::unique_ptr<LikePattern> &spare)
+    {
+        for (Entry &e : entries_) {
+            if (e.made && e.escape == escape && sameBytes(e.text, pattern))
+                return &e;
+        }
+        for (size_t tried = 0; tried < entries_.size(); ++tried) {
+            Entry &e = entries_[next_];
+            next_ = (next_ + 1) % entries_.size();
+            if (e.handedOut == 0) {
+                e.made = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
+                e.text.assign(pattern);
+                e.escape = escape;
+                e.changes = false;
+                return &e;
+            }
+        }
+        spare = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
+        return nullptr;
+    }
+
+private:
     std::array<Entry, 16> entries_;
-    size_t used_ = 0;
     size_t next_ = 0; // the entry a new pattern takes
     const bool ignoreCase_;
 };
 
+// The entry handed out by the LIKE test running on this thread, until the
+// next test begins.
+thread_local const PatternCache::Entry *g_handedJustNow = nullptr;
+
+void giveBack(void *handed)
+{
+    auto *e = static_cast<PatternCache::Entry *>(handed);
+    --e->handedOut;
+    if (e == g_handedJustNow)
+        e->changes = true;
+}
+
 // like(pattern, text [, escape]), and like_with_case with the same arguments.
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const std::string_view pattern(patternText, patternText ? size_t(sqlite3_value_bytes(argv[0])) : 0);
+    g_handedJustNow = nullptr;
     const auto *textText = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-    const std::string_view text(textText, textText ? size_t(sqlite3_value_bytes(argv[1])) : 0);
-    if (!patternText || !textText || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+    if (!textText || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+        return sqlite3_result_null(ctx);
+    const std::string_view text(textText, size_t(sqlite3_value_bytes(argv[1])));
+    // A pattern kept from an earlier row is one that is not NULL.
+    const auto *kept = static_cast<const PatternCache::Entry *>(sqlite3_get_auxdata(ctx, 0));
+    if (!kept && sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     char32_t escape = 0;
     if (argc == 3 && !escapeOf(argv[2], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+    if (kept && kept->escape == escape)
+        return sqlite3_result_int(ctx, kept->made->matches(text) ? 1 : 0);
+
+    const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!patternText)
+        return sqlite3_result_null(ctx);
+    const std::string_view pattern(patternText, size_t(sqlite3_value_bytes(argv[0])));
     auto *cache = static_cast<PatternCache *>(sqlite3_user_data(ctx));
-    sqlite3_result_int(ctx, cache->find(pattern, escape).matches(text) ? 1 : 0);
+    std::unique_ptr<LikePattern> spare;
+    PatternCache::Entry *e = cache->find(pattern, escape, spare);
+    const bool matched = (e ? *e->made : *spare).matches(text);
+    if (e && !e->changes) {
+        ++e->handedOut;
+        g_handedJustNow = e;
+        sqlite3_set_auxdata(ctx, 0, e, giveBack);
+    }
+    sqlite3_result_int(ctx, matched ? 1 : 0);
 }
 
 // The text `pattern` stands for when it has no wildcard outside an escape,

@@ -35,7 +35,8 @@ std::string collationKey(QStringView text);
 // run of characters, "_" any one character, `escape` (0 for none) makes the
 // next character literal. Matching allocates nothing; characters of one and
 // two UTF-8 bytes (ASCII, Latin-1 and the alphabets up to U+07FF) fold through
-// a table, the rest through Unicode's case folding.
+// a table, the rest through Unicode's case folding. A word of ASCII characters
+// between two "%" is looked for among the text's bytes.
 class LikePattern {
 public:
     LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase);

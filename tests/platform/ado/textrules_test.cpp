@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <set>
+#include <string>
 #include <sqlite3.h>
 
 #include "platform/ado/textrules.h"
@@ -223,6 +225,76 @@ TEST(TextRules, ABoundPatternIsMadeAnewForEachRunOfTheStatement)
         sqlite3_reset(s);
     }
     sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST(TextRules, PatternsThatChangeFromRowToRowOrOutnumberTheKeptOnesMatchAsTheirText)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(ado::installTextRules(db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (p TEXT, x TEXT, e TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Patterns, texts and escapes that change from row to row, a pattern
+    // coming back, NULLs in each place.
+    struct Row { const char *pattern, *text, *escape; };
+    const Row rows[] = {{"%velvet%", "Crushed Velvet", "\\"}, {"%quartz%", "Crushed Velvet", "\\"},
+                        {"%velvet%", "velour", "!"},            {"a!_b%", "a_bc", "!"},
+                        {"a!_b%", "axbc", "!"},                 {"a!_b%", "a!xb", "\\"},
+                        {"%\u00E9t\u00E9%", "\u00C9T\u00C9", "\\"}, {nullptr, "abc", "\\"},
+                        {"%b%", nullptr, "\\"},               {"%b%", "abc", nullptr}};
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr), SQLITE_OK);
+    QString expected;
+    for (const Row &r : rows) {
+        for (int i = 0; i < 3; ++i) {
+            const char *v = i == 0 ? r.pattern : i == 1 ? r.text : r.escape;
+            v ? sqlite3_bind_text(insert, i + 1, v, -1, SQLITE_STATIC) : sqlite3_bind_null(insert, i + 1);
+        }
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+        auto result = [&](char32_t escape, bool withEscape) {
+            if (!r.pattern || !r.text || (withEscape && !r.escape))
+                return QStringLiteral("-");
+            return ado::LikePattern(r.pattern, escape, true).matches(r.text) ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        expected += result(0, false) + u' ' + result(r.escape ? char32_t(r.escape[0]) : 0, true) + u'|';
+    }
+    sqlite3_finalize(insert);
+    auto run = [db](const std::string &sql) {
+        sqlite3_stmt *s = nullptr;
+        QString out;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+                out += (i ? QStringLiteral(" ") : QString()) + (v ? QString::fromUtf8(v) : QStringLiteral("-"));
+            }
+            out += u'|';
+        }
+        sqlite3_finalize(s);
+        return out;
+    };
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(run("SELECT like(p, x), like(p, x, e) FROM t ORDER BY rowid"), expected);
+    // One pattern and a text with an escape that changes from row to row.
+    EXPECT_EQ(run("SELECT like('a!_b%', x, e) FROM t WHERE p = 'a!_b%' ORDER BY rowid"), QStringLiteral("1|0|1|"));
+    // A NULL pattern gives NULL, whatever the escape.
+    EXPECT_EQ(run("SELECT like(NULL, 'a', 'xy')"), QStringLiteral("-|"));
+
+    // More patterns in one statement than are kept: forty words, each looked
+    // for in every row.
+    std::string sql = "SELECT ";
+    QString wanted;
+    for (int w = 0; w < 40; ++w)
+        sql += (w ? ", " : "") + std::string("like('%w") + std::to_string(w) + "!%', x)";
+    sql += " FROM (SELECT 'W7! w33!' AS x UNION ALL SELECT 'none' UNION ALL SELECT 'w39!') ORDER BY x DESC";
+    for (const std::set<int> &found : {std::set<int>{39}, std::set<int>{}, std::set<int>{7, 33}}) {
+        for (int w = 0; w < 40; ++w)
+            wanted += (w ? QStringLiteral(" ") : QString()) + (found.count(w) ? u'1' : u'0');
+        wanted += u'|';
+    }
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(run(sql), wanted);
     sqlite3_close(db);
 }
 
