@@ -325,6 +325,109 @@ bool contains(const char32_t *needle, size_t length, std::string_view text, cons
     return false;
 }
 
+// The ASCII characters that some character outside ASCII folds to (the long
+// s to "s", the Kelvin sign to "k"), read once from Unicode's tables.
+const std::array<bool, 0x80> &foldedFromOutsideAscii()
+{
+    static const std::array<bool, 0x80> table = [] {
+        std::array<bool, 0x80> t{};
+        const char32_t *folds = foldTable();
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (const char32_t f = c < 0x800 ? folds[c] : fold(c); f < 0x80)
+                t[f] = true;
+        }
+        return t;
+    }();
+    return table;
+}
+
+enum class Found { No, Yes, Unsure };
+
+// Whether the `m` ASCII bytes `needle` occur in the `n` bytes at `t`, each
+// text byte taken with `bits` of its place in the needle set (0x20 turns
+// an upper case letter into its lower case). An ASCII byte of UTF-8 is a
+// character of its own and the bytes of a longer character are outside
+// ASCII, so a match of bytes is a match of characters. A character outside
+// ASCII can still stand where a match begins or goes on: a malformed, overlong
+// one reads as an ASCII character ("\xC1\x81" as "A"), and with
+// `OutsideMatters` any of them might fold to one of the needle's. There the
+// answer is Unsure, for the full comparison to settle.
+//
+// The text is read sixteen aligned bytes at a time, the first and last block
+// partly outside it: an aligned block never crosses into another page, so
+// those bytes can be read, and their answers are masked off. This is the one
+// read the address sanitizer would take for a fault.
+template <bool OutsideMatters>
+#if defined(__SSE2__)
+__attribute__((no_sanitize("address")))
+#endif
+Found searchBytes(const unsigned char *t, size_t n, const unsigned char *needle, const unsigned char *bits, size_t m)
+{
+    if (m > n)
+        return Found::No; // every character is a byte or more
+    const unsigned char *const end = t + n;
+    const unsigned char *const last = end - m; // the last place a match can begin
+    // Whether the character at `at`, outside ASCII, leaves the answer open.
+    auto unsure = [end](const unsigned char *at) { return OutsideMatters || decodeNext(at, end) < 0x80; };
+    // The rest of the needle at `at`, whose first byte matched.
+    auto matchesAt = [&](const unsigned char *at) {
+        size_t j = 1;
+        while (j < m && (at[j] | bits[j]) == needle[j])
+            ++j;
+        if (j == m)
+            return Found::Yes;
+        return at[j] >= 0x80 && unsure(at + j) ? Found::Unsure : Found::No;
+    };
+#if defined(__SSE2__)
+    const auto *block = reinterpret_cast<const unsigned char *>(reinterpret_cast<std::uintptr_t>(t) & ~std::uintptr_t(15));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+    const __m128i firstBits = _mm_set1_epi8(static_cast<char>(bits[0]));
+    unsigned keep = ~0u << (t - block); // none of the bytes before the text
+    for (;; block += 16) {
+        const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i *>(block));
+        __m128i stops = _mm_cmpeq_epi8(_mm_or_si128(bytes, firstBits), first);
+        if constexpr (OutsideMatters) {
+            stops = _mm_or_si128(stops, bytes); // the high bit of every byte outside ASCII
+        } else {
+            // The first bytes of the characters that may be overlong ASCII:
+            // 0xC0 and 0xC1, 0xE0 and 0xF0.
+            const __m128i twoBytes = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(char(0xFE))),
+                                                    _mm_set1_epi8(char(0xC0)));
+            const __m128i longer = _mm_cmpeq_epi8(_mm_and_si128(bytes, _mm_set1_epi8(char(0xEF))),
+                                                  _mm_set1_epi8(char(0xE0)));
+            stops = _mm_or_si128(stops, _mm_or_si128(twoBytes, longer));
+        }
+        unsigned found = unsigned(_mm_movemask_epi8(stops)) & keep;
+        keep = ~0u;
+        const bool lastBlock = last - block < 16;
+        if (lastBlock)
+            found &= (2u << (last - block)) - 1; // none after the last place
+        for (; found; found &= found - 1) {
+            const unsigned char *at = block + std::countr_zero(found);
+            if (*at >= 0x80) {
+                if (unsure(at))
+                    return Found::Unsure;
+            } else if (const Found f = matchesAt(at); f != Found::No) {
+                return f;
+            }
+        }
+        if (lastBlock)
+            return Found::No;
+    }
+#else
+    for (const unsigned char *at = t; at <= last; ++at) {
+        if (*at >= 0x80) {
+            if (unsure(at))
+                return Found::Unsure;
+        } else if ((*at | bits[0]) == needle[0]) {
+            if (const Found f = matchesAt(at); f != Found::No)
+                return f;
+        }
+    }
+    return Found::No;
+#endif
+}
+
 // The escape argument of LIKE ... ESCAPE: exactly one character.
 bool escapeOf(sqlite3_value *v, char32_t *escape)
 {
@@ -374,52 +477,98 @@ inline bool sameBytes(std::string_view a, std::string_view b)
 // found again by their text: the tests of a statement (a word in each field)
 // share them row after row. A statement with more patterns than it holds
 // makes some anew, as one whose pattern changes from row to row does.
+//
+// A test whose pattern stays the same over a run of its statement (a bound
+// value) is also handed its pattern to keep, through SQLite's auxiliary data,
+// and finds it there on the next rows without reading or comparing the
+// pattern. An entry so handed out is not replaced until SQLite gives it back.
 class PatternCache {
 public:
-    explicit PatternCache(bool ignoreCase) : ignoreCase_(ignoreCase) {}
-
-    const LikePattern &find(std::string_view pattern, char32_t escape)
-    {
-        for (size_t i = 0; i < used_; ++i) {
-            const Entry &e = entries_[i];
-            if (e.escape == escape && sameBytes(e.text, pattern))
-                return *e.made;
-        }
-        Entry &e = entries_[next_];
-        next_ = (next_ + 1) % entries_.size();
-        used_ = std::max(used_, next_ == 0 ? entries_.size() : next_);
-        e.made = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
-        e.text.assign(pattern);
-        e.escape = escape;
-        return *e.made;
-    }
-
-private:
     struct Entry {
         std::string text;
         char32_t escape = 0;
         std::unique_ptr<LikePattern> made;
+        int handedOut = 0; // tests keeping it
+        // SQLite gave it back right after the test it was handed to: the
+        // pattern changes from row to row, where handing it out only costs.
+        bool changes = false;
     };
+
+    explicit PatternCache(bool ignoreCase) : ignoreCase_(ignoreCase) {}
+
+    // The entry holding `pattern`, made when there is none. Null when every
+    // entry is handed out: the pattern is then made in `spare`.
+    Entry *find(std::string_view pattern, char32_t escape, std::unique_ptr<LikePattern> &spare)
+    {
+        for (Entry &e : entries_) {
+            if (e.made && e.escape == escape && sameBytes(e.text, pattern))
+                return &e;
+        }
+        for (size_t tried = 0; tried < entries_.size(); ++tried) {
+            Entry &e = entries_[next_];
+            next_ = (next_ + 1) % entries_.size();
+            if (e.handedOut == 0) {
+                e.made = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
+                e.text.assign(pattern);
+                e.escape = escape;
+                e.changes = false;
+                return &e;
+            }
+        }
+        spare = std::make_unique<LikePattern>(pattern, escape, ignoreCase_);
+        return nullptr;
+    }
+
+private:
     std::array<Entry, 16> entries_;
-    size_t used_ = 0;
     size_t next_ = 0; // the entry a new pattern takes
     const bool ignoreCase_;
 };
 
+// The entry handed out by the LIKE test running on this thread, until the
+// next test begins.
+thread_local const PatternCache::Entry *g_handedJustNow = nullptr;
+
+void giveBack(void *handed)
+{
+    auto *e = static_cast<PatternCache::Entry *>(handed);
+    --e->handedOut;
+    if (e == g_handedJustNow)
+        e->changes = true;
+}
+
 // like(pattern, text [, escape]), and like_with_case with the same arguments.
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const std::string_view pattern(patternText, patternText ? size_t(sqlite3_value_bytes(argv[0])) : 0);
+    g_handedJustNow = nullptr;
     const auto *textText = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
-    const std::string_view text(textText, textText ? size_t(sqlite3_value_bytes(argv[1])) : 0);
-    if (!patternText || !textText || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+    if (!textText || (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL))
+        return sqlite3_result_null(ctx);
+    const std::string_view text(textText, size_t(sqlite3_value_bytes(argv[1])));
+    // A pattern kept from an earlier row is one that is not NULL.
+    const auto *kept = static_cast<const PatternCache::Entry *>(sqlite3_get_auxdata(ctx, 0));
+    if (!kept && sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return sqlite3_result_null(ctx);
     char32_t escape = 0;
     if (argc == 3 && !escapeOf(argv[2], &escape))
         return sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+    if (kept && kept->escape == escape)
+        return sqlite3_result_int(ctx, kept->made->matches(text) ? 1 : 0);
+
+    const auto *patternText = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    if (!patternText)
+        return sqlite3_result_null(ctx);
+    const std::string_view pattern(patternText, size_t(sqlite3_value_bytes(argv[0])));
     auto *cache = static_cast<PatternCache *>(sqlite3_user_data(ctx));
-    sqlite3_result_int(ctx, cache->find(pattern, escape).matches(text) ? 1 : 0);
+    std::unique_ptr<LikePattern> spare;
+    PatternCache::Entry *e = cache->find(pattern, escape, spare);
+    const bool matched = (e ? *e->made : *spare).matches(text);
+    if (e && !e->changes) {
+        ++e->handedOut;
+        g_handedJustNow = e;
+        sqlite3_set_auxdata(ctx, 0, e, giveBack);
+    }
+    sqlite3_result_int(ctx, matched ? 1 : 0);
 }
 
 // The text `pattern` stands for when it has no wildcard outside an escape,
@@ -599,10 +748,30 @@ LikePattern::LikePattern(std::string_view pattern, char32_t escape, bool ignoreC
     }
     contains_ = tokens_.size() >= 3 && tokens_.front() == kAnyRun && tokens_.back() == kAnyRun
              && std::all_of(tokens_.begin() + 1, tokens_.end() - 1, isLiteral);
+    if (contains_ && std::all_of(tokens_.begin() + 1, tokens_.end() - 1, [](char32_t c) { return c < 0x80; })) {
+        byteSearch_ = ByteSearch::AnyText;
+        for (auto c = tokens_.begin() + 1; c != tokens_.end() - 1; ++c) {
+            needle_.push_back(char(*c));
+            // Folded, a letter is in lower case: its upper case differs by 0x20.
+            caseBits_.push_back(ignoreCase && *c >= 'a' && *c <= 'z' ? 0x20 : 0);
+            if (ignoreCase && foldedFromOutsideAscii()[*c])
+                byteSearch_ = ByteSearch::AsciiText;
+        }
+    }
 }
 
 bool LikePattern::matches(std::string_view text) const
 {
+    if (byteSearch_ != ByteSearch::No) {
+        const auto *t = reinterpret_cast<const unsigned char *>(text.data());
+        const auto *needle = reinterpret_cast<const unsigned char *>(needle_.data());
+        const auto *bits = reinterpret_cast<const unsigned char *>(caseBits_.data());
+        const Found found = byteSearch_ == ByteSearch::AnyText
+                              ? searchBytes<false>(t, text.size(), needle, bits, needle_.size())
+                              : searchBytes<true>(t, text.size(), needle, bits, needle_.size());
+        if (found != Found::Unsure)
+            return found == Found::Yes;
+    }
     if (contains_) {
         const char32_t *needle = tokens_.data() + 1;
         const size_t length = tokens_.size() - 2;

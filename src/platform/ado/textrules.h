@@ -35,7 +35,8 @@ std::string collationKey(QStringView text);
 // run of characters, "_" any one character, `escape` (0 for none) makes the
 // next character literal. Matching allocates nothing; characters of one and
 // two UTF-8 bytes (ASCII, Latin-1 and the alphabets up to U+07FF) fold through
-// a table, the rest through Unicode's case folding.
+// a table, the rest through Unicode's case folding. A word of ASCII characters
+// between two "%" is looked for among the text's bytes.
 class LikePattern {
 public:
     LikePattern(std::string_view pattern, char32_t escape, bool ignoreCase);
@@ -47,6 +48,14 @@ private:
     char32_t escape_;
     bool ignoreCase_;
     bool contains_ = false; // "%" plain characters "%": a search for them
+    // How such a search of ASCII characters runs over the text's bytes: not
+    // at all, on any text, or while the text holds no byte outside ASCII
+    // (a character there might fold to one searched for, as the long s does
+    // to "s").
+    enum class ByteSearch : unsigned char { No, AnyText, AsciiText };
+    ByteSearch byteSearch_ = ByteSearch::No;
+    std::string needle_;   // the characters searched for, as bytes
+    std::string caseBits_; // 0x20 where a letter's case is ignored, else 0
     const char32_t *folds_; // fold of every character of one or two UTF-8 bytes
     // Literal characters (folded when case is ignored) and the wildcards.
     std::vector<char32_t> tokens_;

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <set>
+#include <string>
 #include <sqlite3.h>
 
 #include "platform/ado/textrules.h"
@@ -226,6 +228,76 @@ TEST(TextRules, ABoundPatternIsMadeAnewForEachRunOfTheStatement)
     sqlite3_close(db);
 }
 
+TEST(TextRules, PatternsThatChangeFromRowToRowOrOutnumberTheKeptOnesMatchAsTheirText)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(ado::installTextRules(db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE t (p TEXT, x TEXT, e TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+    // Patterns, texts and escapes that change from row to row, a pattern
+    // coming back, NULLs in each place.
+    struct Row { const char *pattern, *text, *escape; };
+    const Row rows[] = {{"%velvet%", "Crushed Velvet", "\\"}, {"%quartz%", "Crushed Velvet", "\\"},
+                        {"%velvet%", "velour", "!"},            {"a!_b%", "a_bc", "!"},
+                        {"a!_b%", "axbc", "!"},                 {"a!_b%", "a!xb", "\\"},
+                        {"%\u00E9t\u00E9%", "\u00C9T\u00C9", "\\"}, {nullptr, "abc", "\\"},
+                        {"%b%", nullptr, "\\"},               {"%b%", "abc", nullptr}};
+    sqlite3_stmt *insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO t VALUES (?, ?, ?)", -1, &insert, nullptr), SQLITE_OK);
+    QString expected;
+    for (const Row &r : rows) {
+        for (int i = 0; i < 3; ++i) {
+            const char *v = i == 0 ? r.pattern : i == 1 ? r.text : r.escape;
+            v ? sqlite3_bind_text(insert, i + 1, v, -1, SQLITE_STATIC) : sqlite3_bind_null(insert, i + 1);
+        }
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+        auto result = [&](char32_t escape, bool withEscape) {
+            if (!r.pattern || !r.text || (withEscape && !r.escape))
+                return QStringLiteral("-");
+            return ado::LikePattern(r.pattern, escape, true).matches(r.text) ? QStringLiteral("1") : QStringLiteral("0");
+        };
+        expected += result(0, false) + u' ' + result(r.escape ? char32_t(r.escape[0]) : 0, true) + u'|';
+    }
+    sqlite3_finalize(insert);
+    auto run = [db](const std::string &sql) {
+        sqlite3_stmt *s = nullptr;
+        QString out;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(s, i));
+                out += (i ? QStringLiteral(" ") : QString()) + (v ? QString::fromUtf8(v) : QStringLiteral("-"));
+            }
+            out += u'|';
+        }
+        sqlite3_finalize(s);
+        return out;
+    };
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(run("SELECT like(p, x), like(p, x, e) FROM t ORDER BY rowid"), expected);
+    // One pattern and a text with an escape that changes from row to row.
+    EXPECT_EQ(run("SELECT like('a!_b%', x, e) FROM t WHERE p = 'a!_b%' ORDER BY rowid"), QStringLiteral("1|0|1|"));
+    // A NULL pattern gives NULL, whatever the escape.
+    EXPECT_EQ(run("SELECT like(NULL, 'a', 'xy')"), QStringLiteral("-|"));
+
+    // More patterns in one statement than are kept: forty words, each looked
+    // for in every row.
+    std::string sql = "SELECT ";
+    QString wanted;
+    for (int w = 0; w < 40; ++w)
+        sql += (w ? ", " : "") + std::string("like('%w") + std::to_string(w) + "!%', x)";
+    sql += " FROM (SELECT 'W7! w33!' AS x UNION ALL SELECT 'none' UNION ALL SELECT 'w39!') ORDER BY x DESC";
+    for (const std::set<int> &found : {std::set<int>{39}, std::set<int>{}, std::set<int>{7, 33}}) {
+        for (int w = 0; w < 40; ++w)
+            wanted += (w ? QStringLiteral(" ") : QString()) + (found.count(w) ? u'1' : u'0');
+        wanted += u'|';
+    }
+    for (int twice = 0; twice < 2; ++twice)
+        EXPECT_EQ(run(sql), wanted);
+    sqlite3_close(db);
+}
+
 namespace {
 
 // The matcher the catalogue had before patterns were made ready once: one
@@ -423,4 +495,48 @@ TEST(TextRules, LikeMatchesAsBeforeOverAllOfUnicode)
     EXPECT_EQ(differing, 0);
     EXPECT_GT(compared, 1000000) << compared;
     EXPECT_GT(matched, 10000); // the table holds matches, not only misses
+}
+
+TEST(TextRules, AWordSearchedForMatchesAsBeforeWhereverItLiesInMemory)
+{
+    // "%word%" patterns of ASCII characters, among them letters that
+    // characters outside ASCII fold to ("s", "k") and that overlong forms
+    // read as (texts with "\xC1\x81" and longer ones), characters whose case
+    // differs by the same bit without being letters ("@" and "`"), escaped
+    // wildcards and a pattern of wildcards only.
+    const char *const patterns[] = {"%velvet%", "%VELVET%", "%aab%", "%a%", "%sun%", "%ss%", "%elk%", "%k%",
+                                    "%@%", "%`b%", "%x\\_y%", "%100\\%%", "%[ab]%", "%.mp3%", "%%", "%\\%",
+                                    "%a b%", "%Z%"};
+    const char *const texts[] = {
+        "", "velvet", "VELVET", "Crushed VelVet Sky", "velve", "elvet", "vvelvet", "velvevelvet", "aaab", "aab",
+        "aaAb", "ab", "a", "sun", "\u017Fun", "S\u017FUN", "\u017F\u017F", "s\u017F", "ELK", "el\u212A",
+        "\u212A", "@", "`", "`B", "@b", "x_y", "xay", "100%", "1000", "[ab]", "song.MP3", "a b", "z",
+        "v\u00E9lvet", "velvet\u00E9", "\u00E9velvet", "\u00C9\u00E9velvet\u00E9", "\xC3velvet", "velvet\xC3",
+        "\xE2\x84velvet", "caf\u00E9 s\u00FCn", "\u4E16\u754Csun", "\U0001F600aab", "su\xF0\x9F\x98n",
+        "\u0915velvet\u0916", "\xC1\x81ab" /* overlong "A" */, "aa\xC1\x82", "ve\xE0\x81\xAClvet",
+        "velve\xF0\x80\x81\xB4", "\xC0\xA0b"};
+    // Every text at every place in a block of sixteen bytes, and after runs
+    // that carry it over a block's end, with the pattern's own word around it
+    // where the text's bytes end: nothing outside the text may count.
+    const std::string surround = "velvetVELVETaabsunss@`b100%x_yZ";
+    long long compared = 0;
+    for (const char *pattern : patterns) {
+        for (const bool ignoreCase : {true, false}) {
+            const ado::LikePattern made(pattern, U'\\', ignoreCase);
+            for (const char *text : texts) {
+                for (const std::string &lead : {std::string(), std::string(15, '-'), std::string(33, '-')}) {
+                    const std::string whole = lead + text;
+                    const bool expected = referenceLike(pattern, whole, U'\\', ignoreCase);
+                    for (size_t at = 0; at < 16; ++at) {
+                        const std::string buffer = surround.substr(0, at) + whole + surround;
+                        ++compared;
+                        EXPECT_EQ(made.matches(std::string_view(buffer).substr(at, whole.size())), expected)
+                            << "'" << pattern << "' ~ '" << whole << "' at " << at
+                            << (ignoreCase ? " ignoring case" : " with case");
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 40000);
 }
