@@ -1,5 +1,7 @@
 #include "platform/read_only_file.h"
 
+#include "platform/quiet_open.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -12,10 +14,7 @@ namespace platform {
 ReadOnlyFile::ReadOnlyFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openQuietly(native.constData(), O_RDONLY);
     if (fd < 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return;
