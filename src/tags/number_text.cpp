@@ -65,6 +65,27 @@ double parse(QStringView number)
 
 double leadingNumber(QStringView text)
 {
+    // Most texts asked about are plain whole numbers ("17", a track, a
+    // year): those are counted up without a copy. 15 digits always fit a
+    // double exactly.
+    qint64 whole = 0;
+    int digits = 0;
+    bool plain = true;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            continue;
+        if (!isDigit(c)) {
+            plain = c != u'+' && c != u'-' && c != u'.' && c != u'e' && c != u'E' && c != u'd' && c != u'D';
+            break;
+        }
+        if (++digits > 15) {
+            plain = false;
+            break;
+        }
+        whole = whole * 10 + (c.unicode() - u'0');
+    }
+    if (plain)
+        return double(whole);
     // Only these characters can be part of a number, so the copy stops at the
     // first other one and a long text costs no more than its number part.
     QString compact;

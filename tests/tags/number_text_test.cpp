@@ -12,7 +12,8 @@ TEST(NumberText, LeadingNumberReadsThePrefixAndSkipsBlanks)
         {u"17"_s, 17},        {u"  17"_s, 17},     {u"17abc"_s, 17},  {u"1 7"_s, 17},
         {u"-3)"_s, -3},       {u"2.5"_s, 2.5},     {u".5"_s, 0.5},    {u"1e2"_s, 100},
         {u"1e"_s, 1},         {u"X)"_s, 0},        {QString(), 0},     {u"-"_s, 0},
-        {u"+4"_s, 4},         {u"3/12"_s, 3},
+        {u"+4"_s, 4},         {u"3/12"_s, 3},      {u"1999 "_s, 1999}, {u"17e1"_s, 170},
+        {u"123456789012345678901"_s, 123456789012345678901.0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tags::leadingNumber(c.text), c.value) << c.text.toStdString();
