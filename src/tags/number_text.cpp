@@ -1,6 +1,7 @@
 #include "tags/number_text.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -116,7 +117,17 @@ std::optional<qint16> toInteger16(QStringView text)
 {
     if (!isNumberText(text))
         return std::nullopt;
-    const double value = std::nearbyint(parse(text.trimmed()));
+    const QStringView core = text.trimmed();
+    // A track's plain digits need no parse as a double.
+    if (core.size() <= 9 && std::all_of(core.begin(), core.end(), isDigit)) {
+        qint32 whole = 0;
+        for (QChar c : core)
+            whole = whole * 10 + (c.unicode() - u'0');
+        if (whole > 32767)
+            return std::nullopt;
+        return static_cast<qint16>(whole);
+    }
+    const double value = std::nearbyint(parse(core));
     if (!(value >= -32768.0 && value <= 32767.0))
         return std::nullopt;
     return static_cast<qint16>(value);

@@ -33,7 +33,8 @@ TEST(NumberText, WholeTextNumbersAndSixteenBitConversion)
         {u"03"_s, 3},        {u" 7 "_s, 7},           {u"2.5"_s, 2},    {u"3.5"_s, 4},
         {u"-4"_s, -4},       {u"32767"_s, 32767},     {u"32768"_s, std::nullopt},
         {u"abc"_s, std::nullopt}, {u"3/12"_s, std::nullopt}, {QString(), std::nullopt},
-        {u"1e400"_s, std::nullopt},
+        {u"1e400"_s, std::nullopt}, {u"000032767"_s, 32767}, {u"99999"_s, std::nullopt},
+        {u"12345678901"_s, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tags::toInteger16(c.text), c.value) << c.text.toStdString();
