@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cstdio>
 #include <thread>
 
 #include "catalogue/catalogue_scan.h"
@@ -375,6 +376,34 @@ TEST_F(CatalogueScanTest, AReportThatCannotBeWrittenLeavesTheOldOneAndTheScanGoe
     EXPECT_TRUE(out.ReportError.startsWith(u"The integrity report '%1' could not be written: "_s.arg(j.ReportFile)))
         << out.ReportError.toStdString();
     EXPECT_FALSE(QFileInfo::exists(j.ReportFile));
+}
+
+TEST_F(CatalogueScanTest, ANameThatIsNotUTF8IsNamedAndGetsNoRowNorRecord)
+{
+    // Qt names files in UTF-8 only: the file is made and removed by its bytes.
+    const QByteArray raw = QFile::encodeName(music) + "/Sub/\xff\xfe.mp3";
+    put(u"Sub/tagged.mp3"_s, Tags::Both);
+    put(u"plain.mp3"_s, Tags::None);
+    std::FILE *f = std::fopen(raw.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    const QByteArray bytes = mp3Bytes(u"x"_s, Tags::None);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fclose(f);
+
+    const ScanOutcome out = run(job());
+    std::remove(raw.constData());
+
+    EXPECT_TRUE(out.Completed);
+    EXPECT_EQ(out.FileCount, 3); // found and gone through, but not catalogued
+    EXPECT_EQ(out.Scanned, 3);
+    EXPECT_EQ(rows(), (QStringList{music + u"/Sub/tagged.mp3 | tagged"_s, music + u"/plain.mp3 | "_s}));
+    EXPECT_EQ(out.Failures,
+              QStringList{u"The name of '%1/Sub/\uFFFD\uFFFD.mp3' is not valid UTF-8: rename the file to catalogue it."_s
+                              .arg(music)});
+    // Only the untagged file that could be named has a record.
+    const ReportContents parsed = ParseReport(bytesOf(report()));
+    ASSERT_EQ(parsed.Records.size(), 1);
+    EXPECT_EQ(parsed.Records[0].Path(), music + u"/plain.mp3"_s);
 }
 
 TEST_F(CatalogueScanTest, ACatalogueHeldByAnotherProgramStopsTheScanAndKeepsTheOldReport)

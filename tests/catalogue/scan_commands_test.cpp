@@ -286,6 +286,31 @@ TEST_F(ScanWindow, AfterTheScanTheBugMailAndTheReportAreOffered)
     }
 }
 
+TEST_F(ScanWindow, AReportThatCannotBeWrittenIsToldOnceAndTheRowsStay)
+{
+    // A folder where the report's file belongs: the new report cannot be
+    // named over it, whoever runs the test.
+    put(u"good.mp3"_s, Tags::Both);
+    put(u"plain.mp3"_s, Tags::None);
+    ASSERT_TRUE(QDir().mkpath(report()));
+    dialogs.answer(platform::vbOK);
+    ASSERT_TRUE(run("submnuRegenerateDatabase"));
+
+    EXPECT_EQ(rowCount(), 2);
+    EXPECT_TRUE(window->Scan().LastScan().Completed);
+    ASSERT_EQ(dialogs.prompts().size(), 1u) << promptTexts().join(u'|').toStdString();
+    const Prompt &told = dialogs.prompts().front();
+    EXPECT_EQ(told.kind, Prompt::Message);
+    EXPECT_TRUE(told.text.startsWith(u"The integrity report '%1' could not be written: "_s.arg(report())))
+        << told.text.toStdString();
+    EXPECT_EQ(told.style & platform::vbExclamation, platform::vbExclamation);
+    // No offer to open a report that is not there, and the window is whole again.
+    EXPECT_TRUE(shell.calls().empty());
+    EXPECT_TRUE(QFileInfo(report()).isDir());
+    EXPECT_TRUE(window->TV->isEnabled() && window->LV->isEnabled());
+    EXPECT_TRUE(enabled("submnuRegenerateDatabase"));
+}
+
 TEST_F(ScanWindow, ThreeLinesTellTheSystemAndTheProgram)
 {
     const QStringList lines = SystemInfoText().split(u'\r');

@@ -4,7 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "catalogue/integrity_report.h"
 #include "db/adoclass.h"
@@ -289,3 +295,64 @@ TEST_F(BatchMode, TheProgramWithPathsAddsLogsAndEndsWithItsStatus)
     EXPECT_TRUE(log.contains("  This MP3 couldn't be added/updated:\r\r    " + home.path().toUtf8() +
                              "/nothing here.mp3\r"));
 }
+
+namespace {
+
+// Starts `program` with `arguments` as raw bytes, as a shell would hand over
+// a name that is not UTF-8; its exit status, or -1.
+int startWithBytes(const QString &program, const QList<QByteArray> &arguments)
+{
+    const QByteArray binary = QFile::encodeName(program);
+    std::vector<char *> argv{const_cast<char *>(binary.constData())};
+    for (const QByteArray &a : arguments)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    std::vector<QByteArray> env{"QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<char *> envp;
+    for (QByteArray &e : env)
+        envp.push_back(e.data());
+    for (char **e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+            envp.push_back(*e);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, binary.constData(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    for (int waited = 0; waited < 600; ++waited) { // 60 s at most
+        int status = 0;
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ::usleep(100000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+TEST_F(BatchMode, ANameThatIsNotUTF8IsRefusedAndNamedInTheLog)
+{
+    const QString good = music(u"Good.mp3"_s, tagged(u"Good"_s));
+    const QByteArray raw = QFile::encodeName(home.path()) + "/music/\xff.mp3";
+    std::FILE *f = std::fopen(raw.constData(), "wb");
+    ASSERT_NE(f, nullptr);
+    const QByteArray bytes = tagged(u"Bad"_s);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+    std::fclose(f);
+    ado::closeIdleDatabases();
+
+    const int status = startWithBytes(shippedFile(u"Tunedeck"_s), {QFile::encodeName(good), raw});
+    std::remove(raw.constData());
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(titleOf(good), u"Good"_s);
+    const QString shown = home.path() + u"/music/\uFFFD.mp3"_s;
+    const QByteArray log = bytesOf(this->log());
+    EXPECT_TRUE(log.contains("  This MP3 couldn't be added/updated:\r\r    " + shown.toUtf8() +
+                             "\r  Reason: The name of '" + shown.toUtf8() +
+                             "' is not valid UTF-8: rename the file to catalogue it.\r"))
+        << log.toStdString();
+}
+
+} // namespace
