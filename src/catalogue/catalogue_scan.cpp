@@ -9,6 +9,7 @@
 #include "catalogue/scan_plan.h"
 #include "db/adoclass.h"
 #include "platform/eventloop.h"
+#include "platform/read_only_file.h"
 #include "tags/catalogue_row.h"
 #include "tags/mp3info.h"
 
@@ -130,9 +131,16 @@ private:
         shownAt_ = kNever; // the first file is shown at once
 
         for (const ScanFolder &folder : plan.Folders) {
+            if (folder.Files.isEmpty())
+                continue;
+            std::optional<platform::OpenFolder> open;
+            {
+                Timed tags(out_.Times.tags);
+                open.emplace(folder.Path);
+            }
             for (const QString &name : folder.Files) {
                 volumes_.setFile(folder.Device, folder.LinkedFiles.contains(name));
-                if (!scanFile(folder.Path, name))
+                if (!scanFile(folder.Path, *open, name))
                     return stop();
             }
         }
@@ -151,7 +159,7 @@ private:
     }
 
     // False when the catalogue cannot be written any more.
-    bool scanFile(const QString &folder, const QString &name)
+    bool scanFile(const QString &folder, const platform::OpenFolder &open, const QString &name)
     {
         // The rows show their step too, at the window's pace.
         services_.Progress = nullptr;
@@ -165,7 +173,7 @@ private:
         TagRead read;
         {
             Timed tags(out_.Times.tags);
-            read = ReadMP3Info(path, false);
+            read = ReadMP3Info(path, false, open, name);
         }
         // A file that could not be opened has no tags to report: the
         // catalogue's reason names it among the failures.

@@ -48,7 +48,7 @@ FolderListing listFolder(const QString &path)
 {
     FolderListing listing;
     const QByteArray native = QFile::encodeName(path);
-    const int folder = openQuietly(native.constData(), O_RDONLY | O_DIRECTORY);
+    const int folder = openQuietly(AT_FDCWD, native.constData(), O_RDONLY | O_DIRECTORY);
     if (folder < 0) {
         listing.error = systemError(errno);
         return listing;

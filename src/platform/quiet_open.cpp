@@ -6,23 +6,23 @@
 namespace platform {
 namespace {
 
-int openRetried(const char *path, int flags)
+int openRetried(int folder, const char *path, int flags)
 {
     int fd = -1;
     do {
-        fd = ::open(path, flags | O_CLOEXEC);
+        fd = ::openat(folder, path, flags | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
 } // namespace
 
-int openQuietly(const char *path, int flags)
+int openQuietly(int folder, const char *path, int flags)
 {
-    const int fd = openRetried(path, flags | O_NOATIME);
+    const int fd = openRetried(folder, path, flags | O_NOATIME);
     // Refused to one who does not own the file: the access time is theirs to keep.
     if (fd < 0 && errno == EPERM)
-        return openRetried(path, flags);
+        return openRetried(folder, path, flags);
     return fd;
 }
 

@@ -5,8 +5,10 @@
 // kept, each read would also dirty the inode of what it read.
 namespace platform {
 
-// open(2) of `path` with `flags` (O_RDONLY and the like; O_CLOEXEC is added),
-// retried when interrupted. Answers the descriptor, or -1 with errno set.
-int openQuietly(const char *path, int flags);
+// openat(2) of `path` (relative to the open folder `folder`, or to the
+// working folder with AT_FDCWD) with `flags` (O_RDONLY and the like;
+// O_CLOEXEC is added), retried when interrupted. Answers the descriptor, or
+// -1 with errno set.
+int openQuietly(int folder, const char *path, int flags);
 
 } // namespace platform

@@ -11,10 +11,34 @@
 
 namespace platform {
 
+OpenFolder::OpenFolder(const QString &path)
+    : fd_(openQuietly(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY))
+{
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 ReadOnlyFile::ReadOnlyFile(const QString &path)
 {
+    open(AT_FDCWD, path);
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString &path, const OpenFolder &folder, const QString &name)
+{
+    if (folder.isOpen())
+        open(folder.fd_, name);
+    else
+        open(AT_FDCWD, path);
+}
+
+void ReadOnlyFile::open(int folder, const QString &path)
+{
     const QByteArray native = QFile::encodeName(path);
-    const int fd = openQuietly(native.constData(), O_RDONLY);
+    const int fd = openQuietly(folder, native.constData(), O_RDONLY);
     if (fd < 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return;

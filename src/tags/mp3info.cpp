@@ -32,13 +32,28 @@ QByteArrayView viewAt(tags::ByteSource &source, const QByteArray &head, qint64 o
 
 } // namespace
 
-TagRead ReadMP3Info(const QString &path, bool preferV2)
+namespace {
+
+TagRead readFile(tags::FileSource &file, const QString &path, bool preferV2)
 {
-    tags::FileSource file(path);
     TagRead read = ReadMP3Info(file, preferV2);
     read.Path = path;
     read.ReadError = file.openError();
     return read;
+}
+
+} // namespace
+
+TagRead ReadMP3Info(const QString &path, bool preferV2)
+{
+    tags::FileSource file(path);
+    return readFile(file, path, preferV2);
+}
+
+TagRead ReadMP3Info(const QString &path, bool preferV2, const platform::OpenFolder &folder, const QString &name)
+{
+    tags::FileSource file(path, folder, name);
+    return readFile(file, path, preferV2);
 }
 
 TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
