@@ -234,7 +234,8 @@ private:
     // (this program's own are not counted); false when it cannot tell.
     bool dataVersion(qint64 *version)
     {
-        const SQLResult found = ADO_.ExecuteSQL(QStringLiteral("PRAGMA data_version"), SQLSelect, {}, QStringLiteral("?"));
+        const SQLResult found =
+            ADO_.ExecuteSQL(QStringLiteral("PRAGMA data_version"), SQLSelect, {}, QStringLiteral("?"));
         const ado::RecordsetPtr &rows = found.recordset();
         if (!ADO_.SQLSucceded || !rows || rows->Eof())
             return false;

@@ -126,8 +126,9 @@ int storeRow(const CatalogueRowServices &services, const QString &Path, const ID
     bool isNew = services.PathsAreNew;
     if (!isNew) {
         // The path is matched as it is: its "%" and "_" are no wildcards.
-        const SQLResult existing = ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
-                                                  QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
+        const SQLResult existing =
+            ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
+                           QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
         if (!ADO.SQLSucceded || !existing.recordset()) {
             // Not knowing whether the file is catalogued, adding it could make a
             // second row for it.
