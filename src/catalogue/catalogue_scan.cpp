@@ -9,6 +9,7 @@
 #include "catalogue/scan_plan.h"
 #include "db/adoclass.h"
 #include "platform/eventloop.h"
+#include "platform/read_only_file.h"
 #include "tags/catalogue_row.h"
 #include "tags/mp3info.h"
 
@@ -130,9 +131,16 @@ private:
         shownAt_ = kNever; // the first file is shown at once
 
         for (const ScanFolder &folder : plan.Folders) {
+            if (folder.Files.isEmpty())
+                continue;
+            std::optional<platform::OpenFolder> open;
+            {
+                Timed tags(out_.Times.tags);
+                open.emplace(folder.Path);
+            }
             for (const QString &name : folder.Files) {
                 volumes_.setFile(folder.Device, folder.LinkedFiles.contains(name));
-                if (!scanFile(folder.Path, name))
+                if (!scanFile(folder.Path, *open, name))
                     return stop();
             }
         }
@@ -151,7 +159,7 @@ private:
     }
 
     // False when the catalogue cannot be written any more.
-    bool scanFile(const QString &folder, const QString &name)
+    bool scanFile(const QString &folder, const platform::OpenFolder &open, const QString &name)
     {
         // The rows show their step too, at the window's pace.
         services_.Progress = nullptr;
@@ -165,7 +173,7 @@ private:
         TagRead read;
         {
             Timed tags(out_.Times.tags);
-            read = ReadMP3Info(path, false);
+            read = ReadMP3Info(path, false, open, name);
         }
         // A file that could not be opened has no tags to report: the
         // catalogue's reason names it among the failures.
@@ -176,6 +184,10 @@ private:
         Timed catalogue(out_.Times.catalogue);
         if (!beginBatch())
             return false;
+        // While this scan alone has written to the emptied catalogue, a path
+        // it has not met has no row, unless two names on disk read as one
+        // (bytes that are not UTF-8 read as U+FFFD).
+        services_.PathsAreNew = emptied_ && !path.contains(QChar::ReplacementCharacter);
         QString reason;
         if (AddOrUpdateMP3(services_, path, read, reason) == MP3NotAdded)
             out_.Failures << failureText(reason);
@@ -208,8 +220,28 @@ private:
         if (deletePending_) {
             ADO_.ExecuteSQL(QStringLiteral("DELETE FROM MP3s"), SQLDetect, {}, QStringLiteral("?"));
             deletePending_ = false;
+            emptied_ = ADO_.SQLSucceded && dataVersion(&othersVersion_);
+        } else if (emptied_) {
+            // Another program may have added rows between two batches; from
+            // then on each path is looked up, so none gets a second row.
+            qint64 version = 0;
+            emptied_ = dataVersion(&version) && version == othersVersion_;
         }
         return true;
+    }
+
+    // What SQLite counts of the commits of other programs to the catalogue
+    // (this program's own are not counted); false when it cannot tell.
+    bool dataVersion(qint64 *version)
+    {
+        const SQLResult found =
+            ADO_.ExecuteSQL(QStringLiteral("PRAGMA data_version"), SQLSelect, {}, QStringLiteral("?"));
+        const ado::RecordsetPtr &rows = found.recordset();
+        if (!ADO_.SQLSucceded || !rows || rows->Eof())
+            return false;
+        bool ok = false;
+        *version = rows->Value(0).toLongLong(&ok);
+        return ok;
     }
 
     bool commitBatch()
@@ -301,6 +333,10 @@ private:
     ReportFileWriter report_;
     bool reportOpen_ = false;
     bool deletePending_;
+    // The table was emptied in this scan, and no other program has committed
+    // to the catalogue since (othersVersion_ was its data version then).
+    bool emptied_ = false;
+    qint64 othersVersion_ = 0;
     bool inBatch_ = false;
     qint64 pending_ = 0;
     qint64 batchStart_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/folder_listing.h"
 
+#include "platform/quiet_open.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +19,7 @@ QString systemError(int number)
 }
 
 // What an entry is, its link followed: 'f' a file, 'd' a folder, 0 anything else.
-char kindOf(int folder, const dirent &entry)
+char kindOf(int folder, const dirent64 &entry)
 {
     switch (entry.d_type) {
     case DT_REG:
@@ -46,56 +48,53 @@ FolderListing listFolder(const QString &path)
 {
     FolderListing listing;
     const QByteArray native = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    const int folder = openQuietly(AT_FDCWD, native.constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) {
         listing.error = systemError(errno);
         return listing;
     }
     struct stat self {};
-    if (::fstat(fd, &self) != 0) {
+    if (::fstat(folder, &self) != 0) {
         listing.error = systemError(errno);
-        ::close(fd);
+        ::close(folder);
         return listing;
     }
     listing.identity = {quint64(self.st_dev), quint64(self.st_ino)};
-    DIR *dir = ::fdopendir(fd); // owns fd from here
-    if (!dir) {
-        listing.error = systemError(errno);
-        ::close(fd);
-        return listing;
-    }
-    const int folder = ::dirfd(dir);
+    // The entries straight from the system, a block at a time: the stream
+    // readdir wraps them in asks about the folder again for nothing.
+    alignas(dirent64) char block[32768];
     for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(dir);
-        if (!entry) {
-            if (errno != 0) {
-                listing.error = systemError(errno);
-                ::closedir(dir);
-                return listing;
-            }
-            break;
-        }
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+        const ssize_t got = ::getdents64(folder, block, sizeof block);
+        if (got < 0 && errno == EINTR)
             continue;
-        switch (kindOf(folder, *entry)) {
-        case 'f':
-            listing.files.append(QFile::decodeName(name));
-            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-                listing.linkedFiles.append(listing.files.back());
+        if (got < 0) {
+            listing.error = systemError(errno);
+            ::close(folder);
+            return listing;
+        }
+        if (got == 0)
             break;
-        case 'd':
-            listing.folders.append(QFile::decodeName(name));
-            break;
-        default:
-            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(block + at);
+            at += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            switch (kindOf(folder, *entry)) {
+            case 'f':
+                listing.files.append(QFile::decodeName(name));
+                if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                    listing.linkedFiles.append(listing.files.back());
+                break;
+            case 'd':
+                listing.folders.append(QFile::decodeName(name));
+                break;
+            default:
+                break;
+            }
         }
     }
-    ::closedir(dir);
+    ::close(folder);
     listing.ok = true;
     return listing;
 }

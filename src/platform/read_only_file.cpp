@@ -1,5 +1,7 @@
 #include "platform/read_only_file.h"
 
+#include "platform/quiet_open.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -9,13 +11,34 @@
 
 namespace platform {
 
+OpenFolder::OpenFolder(const QString &path)
+    : fd_(openQuietly(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY))
+{
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
 ReadOnlyFile::ReadOnlyFile(const QString &path)
 {
+    open(AT_FDCWD, path);
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString &path, const OpenFolder &folder, const QString &name)
+{
+    if (folder.isOpen())
+        open(folder.fd_, name);
+    else
+        open(AT_FDCWD, path);
+}
+
+void ReadOnlyFile::open(int folder, const QString &path)
+{
     const QByteArray native = QFile::encodeName(path);
-    int fd = -1;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = openQuietly(folder, native.constData(), O_RDONLY);
     if (fd < 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         return;

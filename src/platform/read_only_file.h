@@ -8,9 +8,29 @@
 
 namespace platform {
 
+// A folder held open while the files in it are read, so that each is opened
+// by its name alone: the system does not walk the folder's path again for
+// every file.
+class OpenFolder {
+public:
+    explicit OpenFolder(const QString &path);
+    ~OpenFolder();
+    OpenFolder(const OpenFolder &) = delete;
+    OpenFolder &operator=(const OpenFolder &) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    friend class ReadOnlyFile;
+    int fd_ = -1;
+};
+
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const QString &path);
+    // The file `name` of `folder`, whose whole path is `path`: opened by its
+    // name in the open folder, or by its path when the folder is not open.
+    ReadOnlyFile(const QString &path, const OpenFolder &folder, const QString &name);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile &) = delete;
     ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
@@ -24,6 +44,8 @@ public:
     QByteArray read(qint64 offset, qint64 count);
 
 private:
+    void open(int folder, const QString &path);
+
     int fd_ = -1;
     qint64 size_ = -1;
     QString error_;

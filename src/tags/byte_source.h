@@ -21,6 +21,11 @@ public:
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const QString &path) : file_(path) {}
+    // The file `name` of an open folder; `path` is its whole path.
+    FileSource(const QString &path, const platform::OpenFolder &folder, const QString &name)
+        : file_(path, folder, name)
+    {
+    }
     bool isOpen() const { return file_.isOpen(); }
     // Why the file could not be opened; empty when it was.
     QString openError() const { return file_.error(); }

@@ -123,19 +123,24 @@ int storeRow(const CatalogueRowServices &services, const QString &Path, const ID
              QString &Reason)
 {
     ADOclass &ADO = services.ADO;
-    // The path is matched as it is: its "%" and "_" are no wildcards.
-    const SQLResult existing = ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
-                                              QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
-    if (!ADO.SQLSucceded || !existing.recordset()) {
-        // Not knowing whether the file is catalogued, adding it could make a
-        // second row for it.
-        Reason = ADO.Reason.isEmpty() ? QStringLiteral("The catalogue could not be searched for '%1'.").arg(Path)
-                                      : ADO.Reason;
-        return MP3NotAdded;
+    bool isNew = services.PathsAreNew;
+    if (!isNew) {
+        // The path is matched as it is: its "%" and "_" are no wildcards.
+        const SQLResult existing =
+            ADO.ExecuteSQL(QStringLiteral("SEL_ByPath"), SQLStored | SQLSelect,
+                           QVariantList{EscapeLike(Path), kNothingExcluded}, QStringLiteral("?"));
+        if (!ADO.SQLSucceded || !existing.recordset()) {
+            // Not knowing whether the file is catalogued, adding it could make a
+            // second row for it.
+            Reason = ADO.Reason.isEmpty() ? QStringLiteral("The catalogue could not be searched for '%1'.").arg(Path)
+                                          : ADO.Reason;
+            return MP3NotAdded;
+        }
+        isNew = existing.recordset()->Eof();
     }
 
     QVariantList values = rowValues(v2);
-    if (existing.recordset()->Eof()) {
+    if (isNew) {
         showStep(services.Progress, "AddingNewMP3", "Adding new MP3...");
         if (result != MP3AddedWithoutTags)
             result = MP3Added;

@@ -100,6 +100,10 @@ struct CatalogueRowServices {
     CDCache &CDs;
     VolumeInfo &Volumes;
     platform::ProgressSink *Progress = nullptr; // the splash window's progress line
+    // The caller knows that no row carries the paths it hands in (a scan that
+    // emptied the catalogue, with no other program writing to it since): the
+    // lookup by path is left out and each file gets a new row.
+    bool PathsAreNew = false;
 };
 
 // `text`, or the empty text when it holds a character of the codes 0 to 9,

@@ -3,6 +3,7 @@
 #include "tags/id3v2.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace tags {
 namespace {
@@ -163,21 +164,24 @@ bool isCompressedOrEncrypted(const ID3v2Frame &frame, quint8 major)
     return false;
 }
 
-std::optional<QByteArray> frameContent(const FrameBody &body, const ID3v2Frame &frame)
+std::optional<QByteArrayView> frameContent(const FrameBody &body, const ID3v2Frame &frame, QByteArray &held)
 {
     if (isCompressedOrEncrypted(frame, body.major))
         return std::nullopt;
-    QByteArray data = QByteArrayView(body.list).sliced(frame.pos + frame.headerSize, frame.dataSize).toByteArray();
+    QByteArrayView data = QByteArrayView(body.list).sliced(frame.pos + frame.headerSize, frame.dataSize);
+    auto passOver = [&data](qsizetype count) { data = data.sliced(std::min(count, data.size())); };
     if (body.major == 3) {
         if (frame.format & 0x20) // group identifier
-            data.remove(0, 1);
+            passOver(1);
     } else if (body.major == 4) {
-        if ((frame.format & 0x02) || body.unsyncFrames)
-            data = undoUnsynchronisation(data);
+        if ((frame.format & 0x02) || body.unsyncFrames) {
+            held = undoUnsynchronisation(data);
+            data = held;
+        }
         if (frame.format & 0x40) // group identifier
-            data.remove(0, 1);
+            passOver(1);
         if (frame.format & 0x01) // data-length indicator
-            data.remove(0, 4);
+            passOver(4);
     }
     return data;
 }

@@ -51,8 +51,9 @@ FrameBody prepareBody(const QByteArray &body, quint8 major, quint8 flags);
 
 // The frame's data as its flags say to read it: unsynchronisation undone and
 // grouping byte and data-length indicator passed over. nullopt for a frame
-// marked compressed or encrypted.
-std::optional<QByteArray> frameContent(const FrameBody &body, const ID3v2Frame &frame);
+// marked compressed or encrypted. The data is seen in place in `body`, or in
+// `held` when it had to be rebuilt (unsynchronisation undone).
+std::optional<QByteArrayView> frameContent(const FrameBody &body, const ID3v2Frame &frame, QByteArray &held);
 bool isCompressedOrEncrypted(const ID3v2Frame &frame, quint8 major);
 
 QByteArray undoUnsynchronisation(QByteArrayView bytes);

@@ -17,20 +17,22 @@ std::optional<qint16> trackNumber(const QString &text)
 
 std::optional<QString> frameText(const FrameBody &body, const ID3v2Frame &frame)
 {
-    const std::optional<QByteArray> content = frameContent(body, frame);
+    QByteArray held;
+    const std::optional<QByteArrayView> content = frameContent(body, frame, held);
     if (!content || content->isEmpty())
         return std::nullopt;
-    const QString text = decodeText(static_cast<quint8>(content->at(0)), QByteArrayView(*content).sliced(1));
+    const QString text = decodeText(static_cast<quint8>(content->at(0)), content->sliced(1));
     return body.major == 4 ? joinedStrings(text) : firstString(text);
 }
 
 std::optional<DescribedText> describedText(const FrameBody &body, const ID3v2Frame &frame)
 {
-    const std::optional<QByteArray> content = frameContent(body, frame);
+    QByteArray held;
+    const std::optional<QByteArrayView> content = frameContent(body, frame, held);
     if (!content || content->size() < 4)
         return std::nullopt;
     const auto encoding = static_cast<quint8>(content->at(0));
-    const QByteArrayView data(*content);
+    const QByteArrayView data = *content;
     DescribedText result;
     const Terminator t = findTerminator(encoding, data, 4);
     if (t.pos < 0) {

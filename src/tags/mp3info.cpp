@@ -32,13 +32,28 @@ QByteArrayView viewAt(tags::ByteSource &source, const QByteArray &head, qint64 o
 
 } // namespace
 
-TagRead ReadMP3Info(const QString &path, bool preferV2)
+namespace {
+
+TagRead readFile(tags::FileSource &file, const QString &path, bool preferV2)
 {
-    tags::FileSource file(path);
     TagRead read = ReadMP3Info(file, preferV2);
     read.Path = path;
     read.ReadError = file.openError();
     return read;
+}
+
+} // namespace
+
+TagRead ReadMP3Info(const QString &path, bool preferV2)
+{
+    tags::FileSource file(path);
+    return readFile(file, path, preferV2);
+}
+
+TagRead ReadMP3Info(const QString &path, bool preferV2, const platform::OpenFolder &folder, const QString &name)
+{
+    tags::FileSource file(path, folder, name);
+    return readFile(file, path, preferV2);
 }
 
 TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
@@ -49,20 +64,22 @@ TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
         read.Header = DecodeMPEGHeader({}, 0, -1);
         return read;
     }
-    const QByteArray head = source.read(0, std::min(length, kHeadBlock));
+    QByteArray head = source.read(0, std::min(length, kHeadBlock));
 
     const bool hasTag = head.startsWith("ID3");
-    QByteArray body;
+    qint64 size = 0;
+    QByteArray body; // read on its own when the first block does not hold it
     if (hasTag) {
-        const qint64 size = DecodeSize(head.mid(6, 4), 128);
+        size = DecodeSize(head.size() >= kID3v2HeaderSize ? QByteArrayView(head).sliced(6, 4) : QByteArrayView(), 128);
         // A tag that claims more bytes than the file has is no tag to read,
         // nor is the file behind it.
         if (size < 0 || kID3v2HeaderSize + size > length)
             return read;
-        body = bytesAt(source, head, kID3v2HeaderSize, size);
-        if (body.size() != size)
-            return read;
-        read.OldID3v2Body = body;
+        if (kID3v2HeaderSize + size > head.size()) {
+            body = source.read(kID3v2HeaderSize, size);
+            if (body.size() != size)
+                return read;
+        }
         read.ID3v2Major = static_cast<quint8>(head[3]);
         read.ID3v2Flags = static_cast<quint8>(head[5]);
         read.AudioStart = kID3v2HeaderSize + size;
@@ -70,21 +87,17 @@ TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
         if (footer && read.AudioStart + kID3v2HeaderSize <= length)
             read.AudioStart += kID3v2HeaderSize;
     }
+    const bool hasBody = size > 0;
 
     if (length >= kID3v1Size) {
         const QByteArray tail = bytesAt(source, head, length - kID3v1Size, kID3v1Size);
         if (IsID3v1Block(tail)) {
             read.HasV1 = true;
-            if (body.isEmpty() || !preferV2) {
+            if (!hasBody || !preferV2) {
                 read.V1 = ParseID3v1Block(tail);
                 read.OldID3v1Tag = tail;
             }
         }
-    }
-
-    if (!body.isEmpty()) {
-        read.HasV2 = true;
-        ParseID3v2(body, read.V2, read.ID3v2Major, read.ID3v2Flags);
     }
 
     qint64 headerPos = -1;
@@ -103,5 +116,18 @@ TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2)
         std::copy(bytes.cbegin(), bytes.cend(), header.begin());
     }
     read.Header = DecodeMPEGHeader(header, length, headerPos);
+
+    if (hasBody) {
+        if (body.isEmpty()) {
+            // The tag's body is the first block's, past the header: the block
+            // becomes the body without a copy.
+            body = std::move(head);
+            body.truncate(kID3v2HeaderSize + size);
+            body.remove(0, kID3v2HeaderSize);
+        }
+        read.OldID3v2Body = body;
+        read.HasV2 = true;
+        ParseID3v2(body, read.V2, read.ID3v2Major, read.ID3v2Flags);
+    }
     return read;
 }

@@ -15,6 +15,9 @@
 namespace tags {
 class ByteSource;
 }
+namespace platform {
+class OpenFolder;
+}
 
 struct TagRead {
     QString Path;
@@ -46,5 +49,8 @@ struct TagRead {
 // tag the ID3v1 fields are not read (HasV1 still says whether the block is
 // there); a caller that will rewrite the file reads it with `preferV2` false.
 TagRead ReadMP3Info(const QString &path, bool preferV2);
+// The same for the file `name` of `folder` (a walk over a folder's files),
+// whose whole path is `path`.
+TagRead ReadMP3Info(const QString &path, bool preferV2, const platform::OpenFolder &folder, const QString &name);
 // The same on any source of bytes; Path stays empty.
 TagRead ReadMP3Info(tags::ByteSource &source, bool preferV2);

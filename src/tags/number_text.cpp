@@ -1,6 +1,7 @@
 #include "tags/number_text.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,6 +66,27 @@ double parse(QStringView number)
 
 double leadingNumber(QStringView text)
 {
+    // Most texts asked about are plain whole numbers ("17", a track, a
+    // year): those are counted up without a copy. 15 digits always fit a
+    // double exactly.
+    qint64 whole = 0;
+    int digits = 0;
+    bool plain = true;
+    for (QChar c : text) {
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            continue;
+        if (!isDigit(c)) {
+            plain = c != u'+' && c != u'-' && c != u'.' && c != u'e' && c != u'E' && c != u'd' && c != u'D';
+            break;
+        }
+        if (++digits > 15) {
+            plain = false;
+            break;
+        }
+        whole = whole * 10 + (c.unicode() - u'0');
+    }
+    if (plain)
+        return double(whole);
     // Only these characters can be part of a number, so the copy stops at the
     // first other one and a long text costs no more than its number part.
     QString compact;
@@ -95,7 +117,17 @@ std::optional<qint16> toInteger16(QStringView text)
 {
     if (!isNumberText(text))
         return std::nullopt;
-    const double value = std::nearbyint(parse(text.trimmed()));
+    const QStringView core = text.trimmed();
+    // A track's plain digits need no parse as a double.
+    if (core.size() <= 9 && std::all_of(core.begin(), core.end(), isDigit)) {
+        qint32 whole = 0;
+        for (QChar c : core)
+            whole = whole * 10 + (c.unicode() - u'0');
+        if (whole > 32767)
+            return std::nullopt;
+        return static_cast<qint16>(whole);
+    }
+    const double value = std::nearbyint(parse(core));
     if (!(value >= -32768.0 && value <= 32767.0))
         return std::nullopt;
     return static_cast<qint16>(value);

@@ -250,6 +250,69 @@ TEST_F(CatalogueScanTest, RowsCountOnlyOnceTheirBatchIsCommitted)
     }
 }
 
+// With "Delete Before Append" the scan adds the rows of an emptied table
+// without asking for each path; whatever could put a row of a path there
+// before the scan meets it must still leave one row a path.
+TEST_F(CatalogueScanTest, AnEmptiedCatalogueStillGetsOneRowAPath)
+{
+    struct Case {
+        const char *what;
+        QStringList files;               // under Music, all with both tags
+        QByteArray unnamed;              // a file whose name on disk is not UTF-8, or none
+        QString contested;               // the path that must have one row
+        bool foreignRowMidScan = false;  // another program adds a row of `contested` between two batches
+    };
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << u"F%1/s%2.mp3"_s.arg(i / 10).arg(i, 2, 10, QChar(u'0'));
+    const Case cases[] = {
+        {"another program adds a row of a file still to come", many, {}, music + u"/F3/s39.mp3"_s, true},
+        {"two names on disk read as one", {u"x\uFFFD.mp3"_s}, "/x\xff.mp3", music + u"/x\uFFFD.mp3"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(music).removeRecursively();
+        QDir().mkpath(music);
+        for (const QString &file : c.files)
+            put(file, Tags::Both);
+        if (!c.unnamed.isEmpty()) {
+            std::FILE *f = std::fopen((QFile::encodeName(music) + c.unnamed).constData(), "wb");
+            ASSERT_NE(f, nullptr);
+            const QByteArray bytes = mp3Bytes(u"x"_s, Tags::Both);
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
+            std::fclose(f);
+        }
+        bool added = false;
+        view.onFile = [&](const RecordingView::Shown &shown) {
+            if (!c.foreignRowMidScan || added || shown.done == 0)
+                return;
+            // Through a handle of its own, as another program writes.
+            sqlite3 *other = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(catalogue).constData(), &other), SQLITE_OK);
+            sqlite3_stmt *insert = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(other, "INSERT INTO MP3s (Title, Path) VALUES ('Foreign', ?)", -1, &insert,
+                                         nullptr),
+                      SQLITE_OK);
+            const QByteArray path = c.contested.toUtf8();
+            sqlite3_bind_text(insert, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_finalize(insert);
+            sqlite3_close_v2(other);
+            added = true;
+        };
+        TickingClock clock(300); // each file a batch of its own, shown before the next begins
+        const ScanOutcome out = run(job(true), clock);
+        view.onFile = nullptr;
+        EXPECT_TRUE(out.Completed);
+        EXPECT_EQ(added, c.foreignRowMidScan);
+        const QString contested = u"SELECT COUNT(*) FROM MP3s WHERE Path = '%1'"_s.arg(c.contested);
+        EXPECT_EQ(outside(contested), 1);
+        EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s WHERE Title = 'Foreign'"_s), 0);
+        EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), outside(u"SELECT COUNT(DISTINCT Path) FROM MP3s"_s));
+        EXPECT_EQ(outside(u"SELECT COUNT(*) FROM MP3s"_s), c.files.size());
+    }
+}
+
 TEST_F(CatalogueScanTest, AKilledScanLeavesCommittedRowsAndTheOldReport)
 {
     for (int i = 0; i < 3000; ++i)
