@@ -117,19 +117,6 @@ Literal campoLiteral(const QVariant &v, int tipo)
     }
 }
 
-// "Nombre0", "Nombre1"...: the scan names a saved query's values for every
-// file it meets, so the usual names are made once.
-QString parameterName(qsizetype i)
-{
-    static const QStringList usual = [] {
-        QStringList names;
-        for (int k = 0; k < 16; ++k)
-            names.append(QStringLiteral("Nombre") + QString::number(k));
-        return names;
-    }();
-    return i < usual.size() ? usual[i] : QStringLiteral("Nombre") + QString::number(i);
-}
-
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -230,15 +217,20 @@ QString ADOclass::GetStringConnection(const QString &)
     }
     switch (tLectura) {
     case LecturaJet351:
-        if (dirBase_.isEmpty())
-            dirBase_ = GetAppDir();
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;Data Source=")
-            + dirBase_ + dataBaseName_ + QStringLiteral(".mdb;Jet OLEDB");
     case LecturaJet40:
         if (dirBase_.isEmpty())
             dirBase_ = GetAppDir();
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dirBase_ + dataBaseName_
-            + QStringLiteral(".mdb;Persist Security Info=False;Jet OLEDB");
+        // Every statement asks for the text: it is built again only when
+        // what it is built from has changed.
+        if (jetText_.kind != tLectura || jetText_.dirBase != dirBase_ || jetText_.dataBaseName != dataBaseName_) {
+            jetText_ = {tLectura, dirBase_, dataBaseName_,
+                        tLectura == LecturaJet351
+                            ? QStringLiteral("Provider=Microsoft.Jet.OLEDB.3.51;Persist Security Info=False;Data Source=")
+                                  + dirBase_ + dataBaseName_ + QStringLiteral(".mdb;Jet OLEDB")
+                            : QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + dirBase_ + dataBaseName_
+                                  + QStringLiteral(".mdb;Persist Security Info=False;Jet OLEDB")};
+        }
+        return jetText_.text;
     case LecturaSQLServer:
         if (sqlIntegratedSecurity_)
             return QStringLiteral("Provider=SQLOLEDB;Integrated Security=SSPI;Initial Catalog=")
@@ -525,28 +517,21 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
             own.Mode = adModeRead;
         error = own.Open();
     }
-    Command command;
-    command.ActiveConnection = connection;
-    command.CommandType = adCmdStoredProc;
-    command.CommandText = name;
-    if (values.isArray() && list.size() >= 2) {
-        command.Parameters.reserve(size_t(list.size()));
-        for (qsizetype i = 0; i < list.size(); ++i)
-            command.Parameters.push_back(
-                Command::CreateParameter(parameterName(i), adVariant, adParamInput, 0, list[i]));
-    } else if (values.given()) {
-        // One value is one parameter; a one-element array is not a way to pass it.
-        const QVariant value = values.isArray() ? QVariant(list) : list.value(0);
-        command.Parameters.push_back(Command::CreateParameter(QStringLiteral("Nombre"), adVariant,
-                                                              adParamInput, long(textOf(value).size()), value));
-    }
     if (error) {
         // Told as a plain statement on the same file would tell it.
         openFailed(error);
         return SQLResult::Nothing();
     }
+    // The values in order, as a stored-procedure command's parameters would
+    // bind them. One value is one parameter; a one-element array is not a
+    // way to pass it.
+    QVariantList bound;
+    if (values.isArray() && list.size() >= 2)
+        bound = list;
+    else if (values.given())
+        bound.append(values.isArray() ? QVariant(list) : list.value(0));
     RecordsetPtr rows;
-    error = command.Execute(&rows);
+    error = connection->ExecuteSaved(name, bound, &rows);
     if (error) {
         statementFailed(error.Description, call());
         return SQLResult::Nothing();

@@ -246,6 +246,11 @@ private:
     QString thisSQL_;
     ConnectionTextProvider connectionText_;
     bool readOnly_ = false;
+    // The last connection text of a Jet kind and what it was built from.
+    struct JetText {
+        int kind = -1;
+        QString dirBase, dataBaseName, text;
+    } jetText_;
 };
 
 // Points the database object at MP3s.mdb in the program folder: Reset,

@@ -33,6 +33,8 @@ Checkpointer::~Checkpointer()
 
 void Checkpointer::committed(sqlite3 *db, int frames)
 {
+    if (frames < asked_)
+        asked_ = 0; // the log started over
     if (frames < limits_.start)
         return;
     std::unique_lock lock(mutex_);
@@ -43,6 +45,11 @@ void Checkpointer::committed(sqlite3 *db, int frames)
         idle_.wait(lock, [this] { return !busy_; });
     }
     if (!failed_ && frames < limits_.limit) {
+        // A round syncs the log and the file: one after every commit would
+        // wait for the disk twice for every few rows. Each round copies what
+        // the log gained since the one before.
+        if (frames - asked_ < limits_.start)
+            return;
         if (!thread_.joinable()) {
             try {
                 thread_ = std::thread(&Checkpointer::run, this);
@@ -51,6 +58,7 @@ void Checkpointer::committed(sqlite3 *db, int frames)
             }
         }
         if (!failed_) {
+            asked_ = frames;
             busy_ = wanted_ = true;
             wake_.notify_one();
             return;

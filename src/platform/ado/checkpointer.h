@@ -24,7 +24,7 @@ namespace ado {
 // Sizes of the log in frames (pages); the defaults suit the catalogue's 4 KB
 // pages.
 struct CheckpointLimits {
-    int start = 1000;  // where SQLite's own checkpoint would run (4 MB)
+    int start = 1000;  // where SQLite's own checkpoint would run (4 MB); also the frames between rounds
     int limit = 32000; // 128 MB, some 13,000 files of a scan (about 10 KB each)
     int cap = 40000;   // 160 MB
 };
@@ -55,6 +55,7 @@ private:
     bool wanted_ = false;
     bool stopping_ = false;
     bool failed_ = false;          // no helper: the writer checkpoints, as SQLite did
+    int asked_ = 0;                // frames in the log when the last round was asked for (writer only)
 };
 
 } // namespace ado

@@ -28,12 +28,24 @@ Error Connection::Open()
 {
     if (db_)
         return {kObjectOpen, QStringLiteral("Operation is not allowed when the object is open.")};
-    // Without a Provider item ADO takes the ODBC provider, which is not here either.
-    const QString provider = connectionItem(ConnectionString, QStringLiteral("Provider"));
-    if (!isJetProvider(provider))
+    // A program opens the same text for every statement it runs: its items
+    // are read once.
+    struct Items {
+        QString text;
+        bool jet = false;
+        QString source;
+    };
+    thread_local Items last;
+    if (last.text.isNull() || last.text != ConnectionString) {
+        // Without a Provider item ADO takes the ODBC provider, which is not here either.
+        last.jet = isJetProvider(connectionItem(ConnectionString, QStringLiteral("Provider")));
+        last.source = connectionItem(ConnectionString, QStringLiteral("Data Source"));
+        last.text = ConnectionString;
+    }
+    if (!last.jet)
         return {kProviderNotFound, QStringLiteral("Provider cannot be found. It may not be properly installed.")};
     Error error;
-    db_ = Database::acquire(connectionItem(ConnectionString, QStringLiteral("Data Source")), &error,
+    db_ = Database::acquire(last.source, &error,
                             Mode == adModeRead ? Database::Access::ReadOnly : Database::Access::ReadWrite);
     return error;
 }
@@ -108,24 +120,31 @@ Parameter Command::CreateParameter(const QString &name, int type, int direction,
     return {name, type, direction, size, value};
 }
 
-Error Command::Execute(RecordsetPtr *rows)
+Error Connection::ExecuteSaved(const QString &name, const QVariantList &values, RecordsetPtr *rows)
 {
+    QString sql;
+    const Error error = db_ ? db_->savedQuery(name, &sql) : closedError();
+    if (!error)
+        return db_->execute(sql, values, rows);
     if (rows)
         *rows = std::make_shared<Recordset>();
-    if (!ActiveConnection || !ActiveConnection->db_)
+    return error;
+}
+
+Error Command::Execute(RecordsetPtr *rows)
+{
+    if (!ActiveConnection || !ActiveConnection->db_) {
+        if (rows)
+            *rows = std::make_shared<Recordset>();
         return closedError();
-    Database &db = *ActiveConnection->db_;
+    }
     QVariantList values;
     values.reserve(qsizetype(Parameters.size()));
     for (const Parameter &p : Parameters)
         values.append(p.Value);
-    if (CommandType != adCmdStoredProc)
-        return db.execute(CommandText, values, rows);
-
-    QString sql;
-    if (const Error error = db.savedQuery(CommandText, &sql))
-        return error;
-    return db.execute(sql, values, rows);
+    if (CommandType == adCmdStoredProc)
+        return ActiveConnection->ExecuteSaved(CommandText, values, rows);
+    return ActiveConnection->Execute(CommandText, values, rows);
 }
 
 void closeIdleDatabases()

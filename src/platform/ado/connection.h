@@ -52,6 +52,9 @@ public:
 
     // Runs one statement (Jet dialect) with its values bound in order.
     Error Execute(const QString &sql, const QVariantList &values = {}, RecordsetPtr *rows = nullptr);
+    // Runs the saved query `name` with its values bound in order: what a
+    // stored-procedure Command does, without building its parameters.
+    Error ExecuteSaved(const QString &name, const QVariantList &values, RecordsetPtr *rows = nullptr);
 
     // The file of an open connection.
     QString DataSource() const;

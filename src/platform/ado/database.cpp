@@ -7,9 +7,12 @@
 #include <QVarLengthArray>
 #include <cerrno>
 #include <fcntl.h>
+#include <climits>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,22 @@ std::map<Identity, std::shared_ptr<Database>> &pool()
 {
     static std::map<Identity, std::shared_ptr<Database>> entries;
     return entries;
+}
+
+// Paths looked up before, with the handle of the file each named. While the
+// file's folder tells of no change to that name, the path still names that
+// file, and opening a connection on it asks nothing of the disk: a scan opens
+// one for every statement it runs.
+using KnownPath = std::pair<QString, bool>; // the path, read-only
+std::map<KnownPath, std::weak_ptr<Database>> &knownPaths()
+{
+    static std::map<KnownPath, std::weak_ptr<Database>> entries;
+    return entries;
+}
+
+void forgetClosedPaths()
+{
+    std::erase_if(knownPaths(), [](const auto &entry) { return entry.second.expired(); });
 }
 
 Error generalFailure(const QString &description)
@@ -215,18 +234,36 @@ bool onlyBlanks(const char *tail)
 std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, Access access)
 {
     *error = {};
+    const bool readOnly = access == Access::ReadOnly;
+    QMutexLocker lock(&poolMutex);
+    const KnownPath key{path, readOnly};
+    if (auto it = knownPaths().find(key); it != knownPaths().end()) {
+        if (std::shared_ptr<Database> db = it->second.lock(); db && db->pathUnchanged())
+            return db;
+        knownPaths().erase(it);
+    }
+    // The path is watched before it is looked at, so that no change can
+    // fall between the two.
+    auto remember = [&](const std::shared_ptr<Database> &db, const QByteArray &native) {
+        if (db->watchPath(native)) {
+            if (!db->watchedPath_.isNull() && db->watchedPath_ != path)
+                knownPaths().erase({db->watchedPath_, readOnly});
+            db->watchedPath_ = path;
+            knownPaths()[key] = db;
+        }
+        return db;
+    };
+
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (path.isEmpty() || ::stat(native.constData(), &info) != 0) {
         *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
         return nullptr;
     }
-    const bool readOnly = access == Access::ReadOnly;
     const Identity id{info.st_dev, info.st_ino, readOnly};
-    QMutexLocker lock(&poolMutex);
     auto &entries = pool();
     if (auto it = entries.find(id); it != entries.end())
-        return it->second;
+        return remember(it->second, native);
 
     if (!S_ISREG(info.st_mode) || !hasSqliteHeader(path)) {
         *error = generalFailure(QStringLiteral("Unrecognized database format '%1'.").arg(path));
@@ -273,8 +310,9 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
         else
             ++it;
     }
+    forgetClosedPaths();
     entries[id] = db;
-    return db;
+    return remember(db, native);
 }
 
 void Database::closeIdle()
@@ -287,6 +325,60 @@ void Database::closeIdle()
         else
             ++it;
     }
+    forgetClosedPaths();
+}
+
+bool Database::watchPath(const QByteArray &native)
+{
+    if (watch_ >= 0)
+        ::close(watch_);
+    watch_ = -1;
+    const qsizetype slash = native.lastIndexOf('/');
+    if (!native.startsWith('/') || slash + 1 >= native.size())
+        return false;
+    const QByteArray folder = slash == 0 ? QByteArray("/") : native.left(slash);
+    // A link anywhere on the way could point elsewhere later without any
+    // change in the folder watched.
+    char real[PATH_MAX];
+    if (!::realpath(folder.constData(), real) || folder != real)
+        return false;
+    watch_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ < 0)
+        return false;
+    constexpr uint32_t kChanges = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF
+                                | IN_ONLYDIR;
+    struct stat now {};
+    if (::inotify_add_watch(watch_, folder.constData(), kChanges) < 0 || ::lstat(native.constData(), &now) != 0
+        || !S_ISREG(now.st_mode) || now.st_dev != device_ || now.st_ino != inode_) {
+        ::close(watch_);
+        watch_ = -1;
+        return false;
+    }
+    name_ = native.mid(slash + 1);
+    return true;
+}
+
+bool Database::pathUnchanged()
+{
+    if (watch_ < 0)
+        return false;
+    // The log files beside the file come and go; only events of the file's
+    // own name count. A folder too busy to read in a few rounds is looked at
+    // on the disk instead.
+    alignas(inotify_event) char buffer[4096];
+    for (int round = 0; round < 8; ++round) {
+        const ssize_t read = ::read(watch_, buffer, sizeof buffer);
+        if (read <= 0)
+            return read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= read;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if ((event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT))
+                || (event->len > 0 && qstrcmp(event->name, name_.constData()) == 0))
+                return false;
+            at += ssize_t(sizeof(inotify_event)) + ssize_t(event->len);
+        }
+    }
+    return false;
 }
 
 Database::~Database()
@@ -297,6 +389,8 @@ Database::~Database()
     dropStatements();
     if (db_)
         sqlite3_close_v2(db_);
+    if (watch_ >= 0)
+        ::close(watch_);
 }
 
 void Database::dropStatements()
@@ -384,32 +478,39 @@ Error Database::savedQuery(const QString &name, QString *sql)
 
 Error Database::execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
 {
-    if (rows)
-        *rows = std::make_shared<Recordset>();
+    // An unopened recordset on every way out but a statement that yields columns.
+    auto without = [rows](Error error) {
+        if (rows)
+            *rows = std::make_shared<Recordset>();
+        return error;
+    };
     Error error;
     Prepared *prepared = statement(sql, &error);
     if (!prepared)
-        return error;
+        return without(error);
     sqlite3_stmt *stmt = prepared->stmt;
     const int wanted = sqlite3_bind_parameter_count(stmt);
     if (values.size() < wanted)
-        return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
+        return without({kParameterMissing, QStringLiteral("No value given for one or more required parameters.")});
     // Declared before the binding and gone only after the bindings are
     // cleared, on every way out below.
     QVarLengthArray<QByteArray, 16> held(wanted);
     for (int i = 0; i < wanted; ++i) {
         if (const Bound bound = bind(stmt, i + 1, values[i], held[i]); bound != Bound::Ok) {
             sqlite3_clear_bindings(stmt);
-            return {kErrorsInCommand, (bound == Bound::BadText
-                                           ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
-                                           : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
-                                          .arg(i + 1)};
+            return without({kErrorsInCommand,
+                            (bound == Bound::BadText
+                                 ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
+                                 : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
+                                .arg(i + 1)});
         }
     }
     const int columns = sqlite3_column_count(stmt);
     std::vector<QVariant> cells;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (cells.empty())
+            cells.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c)
             cells.push_back(column(stmt, c));
     }
@@ -424,10 +525,9 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (error)
-        return error;
-    if (rows && columns > 0)
-        *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
+    if (error || !rows || columns == 0)
+        return without(error);
+    *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
     return {};
 }
 

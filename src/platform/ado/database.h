@@ -56,6 +56,14 @@ private:
     };
     Prepared *statement(const QString &sql, Error *error);
     void dropStatements();
+    // Arms the watch of the file's folder for the path `native` and tells
+    // whether that path names this handle's file; false when the path cannot
+    // be watched (relative, through a link, no watch to be had).
+    bool watchPath(const QByteArray &native);
+    // Whether the watched folder has told of nothing that could have changed
+    // the file its path names: no file made, removed or renamed under that
+    // name, the folder itself neither moved nor gone.
+    bool pathUnchanged();
     static void tableChanged(void *self, int, const char *, const char *table, long long);
     static int logWritten(void *self, sqlite3 *db, const char *, int frames);
     Error failure(long number) const;
@@ -65,6 +73,9 @@ private:
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
     Access access_ = Access::ReadWrite;
+    int watch_ = -1;     // inotify instance watching the file's folder
+    QByteArray name_;    // the file's name in that folder
+    QString watchedPath_;
     std::unique_ptr<Checkpointer> checkpointer_;
     QHash<QString, Prepared> statements_;
     // Saved queries by name as asked for: nothing but this layer writes the

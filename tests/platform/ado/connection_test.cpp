@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QDate>
 #include <QFileInfo>
+#include <cstdio>
+#include <functional>
 
 #include "platform/ado/connection.h"
 #include "platform/ado/variant.h"
@@ -304,4 +306,72 @@ TEST_F(AdoConnection, AReplacedFileIsOpenedAnew)
     RecordsetPtr rows;
     ASSERT_FALSE(conn.Execute(QStringLiteral("SELECT count(*) FROM Lists"), {}, &rows));
     EXPECT_EQ(rows->Value(0).toInt(), 0);
+}
+
+TEST(AdoPool, AFileSwappedWhileItsHandleIsPooledIsOpenedAnew)
+{
+    // The old file's handle stays open in the pool after its path was opened:
+    // the next connection must still find what the path names now.
+    struct Case {
+        const char *what;
+        // Puts `replacement` (or nothing) where `file` was.
+        std::function<bool(const QString &file, const QString &replacement)> swap;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"another renamed over it",
+         [](const QString &file, const QString &replacement) {
+             return std::rename(qPrintable(replacement), qPrintable(file)) == 0;
+         },
+         false},
+        {"moved aside, another renamed into its place",
+         [](const QString &file, const QString &replacement) {
+             return QFile::rename(file, file + QStringLiteral(".bak")) && QFile::rename(replacement, file);
+         },
+         false},
+        {"its folder moved aside, another folder made in its place",
+         [](const QString &file, const QString &replacement) {
+             const QString folder = QFileInfo(file).absolutePath();
+             const QString aside = folder + QStringLiteral(".old");
+             return QDir().rename(folder, aside) && QDir().mkpath(folder)
+                 && QFile::rename(aside + u'/' + QFileInfo(replacement).fileName(), file);
+         },
+         false},
+        {"removed", [](const QString &file, const QString &) { return QFile::remove(file); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const QString file = testing_support::freshCatalogue(home);
+        const QString replacement =
+            testing_support::freshCatalogue(home, QStringLiteral("New MP3s.mdb"), QStringLiteral("To Upgrade.mdb"));
+        ASSERT_EQ(QFileInfo(replacement).absolutePath(), QFileInfo(file).absolutePath());
+        auto listsIn = [&file](Connection &conn) {
+            RecordsetPtr rows;
+            conn.ConnectionString = jet(file);
+            if (const Error error = conn.Open())
+                return error.Number == kGeneralFailure ? -1 : -2;
+            if (conn.Execute(QStringLiteral("SELECT count(*) FROM Lists"), {}, &rows))
+                return -3;
+            return rows->Value(0).toInt();
+        };
+        {
+            Connection writer;
+            writer.ConnectionString = jet(file);
+            ASSERT_FALSE(writer.Open());
+            ASSERT_FALSE(writer.Execute(QStringLiteral("INSERT INTO Lists VALUES ('old', 'x')")));
+        }
+        // Copied into the file itself: what the swap leaves beside the file
+        // holds nothing of it.
+        closeIdleDatabases();
+        {
+            Connection before;
+            ASSERT_EQ(listsIn(before), 1);
+        }
+        ASSERT_TRUE(c.swap(file, replacement));
+        Connection after;
+        EXPECT_EQ(listsIn(after), c.gone ? -1 : 0);
+        after.Close();
+        closeIdleDatabases();
+    }
 }
