@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <unistd.h>
 #include <memory>
 
 #include "catalogue/frmmain.h"
@@ -70,6 +71,8 @@ const Mp3Collection &collection(int files)
         c = std::make_unique<Mp3Collection>(shape);
         for (const QString &path : c->paths()) // warm the file cache
             benchmark::DoNotOptimize(ReadMP3Info(path, false));
+        // The new files' writing-back is the collection's cost, not the scan's.
+        ::sync();
     }
     return *c;
 }
