@@ -298,8 +298,9 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, co
         return MP3NotAdded;
     }
     int result = MP3NotAdded;
-    // A file that is not there reads as one without tags; it gets no row.
-    if (!read.HasV1 && !read.HasV2 && !FileExists(Path)) {
+    // A file that is not there reads as one without tags; it gets no row. A
+    // read of this very path found the file when it opened it.
+    if (!read.HasV1 && !read.HasV2 && read.Path != Path && !FileExists(Path)) {
         Reason = QStringLiteral("The file '%1' could not be found.").arg(Path);
         return MP3NotAdded;
     }
