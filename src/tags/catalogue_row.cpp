@@ -49,7 +49,10 @@ ID3v2Info catalogueValues(const TagRead &read, const QString &path, int &result,
 
 QVariantList rowValues(const ID3v2Info &v2)
 {
-    return {v2.Title, v2.Artist, v2.Album, v2.Year, v2.Comment, GenreName(v2.Genre), v2.Lyrics};
+    QVariantList values;
+    values.reserve(10); // room for the path, the disk and the entry a new row adds
+    values << v2.Title << v2.Artist << v2.Album << v2.Year << v2.Comment << GenreName(v2.Genre) << v2.Lyrics;
+    return values;
 }
 
 // The ID of the CDs row whose CDLabel is `label`, added when there is none.
