@@ -178,7 +178,12 @@ public:
             buffer_.resize(size_t(needed));
         next_ = buffer_.data();
     }
-    ~TextRoom() { spare() = std::move(buffer_); }
+    ~TextRoom()
+    {
+        // A rare large text (a long lyric) leaves no large buffer behind.
+        if (buffer_.size() <= kKeptBytes)
+            spare() = std::move(buffer_);
+    }
     TextRoom(const TextRoom &) = delete;
     TextRoom &operator=(const TextRoom &) = delete;
 
@@ -193,6 +198,8 @@ public:
     }
 
 private:
+    static constexpr size_t kKeptBytes = 64 * 1024;
+
     static std::vector<char> &spare()
     {
         thread_local std::vector<char> kept;
