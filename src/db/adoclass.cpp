@@ -530,8 +530,9 @@ SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Pa
         bound = list;
     else if (values.given())
         bound.append(values.isArray() ? QVariant(list) : list.value(0));
+    // Only a query that returns rows is handed a recordset.
     RecordsetPtr rows;
-    error = connection->ExecuteSaved(name, bound, &rows);
+    error = connection->ExecuteSaved(name, bound, (TipoSQL & SQLSelect) ? &rows : nullptr);
     if (error) {
         statementFailed(error.Description, call());
         return SQLResult::Nothing();

@@ -49,7 +49,10 @@ ID3v2Info catalogueValues(const TagRead &read, const QString &path, int &result,
 
 QVariantList rowValues(const ID3v2Info &v2)
 {
-    return {v2.Title, v2.Artist, v2.Album, v2.Year, v2.Comment, GenreName(v2.Genre), v2.Lyrics};
+    QVariantList values;
+    values.reserve(10); // room for the path, the disk and the entry a new row adds
+    values << v2.Title << v2.Artist << v2.Album << v2.Year << v2.Comment << GenreName(v2.Genre) << v2.Lyrics;
+    return values;
 }
 
 // The ID of the CDs row whose CDLabel is `label`, added when there is none.
@@ -298,8 +301,9 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, co
         return MP3NotAdded;
     }
     int result = MP3NotAdded;
-    // A file that is not there reads as one without tags; it gets no row.
-    if (!read.HasV1 && !read.HasV2 && !FileExists(Path)) {
+    // A file that is not there reads as one without tags; it gets no row. A
+    // read of this very path found the file when it opened it.
+    if (!read.HasV1 && !read.HasV2 && read.Path != Path && !FileExists(Path)) {
         Reason = QStringLiteral("The file '%1' could not be found.").arg(Path);
         return MP3NotAdded;
     }

@@ -88,6 +88,18 @@ constexpr const char *kIds23[kFieldCount] = {"TIT2", "TALB", "TPE1", nullptr, "T
 constexpr const char *kIds24[kFieldCount] = {"TIT2", "TALB", "TPE1", nullptr, "TYER", "TDRC",
                                              "TCON", "TRCK", "USLT"};
 
+// Whether the frame id `id` is `want`. Each frame of a tag is held against
+// every field's id: compared in place, the first letter mostly settles it.
+bool sameId(QByteArrayView id, const char *want)
+{
+    qsizetype i = 0;
+    for (; i < id.size(); ++i) {
+        if (want[i] == '\0' || want[i] != id[i])
+            return false;
+    }
+    return want[i] == '\0';
+}
+
 } // namespace
 
 qint64 DecodeSize(QByteArrayView digits, int base)
@@ -126,7 +138,7 @@ void ParseID3v2(const QByteArray &body, ID3v2Info &v2, quint8 major, quint8 flag
             continue;
         }
         for (int f = 0; f < kFieldCount; ++f) {
-            if (!first[f] && ids[f] && frame.id == QByteArrayView(ids[f]))
+            if (!first[f] && ids[f] && sameId(frame.id, ids[f]))
                 first[f] = &frame;
         }
     }

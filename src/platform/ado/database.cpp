@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <sqlite3.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -156,13 +158,75 @@ int prepareFile(sqlite3 *db, Database::Access access)
 
 enum class Bound { Ok, BadType, BadText };
 
+// The UTF-8 forms of a statement's text values, written one after another
+// into one buffer kept from statement to statement: a scan binds nine values
+// for each file it adds, and a buffer of their own for each would cost an
+// allocation apiece.
+class TextRoom {
+public:
+    TextRoom(const QVariantList &values, int count)
+    {
+        qsizetype needed = 0;
+        for (int i = 0; i < count; ++i) {
+            if (values[i].typeId() == QMetaType::QString)
+                needed += utf8_.requiredSpace(static_cast<const QString *>(values[i].constData())->size());
+        }
+        // Taken, not shared: a statement run while this one is bound gets a
+        // buffer of its own.
+        buffer_ = std::move(spare());
+        if (qsizetype(buffer_.size()) < needed)
+            buffer_.resize(size_t(needed));
+        next_ = buffer_.data();
+    }
+    ~TextRoom()
+    {
+        // A rare large text (a long lyric) leaves no large buffer behind.
+        if (buffer_.size() <= kKeptBytes)
+            spare() = std::move(buffer_);
+    }
+    TextRoom(const TextRoom &) = delete;
+    TextRoom &operator=(const TextRoom &) = delete;
+
+    // `text` as UTF-8, valid until the next statement is bound.
+    QByteArrayView add(const QString &text)
+    {
+        if (text.isEmpty())
+            return QByteArrayView("", 0);
+        char *const start = next_;
+        next_ = utf8_.appendToBuffer(start, text);
+        return QByteArrayView(start, next_ - start);
+    }
+
+private:
+    static constexpr size_t kKeptBytes = 64 * 1024;
+
+    static std::vector<char> &spare()
+    {
+        thread_local std::vector<char> kept;
+        return kept;
+    }
+
+    QStringEncoder utf8_{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::vector<char> buffer_;
+    char *next_ = nullptr;
+};
+
 // Binds `v` to parameter `index`. Text and bytes are bound in place, not
-// copied again by SQLite: `held` keeps them until the statement is reset and
-// its bindings cleared (a scan binds nine values for each file it adds).
-Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v, QByteArray &held)
+// copied again by SQLite: `held` and `texts` keep them until the statement is
+// reset and its bindings cleared.
+Bound bind(sqlite3_stmt *stmt, int index, const QVariant &v, QByteArray &held, TextRoom &texts)
 {
     auto result = [](int rc) { return rc == SQLITE_OK ? Bound::Ok : Bound::BadType; };
     switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString &string = *static_cast<const QString *>(v.constData());
+        // UTF-8 has no form for half a surrogate pair: the text would be
+        // stored with "?" in its place, a different text (or path).
+        if (!string.isValidUtf16())
+            return Bound::BadText;
+        const QByteArrayView utf8 = texts.add(string);
+        return result(sqlite3_bind_text(stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC));
+    }
     case QMetaType::UnknownType:
     case QMetaType::Nullptr: return result(sqlite3_bind_null(stmt, index));
     case QMetaType::Bool: return result(sqlite3_bind_int(stmt, index, v.toBool() ? -1 : 0));
@@ -495,8 +559,9 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     // Declared before the binding and gone only after the bindings are
     // cleared, on every way out below.
     QVarLengthArray<QByteArray, 16> held(wanted);
+    TextRoom texts(values, wanted);
     for (int i = 0; i < wanted; ++i) {
-        if (const Bound bound = bind(stmt, i + 1, values[i], held[i]); bound != Bound::Ok) {
+        if (const Bound bound = bind(stmt, i + 1, values[i], held[i], texts); bound != Bound::Ok) {
             sqlite3_clear_bindings(stmt);
             return without({kErrorsInCommand,
                             (bound == Bound::BadText
