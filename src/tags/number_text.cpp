@@ -10,6 +10,13 @@ namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+// Left out wherever it stands when a text's leading number is read.
+bool isPassedOver(QChar c) { return isBlank(c) || c == u'\n'; }
+// A character that can be part of a number other than a digit.
+bool isNumberSign(QChar c)
+{
+    return c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E' || c == u'd' || c == u'D';
+}
 
 // Length of the decimal number at the start of `s` (sign, digits, fraction,
 // exponent), 0 when there is none. Digits are counted, not stored, so a long
@@ -73,10 +80,10 @@ double leadingNumber(QStringView text)
     int digits = 0;
     bool plain = true;
     for (QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n')
+        if (isPassedOver(c))
             continue;
         if (!isDigit(c)) {
-            plain = c != u'+' && c != u'-' && c != u'.' && c != u'e' && c != u'E' && c != u'd' && c != u'D';
+            plain = !isNumberSign(c);
             break;
         }
         if (++digits > 15) {
@@ -91,10 +98,9 @@ double leadingNumber(QStringView text)
     // first other one and a long text costs no more than its number part.
     QString compact;
     for (QChar c : text) {
-        if (c == u' ' || c == u'\t' || c == u'\n')
+        if (isPassedOver(c))
             continue;
-        if (!isDigit(c) && c != u'+' && c != u'-' && c != u'.' && c != u'e' && c != u'E'
-            && c != u'd' && c != u'D')
+        if (!isDigit(c) && !isNumberSign(c))
             break;
         compact.append(c);
     }
