@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <system_error>
 
+#include "platform/ado/log_writes.h"
 #include "platform/ado/textrules.h"
 
 namespace ado {
@@ -74,7 +75,8 @@ void Checkpointer::run()
 {
     // A handle of its own: the writer's is used by the writer's thread only.
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path_.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             logWritesVfs());
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (rc == SQLITE_OK)

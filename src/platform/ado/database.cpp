@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ado/log_writes.h"
 #include "platform/ado/sqltext.h"
 #include "platform/ado/textrules.h"
 #include "platform/ado/variant.h"
@@ -346,7 +347,8 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
     // Never created: a missing catalogue must not turn into an empty one. The
     // programs use a handle from one thread only.
     int rc = sqlite3_open_v2(native.constData(), &db->db_,
-                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
+                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                             logWritesVfs());
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK)
