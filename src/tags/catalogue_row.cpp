@@ -1,10 +1,12 @@
 #include "tags/catalogue_row.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QVariantList>
+#include <sys/stat.h>
 
 #include "db/adoclass.h"
 #include "db/likepattern.h"
+#include "platform/eventloop.h"
 #include "platform/progress.h"
 #include "shell/paths.h"
 #include "shell/sysinfo.h"
@@ -203,8 +205,10 @@ SystemVolumes::Answers &SystemVolumes::answersFor(const QString &path)
 {
     const qint64 now = clock_.nowMs();
     const QString folder = GetFolder(path);
-    // A file that is a link may lie on another volume than its folder.
-    const bool link = QFileInfo(path).isSymLink();
+    // A file that is a link may lie on another volume than its folder. Asked
+    // of the system straight: this runs for every file added.
+    struct stat info {};
+    const bool link = ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
     if (link || folder.isEmpty() || folder != kept_.folder || now - kept_.usedAt > kFreshMs)
         kept_ = Answers{link ? QString() : folder, std::nullopt, std::nullopt, now};
     kept_.usedAt = now;
@@ -317,7 +321,12 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, co
         return MP3NotAdded;
     }
     QString why = Reason;
-    result = storeRow(services, Path, v2, result, why);
+    {
+        // One turn of the window's events for the file, after its unit,
+        // rather than one for each of its statements.
+        const platform::HeldYields held;
+        result = storeRow(services, Path, v2, result, why);
+    }
     // Ends this unit's part: the caller's transaction, when there is one,
     // stays open, and a failed statement has changed nothing to undo.
     if (!ADO.CommitTrans()) {
@@ -329,5 +338,6 @@ int AddOrUpdateMP3(const CatalogueRowServices &services, const QString &Path, co
         }
     }
     Reason = why;
+    platform::yieldEvents();
     return result;
 }
