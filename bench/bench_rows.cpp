@@ -3,7 +3,9 @@
 // write lock), warm cache, one thread. Each pass adds every file
 // of a generated collection to an empty catalogue, then updates them all
 // again. Prints files per second for both and how the time grows from
-// 10,000 to 100,000 files.
+// 10,000 to 100,000 files. Three passes for each size: the best tells what
+// the code can do (other work on the machine only slows a pass), the median
+// what a pass met.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +13,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
@@ -21,11 +25,40 @@
 
 namespace {
 
+constexpr int kPasses = 3;
+
 struct PassTimes {
     double addSeconds = 0;
     double updateSeconds = 0;
 };
-std::map<int, PassTimes> g_times;
+std::map<int, std::vector<PassTimes>> g_times;
+
+double best(std::vector<double> seconds)
+{
+    return *std::min_element(seconds.begin(), seconds.end());
+}
+
+double median(std::vector<double> seconds)
+{
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+std::vector<double> addTimes(const std::vector<PassTimes> &passes)
+{
+    std::vector<double> seconds;
+    for (const PassTimes &t : passes)
+        seconds.push_back(t.addSeconds);
+    return seconds;
+}
+
+std::vector<double> updateTimes(const std::vector<PassTimes> &passes)
+{
+    std::vector<double> seconds;
+    for (const PassTimes &t : passes)
+        seconds.push_back(t.updateSeconds);
+    return seconds;
+}
 
 class QuietProgress final : public platform::ProgressSink {
 public:
@@ -101,12 +134,17 @@ void BM_AddOrUpdateMP3(benchmark::State &state)
             return;
         }
         state.SetIterationTime(times.addSeconds + times.updateSeconds);
-        g_times[files] = times;
+        g_times[files].push_back(times);
         state.counters["add files/s"] = files / times.addSeconds;
         state.counters["update files/s"] = files / times.updateSeconds;
     }
 }
-BENCHMARK(BM_AddOrUpdateMP3)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddOrUpdateMP3)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(kPasses)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -116,14 +154,16 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto &[files, t] : g_times)
-        std::printf("AddOrUpdateMP3, %d files: add %.0f files/s (%.2f s) (goal >= 10,000), update %.0f files/s "
-                    "(%.2f s)\n",
-                    files, files / t.addSeconds, t.addSeconds, files / t.updateSeconds, t.updateSeconds);
+    for (const auto &[files, passes] : g_times)
+        std::printf("AddOrUpdateMP3, %d files: add %.0f files/s (best of %zu passes; median %.0f) (goal >= 10,000), "
+                    "update %.0f files/s (median %.0f)\n",
+                    files, files / best(addTimes(passes)), passes.size(), files / median(addTimes(passes)),
+                    files / best(updateTimes(passes)), files / median(updateTimes(passes)));
     if (g_times.count(10000) && g_times.count(100000)) {
-        const PassTimes &small = g_times[10000], &large = g_times[100000];
-        std::printf("100,000 files against 10,000: add %.1f times as long, update %.1f times as long\n",
-                    large.addSeconds / small.addSeconds, large.updateSeconds / small.updateSeconds);
+        const std::vector<PassTimes> &small = g_times[10000], &large = g_times[100000];
+        std::printf("100,000 files against 10,000 (medians): add %.1f times as long, update %.1f times as long\n",
+                    median(addTimes(large)) / median(addTimes(small)),
+                    median(updateTimes(large)) / median(updateTimes(small)));
     }
     return 0;
 }

@@ -4,14 +4,18 @@
 // ten without any), warm cache, one thread, the integrity report written, into
 // a fresh catalogue each time. Prints files per second for 20,000 files, where
 // the time went (reading tags, the catalogue's SQLite work, the window), and
-// how the time grows from 10,000 to 100,000 files.
+// how the time grows from 10,000 to 100,000 files. Three scans of each size:
+// the best tells what the code can do (other work on the machine only slows
+// a scan), the median what a scan met.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <unistd.h>
 #include <memory>
 
@@ -53,7 +57,20 @@ struct Run {
     ScanTimes times;
     QString error;
 };
-std::map<int, Run> g_runs;
+constexpr int kScans = 3;
+std::map<int, std::vector<Run>> g_runs;
+
+// The runs of one size, fastest first.
+std::vector<Run> fastestFirst(std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
+    return runs;
+}
+
+const Run &median(const std::vector<Run> &sorted)
+{
+    return sorted[sorted.size() / 2];
+}
 
 const Mp3Collection &collection(int files)
 {
@@ -153,12 +170,17 @@ void BM_Regenerate(benchmark::State &state)
             return;
         }
         state.SetIterationTime(seconds);
-        g_runs[files] = {files, seconds, out.Times, {}};
+        g_runs[files].push_back({files, seconds, out.Times, {}});
         state.counters["files/s"] = files / seconds;
     }
 }
-BENCHMARK(BM_Regenerate)->Arg(20000)->Arg(10000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_Regenerate)
+    ->Arg(20000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(kScans)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 double share(qint64 part, qint64 whole)
 {
@@ -177,10 +199,12 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     g_world.reset();
     if (g_runs.count(20000)) {
-        const Run &r = g_runs[20000];
+        const std::vector<Run> runs = fastestFirst(g_runs[20000]);
+        const Run &r = runs.front();
         const ScanTimes &t = r.times;
-        std::printf("regenerating 20,000 files: %.0f files/s (goal >= 30,000)\n", r.files / r.seconds);
-        std::printf("  reading tags: %.1f%% of the scan's time\n", share(t.tags, t.total));
+        std::printf("regenerating 20,000 files: %.0f files/s (best of %zu scans; median %.0f) (goal >= 30,000)\n",
+                    r.files / r.seconds, runs.size(), r.files / median(runs).seconds);
+        std::printf("  reading tags: %.1f%% of the best scan's time\n", share(t.tags, t.total));
         std::printf("  SQLite (rows, batches, commits, the event turns inside statements): %.1f%%\n",
                     share(t.catalogue, t.total));
         std::printf("  the window (status texts, progress bar, events let run): %.1f%%\n", share(t.window, t.total));
@@ -188,9 +212,11 @@ int main(int argc, char **argv)
                     share(t.walk, t.total));
     }
     if (g_runs.count(10000) && g_runs.count(100000)) {
-        const double ratio = g_runs[100000].seconds / g_runs[10000].seconds;
-        std::printf("100,000 files against 10,000: %.1f times as long (goal <= 12); %.0f and %.0f files/s\n", ratio,
-                    100000 / g_runs[100000].seconds, 10000 / g_runs[10000].seconds);
+        const std::vector<Run> smallRuns = fastestFirst(g_runs[10000]), largeRuns = fastestFirst(g_runs[100000]);
+        const Run &small = median(smallRuns), &large = median(largeRuns);
+        const double ratio = large.seconds / small.seconds;
+        std::printf("100,000 files against 10,000 (medians): %.1f times as long (goal <= 12); %.0f and %.0f files/s\n",
+                    ratio, 100000 / large.seconds, 10000 / small.seconds);
     }
     return 0;
 }
