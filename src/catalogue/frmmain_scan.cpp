@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 #include <limits>
 
 #include "catalogue/browsing.h"
@@ -179,14 +180,22 @@ void ScanCommands::yield()
     platform::yieldEventsNow();
 }
 
+BarSteps ProgressBarSteps(qint64 done, qint64 total)
+{
+    // The bar counts in int: a larger count is shown in proportion.
+    constexpr qint64 kMost = std::numeric_limits<int>::max();
+    total = std::max<qint64>(total, 0);
+    done = std::clamp<qint64>(done, 0, total);
+    const qint64 scale = total > kMost ? total / kMost + 1 : 1;
+    // No file at all: an empty bar rather than a busy one.
+    return {int(std::max<qint64>(total / scale, 1)), int(done / scale)};
+}
+
 void ScanCommands::setBar(qint64 done, qint64 total)
 {
     if (!showProgress_)
         return;
-    // The bar counts in int: a larger count is shown in proportion.
-    constexpr qint64 kMost = std::numeric_limits<int>::max();
-    const qint64 scale = total > kMost ? total / kMost + 1 : 1;
-    // No file at all: an empty bar rather than a busy one.
-    window_.PBar->setMaximum(int(std::max<qint64>(total / scale, 1)));
-    window_.PBar->setValue(int(done / scale));
+    const BarSteps steps = ProgressBarSteps(done, total);
+    window_.PBar->setMaximum(steps.maximum);
+    window_.PBar->setValue(steps.value);
 }

@@ -16,6 +16,15 @@
 
 class frmMain;
 
+// The progress bar's maximum and value for `done` of `total` files. The bar
+// counts in int; larger counts are shown in proportion, and an empty scan
+// shows an empty bar, not a busy one.
+struct BarSteps {
+    int maximum = 1;
+    int value = 0;
+};
+BarSteps ProgressBarSteps(qint64 done, qint64 total);
+
 class ScanCommands : public QObject, private ScanView {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QUrlQuery>
 #include <cstdio>
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "catalogue/add_commands.h"
@@ -539,3 +540,39 @@ TEST_F(ScanWindow, APlaylistIsAddedUnderANewNameAndRemovedWithItsNode)
 }
 
 } // namespace
+
+// The bar counts in int; a scan of more files than an int holds still fills
+// it in proportion, and no count leaves it out of its range.
+TEST(ScanProgressBar, CountsBeyondAnIntAreShownInProportion)
+{
+    constexpr qint64 kMost = std::numeric_limits<int>::max();
+    struct Case {
+        qint64 done, total;
+        double share; // of the bar filled
+    };
+    const Case cases[] = {
+        {0, 0, 0.0},                          // no file: empty, not busy
+        {0, 10, 0.0},
+        {5, 10, 0.5},
+        {10, 10, 1.0},
+        {kMost, kMost, 1.0},                  // the largest count the bar takes as it is
+        {kMost, kMost + 1, 1.0},
+        {kMost / 2, kMost * 2, 0.25},
+        {3'000'000'000, 6'000'000'000, 0.5},
+        {6'000'000'000, 6'000'000'000, 1.0},
+        {std::numeric_limits<qint64>::max() / 4, std::numeric_limits<qint64>::max(), 0.25},
+        {12, 10, 1.0},                        // more done than counted: full, not out of range
+        {-1, 10, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.done << " of " << c.total);
+        const BarSteps steps = ProgressBarSteps(c.done, c.total);
+        EXPECT_GE(steps.maximum, 1);
+        EXPECT_GE(steps.value, 0);
+        EXPECT_LE(steps.value, steps.maximum);
+        EXPECT_NEAR(double(steps.value) / steps.maximum, c.share, 1e-6);
+        if (c.total <= kMost && c.total > 0) {
+            EXPECT_EQ(steps.maximum, c.total);
+        }
+    }
+}
