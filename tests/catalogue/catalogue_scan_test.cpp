@@ -48,13 +48,19 @@ public:
             onFile(files.back());
     }
     void showDone(qint64 done, qint64 total) override { finished.push_back({QString(), done, total}); }
-    void yield() override { ++yields; }
+    void yield() override
+    {
+        ++yields;
+        if (onYield)
+            onYield();
+    }
 
     int countings = 0;
     int yields = 0;
     std::vector<Shown> files;
     std::vector<Shown> finished;
     std::function<void(const Shown &)> onFile;
+    std::function<void()> onYield;
 };
 
 // Time that moves on by `step` ms each time it is read, so a scan's batches
@@ -64,6 +70,8 @@ public:
     explicit TickingClock(int step) : step_(step) {}
     qint64 nowMs() const override { return now_ += step_; }
     void sleepMs(int ms) override { now_ += ms; }
+    // The time, without moving it on.
+    qint64 peek() const { return now_; }
 
 private:
     int step_;
@@ -234,8 +242,19 @@ TEST_F(CatalogueScanTest, RowsCountOnlyOnceTheirBatchIsCommitted)
                 mismatches << u"%1: %2 committed, %3 old"_s.arg(shown.done).arg(outside(ours)).arg(outside(stale));
         };
         TickingClock clock(1);
+        std::vector<qint64> yieldedAt;
+        view.onYield = [&] { yieldedAt.push_back(clock.peek()); };
         const ScanOutcome out = run(job(deleteFirst), clock);
+        view.onYield = nullptr;
         EXPECT_EQ(mismatches, QStringList());
+        // The window's events run all through the scan, about every
+        // kYieldMs, never long apart.
+        ASSERT_GT(yieldedAt.size(), 2u);
+        qint64 longest = 0;
+        for (size_t i = 1; i < yieldedAt.size(); ++i)
+            longest = std::max(longest, yieldedAt[i] - yieldedAt[i - 1]);
+        EXPECT_LE(longest, CatalogueScan::kYieldMs + 10);
+        EXPECT_GE(qint64(yieldedAt.size()), clock.peek() / (2 * CatalogueScan::kYieldMs));
         EXPECT_EQ(out.Scanned, 1000);
         EXPECT_GT(view.files.size(), 20u);
         EXPECT_LT(view.files.size(), 1000u);
