@@ -25,8 +25,12 @@ namespace ado {
 // pages.
 struct CheckpointLimits {
     int start = 1000;  // where SQLite's own checkpoint would run (4 MB); also the frames between rounds
-    int limit = 32000; // 128 MB, some 13,000 files of a scan (about 10 KB each)
-    int cap = 40000;   // 160 MB
+    // 16 MB, some 1,700 files added one per commit. A log that starts over
+    // soon is written over pages its file already has, which costs the
+    // kernel less than new ones; the writer's own checkpoint at the limit
+    // copies only what the helper's last round left.
+    int limit = 4000;
+    int cap = 12000; // 48 MB
 };
 
 class Checkpointer {
