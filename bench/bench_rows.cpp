@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <map>
+#include <unistd.h>
 #include <vector>
 
 #include "db/adoclass.h"
@@ -76,6 +77,8 @@ const Mp3Collection &collection(int files)
         shape.minAudioBytes = 64 * 1024;
         shape.maxAudioBytes = 128 * 1024;
         c = std::make_unique<Mp3Collection>(shape);
+        // The new files' writing-back is the collection's cost, not the adds'.
+        ::sync();
     }
     return *c;
 }
