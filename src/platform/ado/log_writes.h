@@ -2,10 +2,10 @@
 // The file layer the programs' SQLite handles open their files through: the
 // system's own, except that each page SQLite appends to a write-ahead log goes
 // to the file in one write with its frame header. SQLite writes the 24-byte
-// header and the page that follows it as two writes; a scan adding one row
-// per commit appends two or three frames for each file, so half of its
-// writes, each a system call, were headers. The file's bytes, the order in
-// which they reach the file and every sync stay as they were.
+// header and the page that follows it as two writes; files added one per
+// commit append two or three frames each, so half of those writes, each a
+// system call, were headers. The file's bytes, the order in which they reach
+// the file and every sync stay as they were.
 
 namespace ado {
 
