@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <unistd.h>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/ado/connection.h"
 #include "platform/progress.h"
 #include "support/mp3_collection.h"
+#include "support/passes.h"
 #include "tags/catalogue_row.h"
 
 namespace {
@@ -33,33 +33,6 @@ struct PassTimes {
     double updateSeconds = 0;
 };
 std::map<int, std::vector<PassTimes>> g_times;
-
-double best(std::vector<double> seconds)
-{
-    return *std::min_element(seconds.begin(), seconds.end());
-}
-
-double median(std::vector<double> seconds)
-{
-    std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
-}
-
-std::vector<double> addTimes(const std::vector<PassTimes> &passes)
-{
-    std::vector<double> seconds;
-    for (const PassTimes &t : passes)
-        seconds.push_back(t.addSeconds);
-    return seconds;
-}
-
-std::vector<double> updateTimes(const std::vector<PassTimes> &passes)
-{
-    std::vector<double> seconds;
-    for (const PassTimes &t : passes)
-        seconds.push_back(t.updateSeconds);
-    return seconds;
-}
 
 class QuietProgress final : public platform::ProgressSink {
 public:
@@ -157,16 +130,20 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto &[files, passes] : g_times)
+    for (const auto &[files, passes] : g_times) {
+        const std::vector<double> adds = eachOf(passes, &PassTimes::addSeconds);
+        const std::vector<double> updates = eachOf(passes, &PassTimes::updateSeconds);
         std::printf("AddOrUpdateMP3, %d files: add %.0f files/s (best of %zu passes; median %.0f) (goal >= 10,000), "
                     "update %.0f files/s (median %.0f)\n",
-                    files, files / best(addTimes(passes)), passes.size(), files / median(addTimes(passes)),
-                    files / best(updateTimes(passes)), files / median(updateTimes(passes)));
+                    files, files / bestOf(adds), passes.size(), files / medianOf(adds), files / bestOf(updates),
+                    files / medianOf(updates));
+    }
     if (g_times.count(10000) && g_times.count(100000)) {
         const std::vector<PassTimes> &small = g_times[10000], &large = g_times[100000];
         std::printf("100,000 files against 10,000 (medians): add %.1f times as long, update %.1f times as long\n",
-                    median(addTimes(large)) / median(addTimes(small)),
-                    median(updateTimes(large)) / median(updateTimes(small)));
+                    medianOf(eachOf(large, &PassTimes::addSeconds)) / medianOf(eachOf(small, &PassTimes::addSeconds)),
+                    medianOf(eachOf(large, &PassTimes::updateSeconds))
+                        / medianOf(eachOf(small, &PassTimes::updateSeconds)));
     }
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/shell.h"
 #include "shell/app_settings.h"
 #include "support/mp3_collection.h"
+#include "support/passes.h"
 #include "tags/mp3info.h"
 
 namespace {
@@ -59,18 +60,6 @@ struct Run {
 };
 constexpr int kScans = 3;
 std::map<int, std::vector<Run>> g_runs;
-
-// The runs of one size, fastest first.
-std::vector<Run> fastestFirst(std::vector<Run> runs)
-{
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
-    return runs;
-}
-
-const Run &median(const std::vector<Run> &sorted)
-{
-    return sorted[sorted.size() / 2];
-}
 
 const Mp3Collection &collection(int files)
 {
@@ -199,11 +188,12 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     g_world.reset();
     if (g_runs.count(20000)) {
-        const std::vector<Run> runs = fastestFirst(g_runs[20000]);
-        const Run &r = runs.front();
+        const std::vector<Run> &runs = g_runs[20000];
+        const Run &r = *std::min_element(runs.begin(), runs.end(),
+                                         [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
         const ScanTimes &t = r.times;
         std::printf("regenerating 20,000 files: %.0f files/s (best of %zu scans; median %.0f) (goal >= 30,000)\n",
-                    r.files / r.seconds, runs.size(), r.files / median(runs).seconds);
+                    r.files / r.seconds, runs.size(), r.files / medianOf(eachOf(runs, &Run::seconds)));
         std::printf("  reading tags: %.1f%% of the best scan's time\n", share(t.tags, t.total));
         std::printf("  SQLite (rows, batches, commits, the event turns inside statements): %.1f%%\n",
                     share(t.catalogue, t.total));
@@ -212,11 +202,10 @@ int main(int argc, char **argv)
                     share(t.walk, t.total));
     }
     if (g_runs.count(10000) && g_runs.count(100000)) {
-        const std::vector<Run> smallRuns = fastestFirst(g_runs[10000]), largeRuns = fastestFirst(g_runs[100000]);
-        const Run &small = median(smallRuns), &large = median(largeRuns);
-        const double ratio = large.seconds / small.seconds;
+        const double small = medianOf(eachOf(g_runs[10000], &Run::seconds));
+        const double large = medianOf(eachOf(g_runs[100000], &Run::seconds));
         std::printf("100,000 files against 10,000 (medians): %.1f times as long (goal <= 12); %.0f and %.0f files/s\n",
-                    ratio, 100000 / large.seconds, 10000 / small.seconds);
+                    large / small, 100000 / large, 10000 / small);
     }
     return 0;
 }
