@@ -27,8 +27,8 @@ endfunction()
 
 # tunekit_test(NAME [GUI] [DIRS dir...] [LINK target...] [LABELS label...] [ENV VAR=VALUE...])
 #   One GoogleTest executable per test folder, registered with CTest as one test
-#   per test case. GUI tests get a QApplication (offscreen), others a
-#   QCoreApplication; both run in a private temporary home.
+#   per test case. GUI tests get a QApplication on a private X server (Xvfb,
+#   xcb platform), others a QCoreApplication; both run in a private temporary home.
 function(tunekit_test name)
   cmake_parse_arguments(ARG "GUI" "" "DIRS;LINK;LABELS;ENV" ${ARGN})
   if(NOT ARG_DIRS)
@@ -50,7 +50,11 @@ function(tunekit_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} ${main} test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE TUNEKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                              TUNEKIT_BIN_DIR="${TUNEKIT_BIN_DIR}")
-  set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  if(ARG_GUI)
+    set(env QT_QPA_PLATFORM=xcb ${ARG_ENV})
+  else()
+    set(env QT_QPA_PLATFORM=offscreen ${ARG_ENV})
+  endif()
   set(props ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_LABELS)
     list(APPEND props LABELS "${ARG_LABELS}")

@@ -1,0 +1,243 @@
+#include "support/screen.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace testing_support {
+
+namespace {
+
+Display *xDisplay(void *d) { return static_cast<Display *>(d); }
+
+QScreen *screenOf(const QWidget *widget)
+{
+    if (widget && widget->screen())
+        return widget->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+void settleScreen(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (!deadline.hasExpired());
+}
+
+bool showOnScreen(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window, 5000))
+        return false;
+    settleScreen();
+    return true;
+}
+
+QImage screenPixels(const QRect &rect)
+{
+    settleScreen();
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+QImage screenPixels(const QWidget *widget)
+{
+    const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    settleScreen();
+    QScreen *screen = screenOf(widget);
+    return screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            count += (p[col] & 0xffffff) != (q[col] & 0xffffff);
+    }
+    return count;
+}
+
+QPoint screenCentre(const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+QPoint screenPoint(const QWidget *widget, const QPoint &inWidget) { return widget->mapToGlobal(inWidget); }
+
+ScreenInput::ScreenInput()
+{
+    Display *d = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (d && !XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        XCloseDisplay(d);
+        d = nullptr;
+    }
+    display_ = d;
+}
+
+ScreenInput::~ScreenInput()
+{
+    if (display_)
+        XCloseDisplay(xDisplay(display_));
+}
+
+void ScreenInput::flush()
+{
+    XSync(xDisplay(display_), False);
+    settleScreen(60);
+}
+
+void ScreenInput::moveTo(QPoint screen)
+{
+    if (!display_)
+        return;
+    XTestFakeMotionEvent(xDisplay(display_), -1, screen.x(), screen.y(), CurrentTime);
+    flush();
+}
+
+void ScreenInput::button(int button, bool press)
+{
+    XTestFakeButtonEvent(xDisplay(display_), static_cast<unsigned>(button), press ? True : False, CurrentTime);
+}
+
+void ScreenInput::click(QPoint screen, int b)
+{
+    if (!display_)
+        return;
+    moveTo(screen);
+    button(b, true);
+    XSync(xDisplay(display_), False);
+    button(b, false);
+    flush();
+}
+
+void ScreenInput::doubleClick(QPoint screen, int b)
+{
+    if (!display_)
+        return;
+    moveTo(screen);
+    for (int i = 0; i < 2; ++i) {
+        button(b, true);
+        XSync(xDisplay(display_), False);
+        button(b, false);
+        XSync(xDisplay(display_), False);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    flush();
+}
+
+void ScreenInput::drag(QPoint from, QPoint to, int steps)
+{
+    if (!display_)
+        return;
+    moveTo(from);
+    button(1, true);
+    flush();
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = from + (to - from) * i / steps;
+        XTestFakeMotionEvent(xDisplay(display_), -1, at.x(), at.y(), CurrentTime);
+        flush();
+    }
+    button(1, false);
+    flush();
+}
+
+void ScreenInput::wheel(QPoint screen, int notches)
+{
+    if (!display_)
+        return;
+    moveTo(screen);
+    const int b = notches > 0 ? 5 : 4;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        button(b, true);
+        button(b, false);
+        XSync(xDisplay(display_), False);
+    }
+    flush();
+}
+
+void ScreenInput::keyByName(const QString &name, bool press)
+{
+    QString sym = name;
+    static const std::pair<const char *, const char *> aliases[] = {
+        {"ctrl", "Control_L"}, {"shift", "Shift_L"}, {"alt", "Alt_L"}, {"enter", "Return"}, {"esc", "Escape"}};
+    for (const auto &[alias, real] : aliases)
+        if (sym.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+            sym = QLatin1String(real);
+    const KeySym keysym = XStringToKeysym(sym.toLatin1().constData());
+    if (keysym == NoSymbol)
+        return;
+    const KeyCode code = XKeysymToKeycode(xDisplay(display_), keysym);
+    if (code == 0)
+        return;
+    XTestFakeKeyEvent(xDisplay(display_), code, press ? True : False, CurrentTime);
+}
+
+void ScreenInput::key(const QString &keys)
+{
+    if (!display_)
+        return;
+    const QStringList parts = keys.split(QLatin1Char('+'));
+    for (const QString &part : parts)
+        keyByName(part, true);
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+        keyByName(*it, false);
+    flush();
+}
+
+void ScreenInput::type(const QString &text)
+{
+    if (!display_)
+        return;
+    for (const QChar c : text) {
+        QString name;
+        if (c == QLatin1Char(' '))
+            name = QStringLiteral("space");
+        else if (c == QLatin1Char('\\'))
+            name = QStringLiteral("backslash");
+        else if (c == QLatin1Char('/'))
+            name = QStringLiteral("slash");
+        else if (c == QLatin1Char('.'))
+            name = QStringLiteral("period");
+        else if (c == QLatin1Char('-'))
+            name = QStringLiteral("minus");
+        else if (c == QLatin1Char('_'))
+            name = QStringLiteral("shift+underscore");
+        else if (c.isUpper())
+            name = QStringLiteral("shift+") + c;
+        else
+            name = c;
+        const QStringList parts = name.split(QLatin1Char('+'));
+        for (const QString &part : parts)
+            keyByName(part, true);
+        for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+            keyByName(*it, false);
+        XSync(xDisplay(display_), False);
+    }
+    flush();
+}
+
+} // namespace testing_support

@@ -1,0 +1,67 @@
+#pragma once
+// What a user sees and does, for window tests on the private X server: input
+// goes in through the X server itself (the XTEST extension), at screen
+// positions, and what the window shows is read back from the server's screen.
+// A widget's own rendering (QWidget::grab) is never used: it draws whether or
+// not the window repaints.
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace testing_support {
+
+// Lets the window system deliver what is pending (input, exposes, updates)
+// and the program paint it, for about `ms`.
+void settleScreen(int ms = 150);
+
+// Shows the window, raises it and waits until the server has exposed it.
+bool showOnScreen(QWidget *window);
+
+// The pixels the X server shows in `rect` (screen coordinates), or in the
+// widget's own rectangle, after the screen settled.
+QImage screenPixels(const QRect &rect);
+QImage screenPixels(const QWidget *widget);
+
+// The number of pixels that differ between two images of one size (every
+// pixel when the sizes differ).
+int differingPixels(const QImage &a, const QImage &b);
+
+// The centre of a widget's rectangle, or of a rectangle inside it, on screen.
+QPoint screenCentre(const QWidget *widget);
+QPoint screenPoint(const QWidget *widget, const QPoint &inWidget);
+
+// Input through the X server. Each call moves the real pointer or presses real
+// keys, then lets the screen settle.
+class ScreenInput {
+public:
+    ScreenInput();
+    ~ScreenInput();
+    ScreenInput(const ScreenInput &) = delete;
+    ScreenInput &operator=(const ScreenInput &) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    void moveTo(QPoint screen);
+    void click(QPoint screen, int button = 1);
+    void doubleClick(QPoint screen, int button = 1);
+    // Presses at `from`, moves in steps to `to`, and releases there.
+    void drag(QPoint from, QPoint to, int steps = 8);
+    // Turns the wheel at `screen`: positive notches scroll down.
+    void wheel(QPoint screen, int notches);
+    // Presses and releases keys named as X keysyms ("Page_Down", "End", "Return",
+    // "a"); "ctrl+Home" holds the modifiers named before the key.
+    void key(const QString &keys);
+    // Types a text character by character.
+    void type(const QString &text);
+
+private:
+    void button(int button, bool press);
+    void keyByName(const QString &name, bool press);
+    void flush();
+    void *display_ = nullptr;
+};
+
+} // namespace testing_support
