@@ -47,8 +47,9 @@ bool aTagHolds(const MaskValues &values, const TagRead &read)
     return read.HasV2 && sameValues(asStored(wantedV2), asStored(read.V2));
 }
 
-// Takes the records of the files done out of the report in batches: once
-// the first record waiting has waited kReportBehindMs, and at the end.
+// Takes the records of the files done out of the report in batches: after
+// the first file that ends once the first record waiting has waited
+// kReportBehindMs, and at the end.
 class ReportBatches {
 public:
     ReportBatches(const NameRunHooks &hooks, platform::MonotonicClock &clock) : hooks_(hooks), clock_(clock) {}
@@ -58,7 +59,11 @@ public:
         if (pending_.isEmpty())
             since_ = clock_.nowMs();
         pending_.insert(path);
-        if (clock_.nowMs() - since_ >= kReportBehindMs)
+    }
+    // After every file, whether its record waits or not.
+    void flushWhenDue()
+    {
+        if (!pending_.isEmpty() && clock_.nowMs() - since_ >= kReportBehindMs)
             flush();
     }
     void flush()
@@ -118,6 +123,7 @@ QList<NameOutcome> TagFilesFromNames(ADOclass &ADO, const TagWriterSetup &setup,
         outcomes.append(CreateTagsFromName(ADO, setup, elements, paths[i]));
         if (outcomes.last().LeavesReport())
             report.add(outcomes.last().Path);
+        report.flushWhenDue();
         if (hooks.after)
             hooks.after(i);
     }

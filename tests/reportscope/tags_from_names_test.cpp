@@ -254,16 +254,7 @@ protected:
         reportPath = report(scanReport(records));
         return paths;
     }
-    QStringList inReport() const
-    {
-        ReportContents contents;
-        QString why;
-        ReadReportFile(reportPath, &contents, &why);
-        QStringList paths;
-        for (const ReportRecord &r : contents.Records)
-            paths << r.Path();
-        return paths;
-    }
+    QStringList inReport() const { return reportPaths(reportPath); }
     NameRunHooks hooks(platform::MonotonicClock &clock)
     {
         NameRunHooks h;
@@ -281,10 +272,11 @@ protected:
 
 TEST_F(TagsFromNamesRun, TheReportLosesTheFilesDoneAtMostASecondAfterTheirWrite)
 {
-    const QStringList paths = files(u"first"_s, 7, 2);
+    const QStringList paths = files(u"first"_s, 7, 3);
     setup.UpdateDBAfterEditing = false;
-    // Each file takes 400 ms: the first record waits for the fourth file,
-    // the last ones for the end of the run; the unfit file stays.
+    // Each file takes 400 ms: the first record waits for the fourth file
+    // (one that is not written), the last ones for the end of the run; the
+    // unfit file stays.
     QStringList seen;
     NameRunHooks h = hooks(clock);
     h.after = [&](qsizetype i) {
@@ -293,10 +285,11 @@ TEST_F(TagsFromNamesRun, TheReportLosesTheFilesDoneAtMostASecondAfterTheirWrite)
     };
     const QList<NameOutcome> outcomes = TagFilesFromNames(ADO, setup, kMask, paths, h);
     ASSERT_EQ(outcomes.size(), 7);
-    EXPECT_EQ(outcomes[2].Outcome, NameOutcome::Skipped);
-    // 0 at 0 ms, 1 at 400, (2 unfit), 3 at 1200: the first waited 1200 ms.
+    EXPECT_EQ(outcomes[3].Outcome, NameOutcome::Skipped);
+    // 0 done at 0 ms, 1 at 400, 2 at 800; at 1200, after the unfit 3, the
+    // first has waited 1200 ms.
     EXPECT_EQ(seen, QStringList({u"0:7"_s, u"1:7"_s, u"2:7"_s, u"3:4"_s, u"4:4"_s, u"5:4"_s, u"6:4"_s}));
-    EXPECT_EQ(inReport(), QStringList{paths[2]});
+    EXPECT_EQ(inReport(), QStringList{paths[3]});
     EXPECT_EQ(rewrites, 2);
 
     // A run stopped on the way takes the files it did out of the report.

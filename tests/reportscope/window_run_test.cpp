@@ -29,17 +29,6 @@ namespace {
 
 const QByteArray kAudio = audioBytes(30000, 5);
 
-QStringList reportPaths(const QString &path)
-{
-    ReportContents contents;
-    QString why;
-    ReadReportFile(path, &contents, &why);
-    QStringList paths;
-    for (const ReportRecord &r : contents.Records)
-        paths << r.Path();
-    return paths;
-}
-
 class WindowAtWork : public ReportscopeTest {
 protected:
     void SetUp() override
