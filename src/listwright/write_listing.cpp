@@ -3,12 +3,25 @@
 #include <QHash>
 
 #include "listwright/listing_view.h"
+#include "platform/ado/textrules.h"
 
 namespace {
 
 // How many times the pass lets the window repaint over a whole list: often
 // enough for the bar to move smoothly, rarely enough to cost nothing.
 constexpr int kProgressUpdates = 200;
+
+// Whether two texts are one under the catalogue's collation, by which the
+// rows come sorted: letter case is ignored over all of Unicode, so "Abba" and
+// "ABBA" are one artist whose rows may come in any mix of spellings, and make
+// one heading.
+bool sameText(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QByteArray x = a.toUtf8(), y = b.toUtf8();
+    return ado::compareText({x.constData(), size_t(x.size())}, {y.constData(), size_t(y.size())}) == 0;
+}
 
 QString cellText(const QVariant &value)
 {
@@ -62,24 +75,24 @@ bool WriteListing(std::vector<IndexEntry> &index, ado::Recordset &rows, const st
     const long total = rows.RecordCount();
     const long every = std::max(1L, total / kProgressUpdates);
     QHash<QString, int> occurrences;
-    QString previousArtist, previousLetter;
+    // The artist of the current heading, spelt as its first row spells it.
+    QString heading, previousLetter;
     long done = 0;
     for (; !rows.Eof(); rows.MoveNext()) {
         const QString artist = TrimBlanks(cellText(rows.Value(artistField)));
-        if (artist != previousArtist) {
+        if (!sameText(artist, heading)) {
             const QString letter = IndexLetter(artist);
-            // Rows without an artist come first and get no artist line; the
-            // exact comparison makes "abba" after "ABBA" an artist line of its own.
+            // Rows without an artist come first and get no artist line.
             if (!artist.isEmpty()) {
                 const IndexEntry *starts = nullptr;
-                if (letter != previousLetter) {
+                if (!sameText(letter, previousLetter)) {
                     index.push_back({letter, LetterBookmark(letter, ++occurrences[letter])});
                     starts = &index.back();
                 }
                 for (ListingOutput *out : outputs)
                     out->artistLine(artist, starts);
             }
-            previousArtist = artist;
+            heading = artist;
             previousLetter = letter;
         }
         const QString title = TrimBlanks(cellText(rows.Value(titleField)));

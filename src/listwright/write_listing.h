@@ -2,8 +2,10 @@
 // The one pass over the listing's rows. It turns each row into the lines of
 // the list (an artist line when the artist changes, a title line for every
 // row) and hands them to each output: the text list, the workbook, the
-// document. It also collects the letter index: one entry each time the first
-// letter of the artists changes.
+// document. Artists compare as the rows are sorted, under the catalogue's
+// collation: spellings that differ only in letter case are one artist, with
+// one heading spelt as its first row spells it. It also collects the letter
+// index: one entry each time the first letter of the headings changes.
 #include <QString>
 #include <vector>
 

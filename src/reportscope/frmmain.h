@@ -205,5 +205,9 @@ QString GetItemTypeName(const QString &Key, bool Plural = false);
 void ShowWebInfo(const platform::KeyedListView &TargetList, frmMain &PaneWindow);
 void ShowSelectionInfo(const platform::KeyedListView &TargetList, frmMain &PaneWindow);
 void ShowWebPane(bool Visible, frmMain &PaneWindow);
+// The pane's texts about the selection emptied, and a description still
+// waiting dropped: for a list emptied or filled anew, where nothing is
+// selected.
+void ClearSelectionInfo(frmMain &PaneWindow);
 
 } // namespace reportscope

@@ -1,6 +1,6 @@
 // "Create tags from filename": the selected files given the tag they lack
-// from their names, the report rewritten once without those written, and the
-// report read again.
+// from their names, the report rewritten without those done as the run goes,
+// and the report read again.
 #include <QAction>
 #include <QLabel>
 
@@ -39,28 +39,28 @@ void frmMain::submnuCreateTagsFromName_Click()
     TagWriterSetup setup;
     setup.BackUpFiles = viewer_.BackUpFiles;
     setup.UpdateDBAfterEditing = viewer_.UpdateDBAfterEditing;
+    setup.Clock = viewer_.Clock;
     setup.TellFailures = false; // all of them in one message at the end
 
     setRunActive(true);
     stopRun_ = false;
     QLabel *status = Panel(QStringLiteral("PlayingStatus"));
+    const QString total = QString::number(selected.size());
+    NameRunHooks hooks;
+    hooks.removeRecords = [this](const QSet<QString> &files) { return UpdateIntegrity(files); };
+    // A close asked for while a file is on its way ends the run after it.
+    hooks.before = [&](qsizetype i) {
+        if (stopRun_)
+            return false;
+        status->setText(QString::number(i) + u'/' + total);
+        platform::yieldEvents();
+        return true;
+    };
+    hooks.after = [&](qsizetype i) { status->setText(QString::number(i + 1) + u'/' + total); };
     QList<NameOutcome> outcomes;
-    QSet<QString> written;
     {
         platform::BusyCursor busy;
-        const QString total = QString::number(selected.size());
-        for (qsizetype i = 0; i < selected.size() && !stopRun_; ++i) {
-            status->setText(QString::number(i) + u'/' + total);
-            platform::yieldEvents();
-            const NameOutcome outcome = CreateTagsFromName(viewer_.ADO, setup, elements, selected[i]);
-            if (outcome.Outcome == NameOutcome::Written)
-                written.insert(outcome.Path);
-            outcomes.append(outcome);
-            status->setText(QString::number(i + 1) + u'/' + total);
-        }
-        // One rewrite of the report for the whole run.
-        if (!written.isEmpty())
-            UpdateIntegrity(written);
+        outcomes = TagFilesFromNames(viewer_.ADO, setup, elements, selected, hooks);
     }
     setRunActive(false);
     const QString problems = RunProblemsMessage(outcomes);

@@ -96,6 +96,7 @@ void frmMain::ItemClick(Clicked Obj)
         LV->setColumns({{QStringLiteral("File"), QStringLiteral("MP3"), 6500}});
     }
     LV->setHeaderHidden(false);
+    ClearSelectionInfo(*this);
     if (Obj == Clicked::Tree)
         pane->setFolderCaption(TV->selectedNode()->text);
     pane->setIcon(kMP3);
@@ -151,6 +152,8 @@ void frmMain::LV_RightButtonDown(const QPoint &viewportPos)
 void frmMain::submnuSelectAll_Click()
 {
     LV->selectAllRows();
+    // The pane counts what is selected now.
+    ShowSelectionInfo(*LV, *this);
 }
 
 void frmMain::OpenFile(QString &File)
@@ -177,6 +180,7 @@ void frmMain::OpenFile(QString &File)
 
     LoadTreeView(QString());
     LV->rows().clear();
+    ClearSelectionInfo(*this);
     {
         platform::KeyedTreeModel &nodes = TV->nodes();
         platform::KeyedTreeModel::Batch batch(nodes);

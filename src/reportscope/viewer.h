@@ -9,6 +9,9 @@
 #include "shell/app_settings.h"
 
 class ADOclass;
+namespace platform {
+class MonotonicClock;
+}
 
 namespace reportscope {
 
@@ -31,6 +34,9 @@ struct Viewer {
     bool BackUpFiles = true;
     bool UpdateDBAfterEditing = true;
     qint32 InitialTVWidth = prefs::kDefaultInitialTVWidth;
+    // The clock of the tag writer's waits and of a run's report rewrites;
+    // the steady clock when null.
+    platform::MonotonicClock *Clock = nullptr;
 
     // Tunedeck's language and tag-writer settings, and Reportscope's tree width.
     void ReadSettings();

@@ -44,7 +44,9 @@ void ShowSelectionInfo(const platform::KeyedListView &TargetList, frmMain &PaneW
         return;
     }
     if (rows.isEmpty()) {
-        pane.lblInfo->clear();
+        // Nothing selected: the pane names no file, not even the ones a
+        // summary named before.
+        ClearSelectionInfo(PaneWindow);
         return;
     }
     QString names;
@@ -63,6 +65,16 @@ void ShowSelectionInfo(const platform::KeyedListView &TargetList, frmMain &PaneW
     pane.lblInfo->setText(info);
     pane.ArrangeWebPane();
     pane.WebItemName->clear();
+}
+
+void ClearSelectionInfo(frmMain &PaneWindow)
+{
+    WebPane &pane = *PaneWindow.pane;
+    pane.ShowSelectedItems.stop();
+    pane.WebItemName->clear();
+    pane.WebItemType->clear();
+    pane.lblInfo->clear();
+    pane.ArrangeWebPane();
 }
 
 void ShowWebPane(bool Visible, frmMain &PaneWindow)

@@ -1,5 +1,7 @@
 #include "upgrade/upgrade_run.h"
 
+#include <QFileInfo>
+
 #include "platform/ado/connection.h"
 #include "platform/ado/database_guard.h"
 #include "platform/clipboard.h"
@@ -75,6 +77,12 @@ QString failureText(int step, const QString &what, const QString &cause)
 {
     return QStringLiteral("The catalogue was not upgraded: step %1 (%2) failed.\n\n%3\n\nMP3s.mdb has not been changed.")
         .arg(QString::number(step), what, cause);
+}
+
+// The step that keeps the old catalogue, naming the backup it was to become.
+QString keepingAs(const QString &backup)
+{
+    return QStringLiteral("keeping MP3s.mdb as %1").arg(QFileInfo(backup).fileName());
 }
 
 } // namespace
@@ -262,15 +270,17 @@ UpgradeRun::End UpgradeRun::overwrite()
 
     const bool replacing = platform::presence(files_.catalogue) != Presence::Absent;
     if (replacing) {
-        if (!keepBackup(steps_, files_.catalogue, files_.backup, error))
-            return fail(7, QStringLiteral("keeping MP3s.mdb as MP3s.mdb.bak"), error);
+        QString backup;
+        if (!keepBackup(steps_, files_.catalogue, backup, error))
+            return fail(7, keepingAs(backup), error);
         // Its log and journal belong to it: they go with the backup, and none
         // may stay for the new file to take as its own.
         for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")}) {
             const QString companion = files_.catalogue + suffix;
             if (platform::presence(companion) != Presence::Absent
-                && steps_.rename(companion, files_.backup + suffix, true, error) != RenameResult::Done)
-                return fail(7, QStringLiteral("keeping %1 with MP3s.mdb.bak").arg(companion), error);
+                && steps_.rename(companion, backup + suffix, true, error) != RenameResult::Done)
+                return fail(7, QStringLiteral("keeping %1 with %2").arg(companion, QFileInfo(backup).fileName()),
+                            error);
         }
     }
     for (const QString &left : presentCompanions(files_.catalogue)) {
@@ -517,8 +527,9 @@ UpgradeRun::End UpgradeRun::swap()
     if (!used || *used)
         return fail(12, closing, used ? QStringLiteral("Another program has opened MP3s.mdb meanwhile.") : error);
 
-    if (!keepBackup(steps_, files_.catalogue, files_.backup, error))
-        return fail(12, QStringLiteral("keeping MP3s.mdb as MP3s.mdb.bak"), error);
+    QString backup;
+    if (!keepBackup(steps_, files_.catalogue, backup, error))
+        return fail(12, keepingAs(backup), error);
     // One rename: MP3s.mdb names the old catalogue until it names the new one.
     if (steps_.rename(files_.work, files_.catalogue, true, error) != RenameResult::Done)
         return fail(12, QStringLiteral("renaming 'New MP3s.mdb' to MP3s.mdb"), error);

@@ -1,13 +1,15 @@
 #include "upgrade/upgrade_steps.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include "db/adoclass.h"
 
 UpgradeFiles::UpgradeFiles(const QString &folder)
     : folder(folder),
       templ(folder + QStringLiteral("/To Upgrade.mdb")),
       catalogue(folder + QStringLiteral("/MP3s.mdb")),
-      work(folder + QStringLiteral("/New MP3s.mdb")),
-      backup(folder + QStringLiteral("/MP3s.mdb.bak"))
+      work(folder + QStringLiteral("/New MP3s.mdb"))
 {
 }
 
@@ -58,20 +60,45 @@ UpgradeSteps &systemUpgradeSteps()
     return steps;
 }
 
-bool keepBackup(UpgradeSteps &steps, const QString &file, const QString &backup, QString &error)
+QString nextBackupName(const QString &file)
 {
-    const QString part = backup + QStringLiteral(".part");
-    QString ignored;
-    if (platform::presence(part) == platform::Presence::Exists)
-        steps.remove(part, ignored);
-    QString linkError;
-    if (!steps.link(file, part, linkError) && !steps.copyNew(file, part, error)) {
-        error = linkError + u'\n' + error;
-        return false;
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const QRegularExpression numbered(QStringLiteral("^%1\\.([0-9]{1,9})\\.bak$").arg(QRegularExpression::escape(name)));
+    qint64 highest = -1; // the first backup, without a number, counts as 0
+    for (const QString &entry : info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (entry == name + QStringLiteral(".bak"))
+            highest = std::max<qint64>(highest, 0);
+        else if (const QRegularExpressionMatch m = numbered.match(entry); m.hasMatch())
+            highest = std::max(highest, m.captured(1).toLongLong());
     }
-    if (steps.rename(part, backup, true, error) != platform::RenameResult::Done) {
+    const QString folder = info.dir().path() + u'/';
+    if (highest < 0 && platform::presence(file + QStringLiteral(".bak")) == platform::Presence::Absent)
+        return file + QStringLiteral(".bak");
+    return folder + name + u'.' + QString::number(std::max<qint64>(highest, 0) + 1) + QStringLiteral(".bak");
+}
+
+bool keepBackup(UpgradeSteps &steps, const QString &file, QString &backup, QString &error)
+{
+    // Another program may take the chosen name meanwhile: the name is chosen
+    // again, a few times at most.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        backup = nextBackupName(file);
+        const QString part = backup + QStringLiteral(".part");
+        QString ignored;
+        if (platform::presence(part) == platform::Presence::Exists)
+            steps.remove(part, ignored);
+        QString linkError;
+        if (!steps.link(file, part, linkError) && !steps.copyNew(file, part, error)) {
+            error = linkError + u'\n' + error;
+            return false;
+        }
+        const platform::RenameResult renamed = steps.rename(part, backup, false, error);
+        if (renamed == platform::RenameResult::Done)
+            return true;
         steps.remove(part, ignored);
-        return false;
+        if (renamed != platform::RenameResult::Exists)
+            return false;
     }
-    return true;
+    return false;
 }

@@ -16,7 +16,6 @@ struct UpgradeFiles {
     QString templ;     // "To Upgrade.mdb", the shipped template
     QString catalogue; // "MP3s.mdb"
     QString work;      // "New MP3s.mdb", the template's copy that takes the rows
-    QString backup;    // "MP3s.mdb.bak", the catalogue as it was before
 };
 
 // SQLite's companions of a database file: its log, the log's index and its
@@ -38,7 +37,13 @@ public:
 // The steps as the system does them.
 UpgradeSteps &systemUpgradeSteps();
 
-// Keeps `file` whole as `backup`, replacing an older backup in one rename: a
-// second name of the same file where the file system has them, else a synced
-// copy. `file` itself is never touched.
-bool keepBackup(UpgradeSteps &steps, const QString &file, const QString &backup, QString &error);
+// The name of the next backup of `file` in its folder: "MP3s.mdb.bak" for the
+// first, then "MP3s.mdb.1.bak", "MP3s.mdb.2.bak"..., one above the highest
+// number there, so that a higher number is always a later backup. Each run
+// keeps its own: the first one holds the catalogue as the user had it.
+QString nextBackupName(const QString &file);
+
+// Keeps `file` whole under the next backup name (set in `backup`), never
+// replacing an earlier backup: a second name of the same file where the file
+// system has them, else a synced copy. `file` itself is never touched.
+bool keepBackup(UpgradeSteps &steps, const QString &file, QString &backup, QString &error);

@@ -183,7 +183,6 @@ TEST_F(OfficeOutputTest, TheDocumentHasItsHeadIndexAndBody)
         {QStringLiteral("    Padded title"), false, {}},
         {QStringLiteral("abba"), true, QStringLiteral("Letra_A")},
         {QStringLiteral("    "), false, {}},
-        {QStringLiteral("ABBA"), true, {}},
         {QStringLiteral("    Waterloo"), false, {}},
         {QString::fromUtf8("Ángel"), true, QString::fromUtf8("Letra_Á")},
         {QStringLiteral("    1999"), false, {}},
@@ -209,6 +208,59 @@ TEST_F(OfficeOutputTest, TheDocumentHasItsHeadIndexAndBody)
     // Every link lands on exactly one bookmark and every bookmark has its link.
     EXPECT_EQ(doc.bookmarkNames, anchors);
     EXPECT_EQ(QSet<QString>(doc.bookmarkNames.begin(), doc.bookmarkNames.end()).size(), doc.bookmarkNames.size());
+}
+
+class SpellingsTest : public ListwrightTest {};
+
+// Rows come sorted without regard to letter case, so one artist's rows mix
+// their spellings: they make one heading, spelt as its first row spells it,
+// in the text list and in the document, whose letters follow the headings.
+// An accent is no letter case: "Ábba" is an artist of its own.
+TEST_F(SpellingsTest, OneArtistInAnyLetterCaseIsOneHeading)
+{
+    addCatalogueRows({
+        {QStringLiteral("Abba"), QStringLiteral("Waterloo")},
+        {QStringLiteral("ABBA"), QStringLiteral("Chiquitita")},
+        {QStringLiteral("abba"), QStringLiteral("Fernando")},
+        {QStringLiteral("Abba"), QStringLiteral("SOS")},
+        {QStringLiteral("ABBA"), QStringLiteral("Mamma Mia")},
+        {QString::fromUtf8("Ábba"), QStringLiteral("Gold")},
+        {QString::fromUtf8("die ärzte"), QStringLiteral("Schrei nach Liebe")},
+        {QString::fromUtf8("DIE ÄRZTE"), QString::fromUtf8("Männer sind Schweine")},
+        {QString::fromUtf8("Die Ärzte"), QString::fromUtf8("Zu spät")},
+    });
+    ASSERT_EQ(run(QStringLiteral("/a")), ExitDone);
+    EXPECT_EQ(QString::fromUtf8(bytes(QStringLiteral("Listwright.txt"))),
+              QString::fromUtf8("ABBA\r\n"
+                                "    Chiquitita\r\n"
+                                "    Fernando\r\n"
+                                "    Mamma Mia\r\n"
+                                "    SOS\r\n"
+                                "    Waterloo\r\n"
+                                "Ábba\r\n"
+                                "    Gold\r\n"
+                                "DIE ÄRZTE\r\n"
+                                "    Männer sind Schweine\r\n"
+                                "    Schrei nach Liebe\r\n"
+                                "    Zu spät\r\n"));
+
+    const DocumentReadBack doc{OoxmlPackage(app(QStringLiteral("Listwright.docx")))};
+    ASSERT_EQ(doc.error, QString());
+    QStringList headings, index;
+    for (size_t i = 8; i < doc.paragraphs.size(); ++i) {
+        const ParagraphLook &p = doc.paragraphs[i];
+        if (!p.runs.empty() && p.runs[0].font.bold)
+            headings << p.text() + u'@' + p.bookmarks.join(u',');
+    }
+    for (const auto &run : doc.paragraphs[6].runs)
+        if (!run.linkAnchor.isEmpty())
+            index << run.text + u'>' + run.linkAnchor;
+    EXPECT_EQ(headings, QStringList({QStringLiteral("ABBA@Letra_A"), QString::fromUtf8("Ábba@Letra_Á"),
+                                     QString::fromUtf8("DIE ÄRZTE@Letra_D")}));
+    EXPECT_EQ(index, QStringList({QStringLiteral("A>Letra_A"), QString::fromUtf8("Á>Letra_Á"),
+                                  QStringLiteral("D>Letra_D")}));
+    EXPECT_EQ(doc.bookmarkNames,
+              QStringList({QStringLiteral("Letra_A"), QString::fromUtf8("Letra_Á"), QStringLiteral("Letra_D")}));
 }
 
 TEST_F(OfficeOutputTest, TheRunShowsEachStep)

@@ -8,7 +8,8 @@ namespace {
 
 class TextListTest : public ListwrightTest {};
 
-// Null artist first; artists that differ only in case; a blank title; blanks
+// Null artist first; artists that differ only in case (one heading, spelt as
+// met first); a blank title; blanks
 // around an artist; an accented artist between two A's; texts that look like
 // numbers and formulas; markup characters and a control character.
 TEST_F(TextListTest, EightRowsGiveTheseBytes)
@@ -20,7 +21,6 @@ TEST_F(TextListTest, EightRowsGiveTheseBytes)
                               "    Padded title\r\n"
                               "abba\r\n"
                               "    \r\n"
-                              "ABBA\r\n"
                               "    Waterloo\r\n"
                               "\xC3\x81ngel\r\n"
                               "    1999\r\n"

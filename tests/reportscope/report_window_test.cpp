@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "catalogue/integrity_report.h"
 #include "catalogue/web_pane.h"
@@ -257,6 +258,59 @@ TEST_F(ReportWindow, ThePaneDescribesOneRowOrSeveral)
         {"Integrity", ""},             {"f3", ""},                  {"ID3v", ""}};
     for (const auto &[key, kind] : kinds)
         EXPECT_EQ(GetItemTypeName(QString::fromLatin1(key)), QString::fromLatin1(kind)) << key;
+}
+
+// The pane describes only rows the list holds and has selected: a list
+// emptied or filled anew empties it (a description still waiting is
+// dropped), Select All counts what it selected, and no selection names no file.
+TEST_F(ReportWindow, ThePaneNeverDescribesRowsNoLongerListedOrSelected)
+{
+    WebPane &pane = *window->pane;
+    const auto paneText = [&] {
+        return pane.WebItemName->text() + u'|' + pane.WebItemType->text() + u'|' + pane.lblInfo->text();
+    };
+    const QString first = report(scanReport(reportRecord("/m/1.mp3", kNoTags) + reportRecord("/m/2.mp3", kNoTags)
+                                            + reportRecord("/m/3.mp3", kNoTags) + reportRecord("/m/4.mp3", kNoV1)));
+    const QString second = report(scanReport(reportRecord("/n/a.mp3", kNoTags) + reportRecord("/n/b.mp3", kNoTags)),
+                                  u"Another.xkp"_s);
+    const QString summaryOfThree = u"|3 no id3 tagss selected.\n\n/m/1.mp3\n/m/2.mp3\n/m/3.mp3\n|"
+                                   u"\n/m/1.mp3\n/m/2.mp3\n/m/3.mp3\n"_s;
+    // Each way of emptying or refilling the list, after three rows were summed up.
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"a report opened", [&] { open(second); }},
+        {"the same report read again", [&] { open(first); }},
+        {"another problem clicked", [&] { click(u"ID3v1"_s); }},
+        {"a file node clicked", [&] { click(u"ID3v11"_s); }},
+        {"a double click", [&] { window->LV_DblClick(); }},
+    };
+    for (const auto &[name, way] : ways) {
+        SCOPED_TRACE(name);
+        open(first);
+        click(u"ID3v0"_s);
+        window->submnuSelectAll_Click();
+        ASSERT_EQ(paneText(), summaryOfThree);
+        // A click's description is still waiting when the list changes.
+        window->LV_Click();
+        ASSERT_TRUE(pane.ShowSelectedItems.isActive());
+        way();
+        EXPECT_EQ(paneText(), u"||"_s);
+        EXPECT_FALSE(pane.ShowSelectedItems.isActive());
+        QTest::qWait(200);
+        EXPECT_EQ(paneText(), u"||"_s);
+    }
+
+    // Select All after one row was described counts them all.
+    open(second);
+    click(u"ID3v0"_s);
+    window->LV->selectOnly(1);
+    ShowSelectionInfo(*window->LV, *window);
+    ASSERT_EQ(paneText(), u"/n/b.mp3|No ID3 tags|"_s);
+    window->submnuSelectAll_Click();
+    EXPECT_EQ(paneText(), u"|2 no id3 tagss selected.\n\n/n/a.mp3\n/n/b.mp3\n|\n/n/a.mp3\n/n/b.mp3\n"_s);
+    // A click that leaves nothing selected names no file.
+    window->LV->clearSelection();
+    ShowSelectionInfo(*window->LV, *window);
+    EXPECT_EQ(paneText(), u"||"_s);
 }
 
 TEST_F(ReportWindow, TheReportIsRewrittenWithoutTheRecordsOfRepairedFiles)

@@ -1,11 +1,13 @@
 #pragma once
 // What Reportscope's tests share: a temp program folder with a fresh
 // catalogue, the dialogs double, a fake player and clock, MP3 files named as
-// the mask reads them, and integrity reports laid down byte by byte.
+// the mask reads them, and integrity reports laid down byte by byte and read
+// back.
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "catalogue/integrity_report.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/player/player.h"
@@ -42,6 +44,18 @@ inline const QByteArray kNoTags = "Tunedeck could not get any information for th
 inline QByteArray scanReport(const QByteArray &records)
 {
     return reportHeader() + records + "\r\n\r\nDirectory: /music\r\nDate of creation: 07/03/2003 14:05:09\r\n";
+}
+
+// The paths of the records of the report at `path`, in order.
+inline QStringList reportPaths(const QString &path)
+{
+    ReportContents contents;
+    QString why;
+    ReadReportFile(path, &contents, &why);
+    QStringList paths;
+    for (const ReportRecord &r : contents.Records)
+        paths << r.Path();
+    return paths;
 }
 
 inline QByteArray bytesOf(const QString &path)

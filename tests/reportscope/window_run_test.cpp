@@ -1,6 +1,6 @@
 // The report window at work: its layout and the settings each layout keeps,
 // and "Create tags from filename" run over the selected files, the report
-// rewritten once at the end and read again, the window closed mid-run.
+// rewritten as the run goes and read again, the window closed mid-run.
 #include <QAction>
 #include <QLabel>
 #include <QMenuBar>
@@ -29,17 +29,6 @@ namespace {
 
 const QByteArray kAudio = audioBytes(30000, 5);
 
-QStringList reportPaths(const QString &path)
-{
-    ReportContents contents;
-    QString why;
-    ReadReportFile(path, &contents, &why);
-    QStringList paths;
-    for (const ReportRecord &r : contents.Records)
-        paths << r.Path();
-    return paths;
-}
-
 class WindowAtWork : public ReportscopeTest {
 protected:
     void SetUp() override
@@ -47,6 +36,7 @@ protected:
         ReportscopeTest::SetUp();
         platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kBackUpFiles, u"0"_s);
         viewer.ReadSettings();
+        viewer.Clock = &clock; // time passes only when a test says so
         window = std::make_unique<frmMain>(viewer);
         window->LoadTreeView();
         ApplyPlacement(*window, {300, 300, 12000, 7350});
@@ -173,9 +163,40 @@ TEST_F(WindowAtWork, CreateTagsFromFilenameRepairsTheSelectedFilesAndRewritesThe
     for (const char *name : {"Gone - Away.mp3", "Nothing to cut.mp3", "Both - Tags.mp3"})
         EXPECT_TRUE(message.contains(QString::fromUtf8(name))) << name;
     EXPECT_FALSE(message.contains(u"A Song"_s));
-    // The tree was read again from the rewritten report.
+    // The tree was read again from the rewritten report; the pane names none
+    // of the files that were selected.
     EXPECT_EQ(window->TV->nodes().node(u"ID3v0"_s)->children.size(), 3u);
     EXPECT_EQ(window->LV->rows().count(), 0);
+    EXPECT_EQ(window->pane->WebItemType->text(), QString());
+    EXPECT_EQ(window->pane->lblInfo->text(), QString());
+}
+
+TEST_F(WindowAtWork, TheReportLosesTheFilesDoneWhileTheRunGoesOn)
+{
+    const QStringList names = {u"A Band - A Song.mp3"_s, u"B Band - B Song.mp3"_s, u"C Band - C Song.mp3"_s};
+    for (const QString &n : names)
+        music(n, kAudio);
+    const QString report = openReportOf(names);
+    EXPECT_TRUE(window->pane->WebItemType->text().startsWith(u"3 no id3 tagss selected."_s));
+    window->Mask = u"Artist - Title"_s;
+    // A second passes before each file: the report keeps none done more
+    // than a second before.
+    QStringList seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString status = window->Panel(u"PlayingStatus"_s)->text();
+        if (!window->RunActive() || (!seen.isEmpty() && seen.last().startsWith(status + u' ')))
+            return;
+        seen << status + u' ' + QString::number(reportPaths(report).size());
+        clock.now += 1000;
+    });
+    watch.start();
+    window->submnuCreateTagsFromName_Click();
+    watch.stop();
+    EXPECT_EQ(seen, QStringList({u"0/3 3"_s, u"1/3 3"_s, u"2/3 1"_s})) << qPrintable(seen.join(u'|'));
+    EXPECT_EQ(reportPaths(report), QStringList());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'|'));
 }
 
 TEST_F(WindowAtWork, AMaskThatCannotCutNamesChangesNoFile)

@@ -557,6 +557,55 @@ TEST_F(UpgradeTest, NoOtherProgramCanWriteUntilTheNewCatalogueIsInPlace)
     EXPECT_EQ(tryToWrite(catalogue()), QStringLiteral("written")) << "the new catalogue is open to all";
 }
 
+// Every run keeps the catalogue it replaces under a name of its own: the
+// first backup, the catalogue as the user had it, is never overwritten.
+TEST_F(UpgradeTest, EachRunKeepsItsOwnBackupBesideTheEarlierOnes)
+{
+    makeCurrentCatalogue();
+    const QByteArray original = fileBytes(catalogue());
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    const QByteArray firstUpgrade = fileBytes(catalogue());
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    EXPECT_EQ(fileBytes(backup()), original) << "the first backup holds the catalogue as the user had it";
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/MP3s.mdb.1.bak")), firstUpgrade);
+
+    // The overwrite of an unreadable catalogue keeps it the same way.
+    const QByteArray garbage("no database");
+    home.write(QStringLiteral("app/MP3s.mdb"), garbage);
+    dialogs.answer(vbYes);
+    dialogs.answer(platform::vbOK);
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Overwritten);
+    EXPECT_EQ(fileBytes(folder() + QStringLiteral("/MP3s.mdb.2.bak")), garbage);
+    EXPECT_EQ(fileBytes(backup()), original);
+    EXPECT_EQ(folderFiles(folder()),
+              QStringList({QStringLiteral("MP3s.mdb"), QStringLiteral("MP3s.mdb.1.bak"), QStringLiteral("MP3s.mdb.2.bak"),
+                           QStringLiteral("MP3s.mdb.bak"), QStringLiteral("To Upgrade.mdb")}));
+
+    // A later backup always takes a higher number, whatever the user removed
+    // or kept; names that only look alike are not backups of the catalogue.
+    const struct {
+        QStringList present;
+        const char *next;
+    } cases[] = {
+        {{}, "MP3s.mdb.bak"},
+        {{QStringLiteral("MP3s.mdb.bak")}, "MP3s.mdb.1.bak"},
+        {{QStringLiteral("MP3s.mdb.bak"), QStringLiteral("MP3s.mdb.9.bak"), QStringLiteral("MP3s.mdb.10.bak")},
+         "MP3s.mdb.11.bak"},
+        {{QStringLiteral("MP3s.mdb.3.bak")}, "MP3s.mdb.4.bak"},
+        {{QStringLiteral("MP3s.mdb.x.bak"), QStringLiteral("MP3s.mdb.2.bak.part"), QStringLiteral("mp3s.mdb.bak"),
+          QStringLiteral("Old MP3s.mdb.5.bak")},
+         "MP3s.mdb.bak"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.next);
+        testing_support::TempHome other;
+        const QString file = other.write(QStringLiteral("app/MP3s.mdb"), "x");
+        for (const QString &name : c.present)
+            other.write(QStringLiteral("app/") + name, "earlier");
+        EXPECT_EQ(nextBackupName(file), other.appFolder() + u'/' + QString::fromLatin1(c.next));
+    }
+}
+
 // Both sides of the version check carry the suite's version.
 TEST(UpgradeVersionTest, TheProgramAndTheShippedTemplateAgreeOn1_6_31)
 {
