@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -37,6 +38,7 @@
 #include "shell/ui/frmControls.h"
 #include "shell/ui/frmExportFile.h"
 #include "shell/ui/frmHistory.h"
+#include "shell/ui/frmTip.h"
 #include "shell/ui/frmVersionInfo.h"
 #include "shell/ui/translatable.h"
 #include "shipped/shipped_fixture.h"
@@ -351,4 +353,82 @@ TEST_F(ShippedLanguage, HoldsEveryKeyTheProgramsAskFor)
             if (!keys.count({section, key}))
                 unasked << QStringLiteral("[%1] %2").arg(section, key);
     EXPECT_TRUE(unasked.isEmpty()) << "keys nobody asks for:\n" << unasked.join(u'\n').toStdString();
+}
+
+// Help > Language > Español as a user picks it: the open windows show the
+// Spanish texts at once, without a restart, and English brings them back.
+TEST_F(ShippedLanguage, ChoosingEspanolInTheHelpMenuTranslatesTheOpenWindows)
+{
+    TunedeckProgram program;
+    program.ShowTips = [] {};
+    ASSERT_EQ(program.Main({}), TunedeckProgram::kRunning);
+    frmMain &window = *program.MainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 5000));
+    frmTip tips(&window);
+    tips.show();
+
+    QMenu *languages = window.menuBar()->findChild<QMenu *>(u"submnuSetLanguage"_s);
+    ASSERT_NE(languages, nullptr);
+    const auto item = [&](const QString &caption) -> QAction * {
+        for (QAction *a : languages->actions())
+            if (a->text() == caption)
+                return a;
+        return nullptr;
+    };
+    const auto menu = [&](const char *name) {
+        return window.menuBar()->findChild<QMenu *>(QString::fromLatin1(name))->title();
+    };
+    const auto command = [&](const char *key) { return window.Commands().action(QString::fromLatin1(key)); };
+    const auto node = [&](const char *key) { return window.TV->nodes().node(QString::fromLatin1(key))->text; };
+    struct Shown {
+        QString file, tools, help, language, search, searchTip, address, byArtist, firstLetter, nextTip;
+    };
+    const auto shown = [&] {
+        return Shown{menu("mnuFile"), menu("mnuTools"), menu("mnuHelp"), languages->title(),
+                     command("submnuSearch")->text(), command("submnuSearch")->toolTip(), window.lblAddress->text(),
+                     node("ByArtist"), node("ByArtistFirstLetter"), tips.cmdNextTip->text()};
+    };
+    const auto expect = [](const Shown &s, const Shown &e) {
+        EXPECT_EQ(s.file, e.file);
+        EXPECT_EQ(s.tools, e.tools);
+        EXPECT_EQ(s.help, e.help);
+        EXPECT_EQ(s.language, e.language);
+        EXPECT_EQ(s.search, e.search);
+        EXPECT_EQ(s.searchTip, e.searchTip);
+        EXPECT_EQ(s.address, e.address);
+        EXPECT_EQ(s.byArtist, e.byArtist);
+        EXPECT_EQ(s.firstLetter, e.firstLetter);
+        EXPECT_EQ(s.nextTip, e.nextTip);
+    };
+    const Shown english{u"&File"_s, u"&Tools"_s, u"&Help"_s, u"&Language"_s, u"&Search"_s, u"Search"_s,
+                        u"Address"_s, u"By Artist"_s, u"First letter"_s, u"&Next Tip"_s};
+    const Shown spanish{u"&Archivo"_s, u"&Herramientas"_s, u"Ay&uda"_s, u"&Idioma"_s, u"&Buscar"_s, u"Buscar"_s,
+                        u"Dirección"_s, u"Por Artista"_s, u"Primera letra"_s, u"&Siguiente consejo"_s};
+    expect(shown(), english);
+
+    // The shipped file is offered under its name, and taken at once.
+    QAction *espanol = item(u"Español"_s);
+    ASSERT_NE(espanol, nullptr);
+    espanol->trigger();
+    EXPECT_EQ(platform::settings::get(prefs::kProgram, prefs::kPreferences, prefs::kLanguage), kSpanish);
+    expect(shown(), spanish);
+    // Every item of the menus reads differently now.
+    int items = 0;
+    for (QAction *a : window.menuBar()->actions()) {
+        for (QAction *i : a->menu()->actions()) {
+            if (i->isSeparator() || !i->objectName().startsWith(u"submnu"_s) || i->objectName() == u"submnuLng"_s)
+                continue;
+            ++items;
+            EXPECT_NE(i->property("Tag").toString(), i->text()) << i->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(items, 25);
+
+    QAction *english_ = item(u"English (inglés)"_s);
+    ASSERT_NE(english_, nullptr);
+    english_->trigger();
+    expect(shown(), english);
+    EXPECT_TRUE(dialogs.prompts().empty());
+    window.close();
+    process();
 }
