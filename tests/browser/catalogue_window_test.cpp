@@ -37,13 +37,7 @@ protected:
         ado::Connection c;
         c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + catalogue;
         ASSERT_FALSE(c.Open());
-        for (const browse_fixture::Row &r : browse_fixture::catalogueRows())
-            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, "
-                                                  "Lyrics, Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
-                                   {r.Title, r.Artist, r.Album, r.Year, r.Comment, r.Genre, r.Path, r.Disk_Label}));
-        for (const char *cd : {"Coldplay CD", "Abba Gold", "Empty CD"})
-            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
-                                   {QStringLiteral("LABEL"), QString::fromLatin1(cd)}));
+        browse_fixture::addRowsAndCDs(c);
         const QString mix = home.write(QStringLiteral("lists/mix.m3u"),
                                        "#EXTM3U\r\n#EXTINF:123,The Beatles - Yesterday\r\n/music/Beatles/Yesterday.mp3"
                                        "\r\n#EXTINF:200,Coldplay - Yellow\r\nColdplay/Yellow.mp3\r\n");

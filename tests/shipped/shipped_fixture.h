@@ -33,13 +33,7 @@ inline void fillCatalogue(const testing_support::TempHome &home)
     ado::Connection c;
     c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
     ASSERT_FALSE(c.Open());
-    for (const browse_fixture::Row &r : browse_fixture::catalogueRows())
-        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, Lyrics, "
-                                              "Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
-                               {r.Title, r.Artist, r.Album, r.Year, r.Comment, r.Genre, r.Path, r.Disk_Label}));
-    for (const char *cd : {"Coldplay CD", "Abba Gold", "Empty CD"})
-        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
-                               {QStringLiteral("LABEL"), QString::fromUtf8(cd)}));
+    browse_fixture::addRowsAndCDs(c);
     for (const char *name : {"Mix", "Road"}) {
         const QString list = home.write(QStringLiteral("lists/%1.m3u").arg(QLatin1String(name)),
                                         "#EXTM3U\r\n#EXTINF:123,The Beatles - Yesterday\r\n/music/Beatles/Yesterday.mp3\r\n");

@@ -11,9 +11,8 @@
 #include "catalogue/address_bar.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/frmmain_translation.h"
-#include "db/adoclass.h"
+#include "catalogue/window_fixture.h"
 #include "platform/ui/keyed_list.h"
-#include "shell/app_settings.h"
 #include "shell/ui/frmTip.h"
 #include "shipped/shipped_fixture.h"
 #include "support/printers.h"
@@ -93,36 +92,24 @@ QStringList commandsOf(const QString &tip, const QMenuBar &bar, QStringList &pro
     return found;
 }
 
-class ShippedTips : public testing::Test {
+class ShippedTips : public WindowFixture {
 protected:
     void SetUp() override
     {
         fillCatalogue(home);
-        SetADOFields(ado);
-        settings = ReadAppSettings();
-        window = std::make_unique<frmMain>(ado, settings);
-        window->TV->show();
-        window->LV->show();
-        window->TBAddress->show();
-        window->resize(900, 600);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->ReDrawForm();
+        WindowFixture::SetUp();
+        showAt(900, 600);
         window->LoadTreeView(QString());
         tips = ParseTips(bytesOf(shipped(QStringLiteral("TIPOFDAY.TXT"))));
         ASSERT_GE(tips.size(), 20);
     }
     void TearDown() override
     {
-        window.reset();
+        WindowFixture::TearDown();
         ado::closeIdleDatabases();
     }
 
-    testing_support::TempHome home;
     testing_support::ScriptedDialogs dialogs;
-    ADOclass ado;
-    AppSettings settings;
-    std::unique_ptr<frmMain> window;
     QStringList tips;
 };
 
