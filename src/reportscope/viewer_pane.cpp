@@ -68,8 +68,8 @@ void ShowSelectionInfo(const platform::KeyedListView &TargetList, frmMain &PaneW
         kind = GetItemTypeName(TargetList.rows().rowKey(row)).toLower();
     }
     pane.WebToolTip->hide();
-    pane.WebItemType->setText(QString::number(rows.size()) + u' ' + kind + afterKind(selectedWord()) + QStringLiteral("\n\n")
-                              + names);
+    pane.WebItemType->setText(QString::number(rows.size()) + u' ' + kind + afterKind(selectedWord())
+                              + QStringLiteral("\n\n") + names);
     pane.lblInfo->setText(info);
     pane.ArrangeWebPane();
     pane.WebItemName->clear();

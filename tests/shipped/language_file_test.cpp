@@ -336,11 +336,16 @@ TEST_F(ShippedLanguage, HoldsEveryKeyTheProgramsAskFor)
         else if (value->isEmpty() && !l.english.isEmpty())
             changed << QStringLiteral("[%1] %2 is empty").arg(l.section, l.key);
     }
+    // SHIPPED_LANGUAGE_KEYS names a file that gets every key with its English
+    // text, one a line: the list to start a new language file from.
     if (const QByteArray dump = qgetenv("SHIPPED_LANGUAGE_KEYS"); !dump.isEmpty()) {
         QFile out(QString::fromLocal8Bit(dump));
         if (out.open(QIODevice::WriteOnly))
             for (const auto &[id, l] : keys)
-                out.write((l.section + u'\t' + l.key + u'\t' + l.english + u'\t' + l.file + u':' + QString::number(l.line) + u'\n').toUtf8());
+                out.write(QStringList{l.section, l.key, l.english, l.file + u':' + QString::number(l.line)}
+                              .join(u'\t')
+                              .append(u'\n')
+                              .toUtf8());
     }
     EXPECT_TRUE(missing.isEmpty()) << missing.size() << " keys missing from " << kSpanish.toStdString() << ":\n"
                                    << missing.join(u'\n').toStdString();
