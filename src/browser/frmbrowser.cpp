@@ -8,12 +8,12 @@
 #include "browser/skin_scroll_bar.h"
 #include "browser/skin_scrolling.h"
 #include "catalogue/activation.h"
-#include "catalogue/frmmain_translation.h"
 #include "catalogue/list_filler.h"
 #include "catalogue/tree_builder.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/keyed_list.h"
 #include "platform/ui/keyed_tree.h"
+#include "shell/translation.h"
 #include "shell/ui/icons.h"
 
 namespace browser {
@@ -25,6 +25,35 @@ using platform::TreeNode;
 // The blank row that ends a listing of nodes.
 const QString kBlankRowKey = QStringLiteral("None1");
 
+QString text(const char *section, const QString &key, const QString &english)
+{
+    return GetTranslation(QLatin1String(section), key, english);
+}
+
+// Browser names its group nodes in words of its own sections: "By", a blank
+// and the field's column header ("By Title"); the CD group and the
+// artist-and-album group take their words from "FolderGroups".
+QString BrowserGroupCaption(const QString &key)
+{
+    if (key == kTitleFirstLetterKey || key == kArtistFirstLetterKey)
+        return text("Nodes", QStringLiteral("FirstLetter"), QStringLiteral("First letter"));
+    if (key == GroupKey(GroupField::List))
+        return text("ColumnHeaders", QStringLiteral("PlayLists"), QStringLiteral("PlayLists"));
+    const QString by = text("FolderGroups", QStringLiteral("By"), QStringLiteral("By")) + u' ';
+    if (key == GroupKey(GroupField::CD))
+        return by + text("FolderGroups", QStringLiteral("CD"), QStringLiteral("CD"));
+    if (key == GroupKey(GroupField::ArtistAndAlbum)) {
+        // The album word is what follows the first blank ("By Album" gives
+        // "Album"), or the whole text when it has none.
+        const QString album = text("FolderGroups", QStringLiteral("Album"), QStringLiteral("Album"));
+        const qsizetype blank = album.indexOf(u' ');
+        return by + text("FolderGroups", QStringLiteral("Artist"), QStringLiteral("Artist")) + QStringLiteral(" & ")
+               + (blank < 0 ? album : album.mid(blank + 1).trimmed());
+    }
+    const QString field = key.mid(2);
+    return by + text("ColumnHeaders", field, field);
+}
+
 // Browser's tree: every grouping on, each loaded right after its group node.
 TreeLayout BrowserTreeLayout()
 {
@@ -34,7 +63,7 @@ TreeLayout BrowserTreeLayout()
                          G::CD,    G::Comment, G::Genre, G::Path,           G::List};
     layout.loadOrder = layout.groupOrder;
     layout.on.fill(true);
-    layout.caption = GroupNodeCaption;
+    layout.caption = BrowserGroupCaption;
     return layout;
 }
 

@@ -9,8 +9,10 @@
 #include <QXmlStreamWriter>
 
 #include "platform/appfolder.h"
+#include "platform/ini.h"
 #include "platform/run_program.h"
 #include "platform/shell.h"
+#include "platform/sysinfo.h"
 
 namespace platform {
 namespace {
@@ -104,6 +106,10 @@ QByteArray mimePackage(const DesktopFileType &type)
     w.writeTextElement(QStringLiteral("comment"), type.description);
     w.writeEmptyElement(QStringLiteral("glob"));
     w.writeAttribute(QStringLiteral("pattern"), u'*' + type.extension.toLower());
+    if (!type.baseType.isEmpty()) {
+        w.writeEmptyElement(QStringLiteral("sub-class-of"));
+        w.writeAttribute(QStringLiteral("type"), type.baseType);
+    }
     w.writeEndElement();
     w.writeEndElement();
     w.writeEndDocument();
@@ -153,6 +159,25 @@ QString desktopExec(const QString &command)
     return escapeValue(exec.join(u' '));
 }
 
+QString defaultApplicationCommand(const QString &mimeType)
+{
+    for (const QString &entry : applicationEntries({mimeType})) {
+        const QString section = QStringLiteral("Desktop Entry");
+        if (ini::value(entry, section, QStringLiteral("Hidden")) == QLatin1String("true"))
+            continue;
+        const QStringList words = desktopExecWords(ini::value(entry, section, QStringLiteral("Exec")));
+        const QString program = words.isEmpty() ? QString() : QStandardPaths::findExecutable(words.front());
+        if (program.isEmpty())
+            continue; // an entry whose program is not installed opens nothing
+        QStringList command{u'"' + program + u'"'};
+        for (qsizetype i = 1; i < words.size(); ++i)
+            command << u'"' + words[i] + u'"';
+        command << QStringLiteral("\"%1\"");
+        return command.join(u' ');
+    }
+    return {};
+}
+
 QString mimePackagePath(const QString &typeName)
 {
     return dataHome() + QStringLiteral("/mime/packages/tunekit-") + plainId(typeName) + QStringLiteral(".xml");
@@ -194,8 +219,12 @@ bool registerDesktopFileType(const DesktopFileType &type)
         mimeChanged = writeIfChanged(package, mimePackage(type));
     else if (QFile::exists(package))
         mimeChanged = QFile::remove(package);
-    const bool entryChanged =
-        writeIfChanged(desktopEntryPath(type.typeName), desktopEntry(type, known.isEmpty() ? ours : known));
+    const QString entry = desktopEntryPath(type.typeName);
+    // A type opened by its base type's application has no entry of ours: one
+    // left by an earlier registration goes, lest it name a program that is gone.
+    const bool entryChanged = type.baseType.isEmpty()
+                                  ? writeIfChanged(entry, desktopEntry(type, known.isEmpty() ? ours : known))
+                                  : QFile::exists(entry) && QFile::remove(entry);
     if (mimeChanged)
         runTool(QStringLiteral("update-mime-database"), dataHome() + QStringLiteral("/mime"));
     if (entryChanged)

@@ -12,6 +12,10 @@ struct DesktopFileType {
     QString typeName;    // "Tunedeck.IntegrityReport"
     QString description; // "Tunedeck Integrity Report"
     QString command;     // as the registry keeps it: "\"/opt/tunekit/Reportscope\" \"%1\""
+    // A type whose application opens these files too ("text/plain"): the
+    // package makes our type a kind of it and no entry of ours claims the
+    // files, so the desktop opens them with whatever it opens that type with.
+    QString baseType = {};
 };
 
 // "application/x-tunedeck-integrityreport" for "Tunedeck.IntegrityReport".
@@ -26,6 +30,11 @@ QString desktopExec(const QString &command);
 // An extension the desktop already has a type for (".mp3") gets no package:
 // the entry offers the program for the existing type.
 bool registerDesktopFileType(const DesktopFileType &type);
+
+// The command, in the registry's form ("\"/usr/bin/gedit\" \"%1\""), of the
+// application the desktop opens files of `mimeType` with (its default, else
+// one that says it can); empty when no such application is installed.
+QString defaultApplicationCommand(const QString &mimeType);
 
 // The files registerDesktopFileType writes for `typeName`.
 QString mimePackagePath(const QString &typeName);

@@ -51,15 +51,18 @@ QString envFolder(const char *name, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-// The desktop entry id that opens http links, from the mimeapps.list files in
-// the order the desktop reads them.
-QStringList browserIds()
+// The desktop entry ids that open files of `types`, as the desktop prefers
+// them: the defaults of the mimeapps.list files in the order the desktop reads
+// them, their added associations, then the entries that say in the desktops'
+// mimeinfo.cache that they can.
+QStringList applicationIds(const QStringList &types)
 {
     const QString configHome = envFolder("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config"));
+    const QStringList dataFolders = QStringList{dataHome()}
+                                    + envFolders("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
     QStringList folders{configHome};
     folders << envFolders("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-    folders << dataHome() + QStringLiteral("/applications");
-    for (const QString &d : envFolders("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share")))
+    for (const QString &d : dataFolders)
         folders << d + QStringLiteral("/applications");
     QStringList names;
     for (const QString &desktop : envFolders("XDG_CURRENT_DESKTOP", QString()))
@@ -67,17 +70,18 @@ QStringList browserIds()
     names << QStringLiteral("mimeapps.list");
 
     QStringList ids;
-    for (const QString &folder : folders) {
-        for (const QString &name : names) {
-            const QString file = folder + QLatin1Char('/') + name;
-            for (const char *scheme : {"x-scheme-handler/http", "x-scheme-handler/https"}) {
-                const QString list = ini::value(file, QStringLiteral("Default Applications"),
-                                                QString::fromLatin1(scheme));
-                for (const QString &id : list.split(u';', Qt::SkipEmptyParts))
-                    ids << id.trimmed();
-            }
-        }
-    }
+    const auto add = [&ids, &types](const QString &file, const QString &section) {
+        for (const QString &type : types)
+            for (const QString &id : ini::value(file, section, type).split(u';', Qt::SkipEmptyParts))
+                ids << id.trimmed();
+    };
+    for (const char *section : {"Default Applications", "Added Associations"})
+        for (const QString &folder : folders)
+            for (const QString &name : names)
+                add(folder + QLatin1Char('/') + name, QString::fromLatin1(section));
+    for (const QString &d : dataFolders)
+        add(d + QStringLiteral("/applications/mimeinfo.cache"), QStringLiteral("MIME Cache"));
+    ids.removeDuplicates();
     return ids;
 }
 
@@ -213,12 +217,20 @@ QStringList desktopExecWords(const QString &value)
 
 std::optional<BrowserVersion> defaultBrowserVersion()
 {
-    for (const QString &id : browserIds()) {
-        const QString entry = desktopFile(id);
-        if (!entry.isEmpty())
-            return askVersion(entry);
-    }
-    return std::nullopt;
+    const QStringList entries =
+        applicationEntries({QStringLiteral("x-scheme-handler/http"), QStringLiteral("x-scheme-handler/https")});
+    if (entries.isEmpty())
+        return std::nullopt;
+    return askVersion(entries.front());
+}
+
+QStringList applicationEntries(const QStringList &mimeTypes)
+{
+    QStringList entries;
+    for (const QString &id : applicationIds(mimeTypes))
+        if (const QString entry = desktopFile(id); !entry.isEmpty())
+            entries << entry;
+    return entries;
 }
 
 } // namespace platform

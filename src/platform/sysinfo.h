@@ -2,6 +2,7 @@
 // Facts about the running system for bug reports: the operating system's name
 // and the default web browser's version.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace platform {
@@ -21,6 +22,12 @@ struct BrowserVersion {
 // browser's desktop entry), asked for its version with "--version"; nullopt
 // when there is none or it does not answer within a few seconds.
 std::optional<BrowserVersion> defaultBrowserVersion();
+
+// The desktop entries (paths of installed .desktop files) of the applications
+// that open files of `mimeTypes`, the desktop's choice first: the defaults of
+// its mimeapps.list files, their added associations, then every entry that
+// its mimeinfo.cache lists for the types.
+QStringList applicationEntries(const QStringList &mimeTypes);
 
 // The words of a desktop entry's Exec line, its quoting removed and its field
 // codes ("%u", "%F", ...) dropped.

@@ -11,9 +11,19 @@
 namespace reportscope {
 namespace {
 
+const QString kSelected = QStringLiteral("s selected.");
+
 QString selectedWord()
 {
-    return GetTranslation(QStringLiteral("Status"), QStringLiteral("PluralSelected"), QStringLiteral("s selected."));
+    return GetTranslation(QStringLiteral("Status"), QStringLiteral("PluralSelected"), kSelected);
+}
+
+// What follows the kind of the selected rows: the built-in phrase makes the
+// English plural ("tags" + "s selected."); a language file's phrase (shared
+// with Tunedeck, which puts a blank before it) is a word of its own.
+QString afterKind(const QString &selected)
+{
+    return selected == kSelected ? selected : u' ' + selected;
 }
 
 } // namespace
@@ -60,8 +70,8 @@ void ShowSelectionInfo(const platform::KeyedListView &TargetList, frmMain &PaneW
         kind = GetItemTypeName(TargetList.rows().rowKey(row)).toLower();
     }
     pane.WebToolTip->hide();
-    pane.WebItemType->setText(QString::number(rows.size()) + u' ' + kind + selectedWord() + QStringLiteral("\n\n")
-                              + names);
+    pane.WebItemType->setText(QString::number(rows.size()) + u' ' + kind + afterKind(selectedWord())
+                              + QStringLiteral("\n\n") + names);
     pane.lblInfo->setText(info);
     pane.ArrangeWebPane();
     pane.WebItemName->clear();

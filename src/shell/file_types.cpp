@@ -25,13 +25,13 @@ void PutRegStr(Hive hKey, const QString &subKey, const QString &valueName, const
 }
 
 bool RegisterFileType(const QString &ext, const QString &progId, const QString &description,
-                      const QString &command, const QString &iconFile, int iconIndex)
+                      const QString &command, const QString &iconFile, int iconIndex, const QString &baseType)
 {
     CreateRegKey(HKEY_CLASSES_ROOT, ext);
     PutRegStr(HKEY_CLASSES_ROOT, ext, {}, progId);
     PutRegStr(HKEY_CLASSES_ROOT, progId, {}, description);
     PutRegStr(HKEY_CLASSES_ROOT, progId + QStringLiteral("\\shell\\Open\\command"), {}, command);
-    platform::registerDesktopFileType({ext, progId, description, command});
+    platform::registerDesktopFileType({ext, progId, description, command, baseType});
     if (iconIndex < 0)
         return false;
     const QString iconKey = progId + QStringLiteral("\\DefaultIcon");

@@ -23,8 +23,11 @@ void PutRegStr(Hive hKey, const QString &subKey, const QString &valueName, const
 // description and open command ("%1" stands for the file). With an icon index
 // of 0 or more the type's icon becomes "iconFile,iconIndex", and the result is
 // true when that changed; a negative index leaves the icon alone (false).
+// With a base type ("text/plain") the desktop opens the files with the
+// application it opens that type with, which may change after registration.
 bool RegisterFileType(const QString &ext, const QString &progId, const QString &description,
-                      const QString &command, const QString &iconFile, int iconIndex);
+                      const QString &command, const QString &iconFile, int iconIndex,
+                      const QString &baseType = {});
 
 // The icon location ("file,index") of the type registered for `ext` (".mp3");
 // the empty text when no type is registered; "-1" when the type has no icon.

@@ -11,6 +11,12 @@ QString &languageFile()
     return path;
 }
 
+std::function<void(const TranslationLookup &)> &observer()
+{
+    static std::function<void(const TranslationLookup &)> watching;
+    return watching;
+}
+
 // The first `n` characters, never splitting a character in two.
 QString cut(const QString &text, qsizetype n)
 {
@@ -47,8 +53,16 @@ QString ReadIni(const QString &section, const QString &key, const QString &defau
     return ReadIniFile(languageFile(), section, key, defaultValue);
 }
 
-QString GetTranslation(const QString &section, const QString &key, const QString &defaultValue)
+void SetTranslationObserver(std::function<void(const TranslationLookup &)> watcher)
 {
+    observer() = std::move(watcher);
+}
+
+QString GetTranslation(const QString &section, const QString &key, const QString &defaultValue,
+                       std::source_location caller)
+{
+    if (observer())
+        observer()(TranslationLookup{section, key, defaultValue, caller});
     return ReadIni(section, key, defaultValue).trimmed();
 }
 

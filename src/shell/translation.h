@@ -9,6 +9,8 @@
 // break (ExpandLineBreaks) and words between dollar signs ("$Field$",
 // "$DiskType$", "$Label$") are placeholders the caller fills after the lookup.
 #include <QString>
+#include <functional>
+#include <source_location>
 
 // A value read from a language file keeps at most this many characters.
 inline constexpr int kMaxTranslationLength = 199;
@@ -27,6 +29,19 @@ QString ReadIniFile(const QString &file, const QString &section, const QString &
 // ReadIniFile on the language file in use.
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue);
 // ReadIni with blanks removed at both ends.
-QString GetTranslation(const QString &section, const QString &key, const QString &defaultValue);
+QString GetTranslation(const QString &section, const QString &key, const QString &defaultValue,
+                       std::source_location caller = std::source_location::current());
+
+// One text asked for: which, with what English default, and from where in the
+// code. A language file must hold every key some window asks for; the tests
+// watch the lookups to know them all, keys built at run time included.
+struct TranslationLookup {
+    QString section;
+    QString key;
+    QString defaultValue;
+    std::source_location caller;
+};
+// Called on every GetTranslation from now on; an empty function stops it.
+void SetTranslationObserver(std::function<void(const TranslationLookup &)> observer);
 // Each "%0A" as a line break, for message boxes.
 QString ExpandLineBreaks(const QString &text);

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "platform/desktop_types.h"
 #include "shell/file_types.h"
 #include "shell/paths.h"
 
@@ -17,16 +17,11 @@ CatalogueCheck CheckCatalogue(ADOclass &ado)
     return CheckCatalogue(ado, kMinimumCatalogueVersion, QStringLiteral("Tunedeck"));
 }
 
-QString TextEditorProgram()
+QString LanguageFileCommand()
 {
-    static const char *const editors[] = {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad",
-                                          "pluma", "xed", "featherpad", "leafpad"};
-    for (const char *name : editors) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty())
-            return found;
-    }
-    return QString::fromLatin1(editors[0]);
+    const QString editor = platform::defaultApplicationCommand(kPlainText);
+    // No text editor installed: the desktop's own opener finds one later.
+    return editor.isEmpty() ? QStringLiteral("\"xdg-open\" \"%1\"") : editor;
 }
 
 void RegisterSuiteFileTypes()
@@ -38,9 +33,11 @@ void RegisterSuiteFileTypes()
     const auto quoted = [](const QString &word) { return u'"' + word + u'"'; };
     // The desktop's caches are refreshed by the registration itself when a
     // type changed, so nothing more is sent.
+    // Language files are plain text: the desktop opens them with its text
+    // editor, whichever that is when the user opens one.
     RegisterFileType(QStringLiteral(".wlg"), QStringLiteral("Tunedeck.LanguageFile"),
-                     QStringLiteral("Tunedeck Language File"),
-                     quoted(TextEditorProgram()) + QStringLiteral(" \"%1\""), folder + u'/' + program, 1);
+                     QStringLiteral("Tunedeck Language File"), LanguageFileCommand(), folder + u'/' + program, 1,
+                     kPlainText);
     const QString reportscope = SuiteProgramPath(QStringLiteral("Reportscope"));
     RegisterFileType(QStringLiteral(".xkp"), QStringLiteral("Tunedeck.IntegrityReport"),
                      QStringLiteral("Tunedeck Integrity Report"), quoted(reportscope) + QStringLiteral(" \"%1\""),

@@ -16,8 +16,12 @@ CatalogueCheck CheckCatalogue(ADOclass &ado);
 // The page that offers a sound catalogue and the upgrade.
 QString DownloadPage();
 
+// The type language files are a kind of.
+inline constexpr QLatin1String kPlainText("text/plain");
+
 // Registers the language files and the integrity reports as file types of
-// the desktop, opened with a text editor and with Reportscope.
+// the desktop, opened with its text editor and with Reportscope.
 void RegisterSuiteFileTypes();
-// The desktop's text editor that language files open with.
-QString TextEditorProgram();
+// The registered command that opens a language file: the desktop's text
+// editor (the application it opens plain text with), else its own opener.
+QString LanguageFileCommand();

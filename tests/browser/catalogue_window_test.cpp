@@ -21,6 +21,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/ui/keyed_list.h"
+#include "shell/translation.h"
 #include "support/fake_player.h"
 
 namespace {
@@ -36,13 +37,7 @@ protected:
         ado::Connection c;
         c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + catalogue;
         ASSERT_FALSE(c.Open());
-        for (const browse_fixture::Row &r : browse_fixture::catalogueRows())
-            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, "
-                                                  "Lyrics, Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
-                                   {r.Title, r.Artist, r.Album, r.Year, r.Comment, r.Genre, r.Path, r.Disk_Label}));
-        for (const char *cd : {"Coldplay CD", "Abba Gold", "Empty CD"})
-            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
-                                   {QStringLiteral("LABEL"), QString::fromLatin1(cd)}));
+        browse_fixture::addRowsAndCDs(c);
         const QString mix = home.write(QStringLiteral("lists/mix.m3u"),
                                        "#EXTM3U\r\n#EXTINF:123,The Beatles - Yesterday\r\n/music/Beatles/Yesterday.mp3"
                                        "\r\n#EXTINF:200,Coldplay - Yellow\r\nColdplay/Yellow.mp3\r\n");
@@ -426,3 +421,48 @@ TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
 }
 
 } // namespace
+
+// The group nodes in the language chosen in Tunedeck: Browser's own words
+// ("By", the CD and artist-and-album words of "FolderGroups"), the column
+// headers, the first-letter nodes; never Tunedeck's "By $Field$" pattern.
+class TranslatedTree : public browser_test::BrowserFixture {
+protected:
+    void TearDown() override
+    {
+        BrowserFixture::TearDown();
+        SetLanguageFilePath(QString());
+    }
+};
+
+TEST_F(TranslatedTree, GroupNodesTakeBrowsersWordsFromTheLanguageFile)
+{
+    home.write(QStringLiteral("app/Español.wlg"),
+               "[FolderGroups]\r\nBy=Por\r\nByField=Nunca $Field$\r\nCD=Disco\r\nArtist=Intérprete\r\n"
+               "Album=Por Álbum\r\n"
+               "[ColumnHeaders]\r\nTitle=Título\r\nArtist=Artista\r\nPath=Carpeta\r\nPlayLists=Listas\r\nCD=Nunca\r\n"
+               "[Nodes]\r\nFirstLetter=Primera letra\r\n");
+    struct Case { const char *key; const char *english; const char *spanish; };
+    const Case cases[] = {
+        {"ByTitle", "By Title", "Por Título"},
+        {"ByTitleFirstLetter", "First letter", "Primera letra"},
+        {"ByArtist", "By Artist", "Por Artista"},
+        {"ByArtistFirstLetter", "First letter", "Primera letra"},
+        {"ByAlbum", "By Album", "Por Album"}, // no header for it in the file
+        {"ByArtistAndAlbum", "By Artist & Album", "Por Intérprete & Álbum"},
+        {"ByCD", "By CD", "Por Disco"},
+        {"ByPath", "By Path", "Por Carpeta"},
+        {"ByList", "PlayLists", "Listas"},
+    };
+    for (const bool spanish : {false, true}) {
+        if (spanish)
+            platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kLanguage, QStringLiteral("Español.wlg"));
+        start();
+        const platform::KeyedTreeModel &tree = skin().CatalogueWindow()->TV().nodes();
+        for (const Case &c : cases) {
+            const platform::TreeNode *node = tree.node(QString::fromLatin1(c.key));
+            ASSERT_NE(node, nullptr) << c.key;
+            EXPECT_EQ(node->text, QString::fromUtf8(spanish ? c.spanish : c.english)) << c.key;
+        }
+        program.reset();
+    }
+}

@@ -70,6 +70,20 @@ inline platform::ImageMap pictures()
     return images;
 }
 
+// The rows of catalogueRows() and three CDs, two with files and one without
+// (IDs 1 to 3), into the open catalogue.
+inline void addRowsAndCDs(ado::Connection &c)
+{
+    for (const Row &r : catalogueRows()) {
+        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, "
+                                              "Lyrics, Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
+                               {r.Title, r.Artist, r.Album, r.Year, r.Comment, r.Genre, r.Path, r.Disk_Label}));
+    }
+    for (const char *cd : {"Coldplay CD", "Abba Gold", "Empty CD"})
+        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
+                               {QStringLiteral("LABEL"), QString::fromUtf8(cd)}));
+}
+
 class BrowseCatalogue : public testing::Test {
 protected:
     void SetUp() override
@@ -80,15 +94,7 @@ protected:
         ado::Connection c;
         c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
         ASSERT_FALSE(c.Open());
-        for (const Row &r : catalogueRows()) {
-            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, "
-                                                  "Lyrics, Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
-                                   {r.Title, r.Artist, r.Album, r.Year, r.Comment, r.Genre, r.Path, r.Disk_Label}));
-        }
-        // Two CDs with files and one without; IDs 1 to 3.
-        for (const char *cd : {"Coldplay CD", "Abba Gold", "Empty CD"})
-            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
-                                   {QStringLiteral("LABEL"), QString::fromUtf8(cd)}));
+        addRowsAndCDs(c);
         // Playlists: extended with CR LF, plain with LF, extended with CR alone,
         // Windows-1252, empty, missing; one name differing from another in case.
         const QString here = home.path() + QStringLiteral("/music/");

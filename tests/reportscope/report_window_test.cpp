@@ -240,6 +240,11 @@ TEST_F(ReportWindow, ThePaneDescribesOneRowOrSeveral)
     EXPECT_EQ(pane.WebItemType->text(), u"2 no id3 tagss selected.\n\n/m/a.mp3\n/m/b & c.mp3\n"_s);
     EXPECT_EQ(pane.lblInfo->text(), u"\n/m/a.mp3\n/m/b & c.mp3\n"_s);
     EXPECT_TRUE(pane.WebItemName->text().isEmpty());
+    // A language file's phrase is a word of its own, as in Tunedeck's pane.
+    SetLanguageFilePath(home.write(u"app/Español.wlg"_s, "[Status]\r\nPluralSelected=seleccionados.\r\n"));
+    ShowSelectionInfo(*window->LV, *window);
+    EXPECT_EQ(pane.WebItemType->text(), u"2 no id3 tags seleccionados.\n\n/m/a.mp3\n/m/b & c.mp3\n"_s);
+    SetLanguageFilePath(QString());
 
     // A click in the list empties the texts and starts the refresh, which
     // describes the selection 150 ms later.

@@ -6,47 +6,16 @@
 
 #include "platform/sysroot.h"
 #include "shell/sysinfo.h"
+#include "support/env_scope.h"
 #include "support/printers.h"
 #include "support/system_fixture.h"
 #include "support/temp_home.h"
 
+using testing_support::EnvScope;
 using testing_support::SystemFixture;
 using testing_support::TempHome;
 
 namespace {
-
-// Sets environment variables for a scope and puts them back after.
-class EnvScope {
-public:
-    void set(const char *name, const QString &value)
-    {
-        remember(name);
-        qputenv(name, QFile::encodeName(value));
-    }
-    void unset(const char *name)
-    {
-        remember(name);
-        qunsetenv(name);
-    }
-    ~EnvScope()
-    {
-        for (const auto &[name, value] : saved_) {
-            if (value)
-                qputenv(name.constData(), *value);
-            else
-                qunsetenv(name.constData());
-        }
-    }
-
-private:
-    void remember(const char *name)
-    {
-        if (saved_.find(name) == saved_.end())
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                           : std::nullopt;
-    }
-    std::map<QByteArray, std::optional<QByteArray>> saved_;
-};
 
 // One machine: a fixed system disk, a CD, a DVD drive holding a disc of
 // another file system, a USB stick, network shares, RAM disks and a disk

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,14 +15,18 @@
 #include "catalogue/frmmain.h"
 #include "catalogue/node_keys.h"
 #include "db/adoclass.h"
+#include "platform/desktop_types.h"
 #include "platform/settings.h"
+#include "platform/shell.h"
 #include "shell/app_settings.h"
+#include "shell/file_types.h"
 #include "shell/translation.h"
 #include "shell/ui/frmTip.h"
 #include "shell/ui/frmsplash.h"
 #include "shell/ui/window_placement.h"
 #include "support/catalogue_fixture.h"
 #include "support/catalogue_lock.h"
+#include "support/env_scope.h"
 #include "support/fake_player.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
@@ -355,4 +361,60 @@ TEST(Startup, TipsWhenAskedForAndTheHistoryFromTheAboutBox)
         ado::closeIdleDatabases();
     }
     EXPECT_TRUE(dialogs.scriptUsedUp());
+}
+
+// Language files are plain text to the desktop: they open with whatever text
+// editor it opens plain text with, never with an editor picked by name that
+// may not be installed.
+TEST(FileTypes, LanguageFilesOpenWithTheDesktopsTextEditor)
+{
+    TempHome home;
+    EnvScope env;
+    env.set("XDG_CONFIG_DIRS", home.file(QStringLiteral("etc-xdg")));
+    env.set("XDG_DATA_DIRS", home.file(QStringLiteral("usr-share")));
+    env.unset("XDG_CURRENT_DESKTOP");
+    const QString type = QStringLiteral("Tunedeck.LanguageFile");
+    const auto command = [&] {
+        return GetRegStr(HKEY_CLASSES_ROOT, type + QStringLiteral("\\shell\\open\\command"), {}, QStringLiteral("<none>"));
+    };
+    const QString entry = platform::desktopEntryPath(type);
+    // What an earlier registration left: an entry naming an editor by name.
+    home.write(QStringLiteral("home/.local/share/applications/tunekit-tunedeck-languagefile.desktop"),
+               "[Desktop Entry]\nType=Application\nExec=gnome-text-editor %f\n"
+               "MimeType=application/x-tunedeck-languagefile;\n");
+    ASSERT_EQ(QFileInfo(entry).fileName(), QStringLiteral("tunekit-tunedeck-languagefile.desktop"));
+
+    // No text editor at all: the desktop's own opener.
+    RegisterSuiteFileTypes();
+    EXPECT_EQ(command(), QStringLiteral("\"xdg-open\" \"%1\""));
+    EXPECT_FALSE(QFileInfo::exists(entry)) << "no entry of ours claims the files";
+    const QByteArray package = contents(platform::mimePackagePath(type));
+    EXPECT_TRUE(package.contains("<glob pattern=\"*.wlg\"/>")) << package.constData();
+    EXPECT_TRUE(package.contains("<sub-class-of type=\"text/plain\"/>")) << package.constData();
+    if (!QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        EXPECT_TRUE(contents(home.dataHome() + QStringLiteral("/mime/subclasses"))
+                        .contains("application/x-tunedeck-languagefile text/plain"));
+
+    // The desktop's default for plain text; one whose program is gone is passed over.
+    const QString editor = home.write(QStringLiteral("opt/My Editor/scribe"), "#!/bin/sh\n");
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    home.write(QStringLiteral("usr-share/applications/scribe.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Scribe\nExec=\"" + QFile::encodeName(editor)
+                   + "\" --new-window %F\nMimeType=text/plain;\n");
+    home.write(QStringLiteral("usr-share/applications/ghost.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Ghost\nExec=/nowhere/ghost-editor %f\n");
+    home.write(QStringLiteral("home/.config/mimeapps.list"),
+               "[Default Applications]\ntext/plain=ghost.desktop;scribe.desktop;\n");
+    RegisterSuiteFileTypes();
+    const QString expected = u'"' + editor + QStringLiteral("\" \"--new-window\" \"%1\"");
+    EXPECT_EQ(command(), expected);
+    EXPECT_EQ(LanguageFileCommand(), expected);
+    EXPECT_EQ(platform::commandArguments(command(), QStringLiteral("/app/Español.wlg")),
+              (QStringList{editor, QStringLiteral("--new-window"), QStringLiteral("/app/Español.wlg")}));
+
+    // No default named: an editor that says it takes plain text.
+    QFile::remove(home.file(QStringLiteral("home/.config/mimeapps.list")));
+    home.write(QStringLiteral("usr-share/applications/mimeinfo.cache"), "[MIME Cache]\ntext/plain=scribe.desktop;\n");
+    EXPECT_EQ(LanguageFileCommand(), expected);
+    EXPECT_FALSE(QFileInfo::exists(entry));
 }
