@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 #include "shell/translation.h"
 #include "shell/ui/folder_images.h"
 
@@ -50,7 +51,7 @@ bool IsFolderName(const QString &name)
 frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExportFile"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     Drives = new QComboBox(this);
     Dirs = new QTreeWidget(this);
     Dirs->setObjectName(QStringLiteral("Dirs"));

@@ -1,0 +1,45 @@
+#include "support/x_properties.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+
+namespace testing_support {
+namespace {
+
+// xprop's answer for one property: "NAME(TYPE) = a, b, c"; "NAME:  not found." when absent.
+QStringList xprop(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"), arguments);
+    if (!process.waitForFinished(5000) || process.exitCode() != 0)
+        return {};
+    const QString answer = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    const qsizetype equals = answer.indexOf(QLatin1String(" = "));
+    if (equals < 0)
+        return {};
+    QStringList values = answer.mid(equals + 3).split(QLatin1String(", "));
+    for (QString &v : values)
+        v = v.trimmed();
+    return values;
+}
+
+} // namespace
+
+bool onXServer()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool windowManagerRunning()
+{
+    return onXServer() && !xprop({QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).isEmpty();
+}
+
+QStringList xProperty(const QWidget &window, const char *name)
+{
+    if (!onXServer())
+        return {};
+    return xprop({QStringLiteral("-id"), QString::number(window.window()->winId()), QString::fromLatin1(name)});
+}
+
+} // namespace testing_support
