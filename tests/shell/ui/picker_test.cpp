@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QComboBox>
 #include <QDir>
 #include <QTreeWidget>
@@ -12,6 +13,7 @@
 #include "shell/ui/frmExportFile.h"
 #include "shell/ui/suite_dialogs.h"
 #include "support/event_wait.h"
+#include "support/modal_driver.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
@@ -33,10 +35,31 @@ class FolderPicker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *f : {"Music/Rock", "Music/jazz", "Empty", "Full/Inner"})
+        for (const char *f : {"Music/Rock", "Music/jazz", "Empty", "Full/Inner", "incoming"})
             QDir().mkpath(home.home() + u'/' + QString::fromLatin1(f));
     }
     QString at(const char *relative) const { return home.home() + u'/' + QString::fromLatin1(relative); }
+    // The folder the line under the list names (a long one is shortened in
+    // its middle, its own name kept in view; the whole is its tooltip).
+    static QString named(const frmExportFile &picker)
+    {
+        const QString whole = picker.lblChosen->toolTip();
+        const QString shown = picker.lblChosen->text();
+        const QChar ellipsis(0x2026);
+        const bool fits = shown == whole || (shown.contains(ellipsis) && whole.endsWith(shown.section(ellipsis, -1)));
+        return fits ? whole : QStringLiteral("<shows \"%1\">").arg(shown);
+    }
+    // A click on the folder's row, where the list shows it.
+    static void clickRow(frmExportFile &picker, const QString &folder)
+    {
+        QTreeWidgetItem *row = nullptr;
+        for (QTreeWidgetItemIterator it(picker.Dirs); *it && !row; ++it)
+            if ((*it)->data(0, frmExportFile::PathRole).toString() == folder)
+                row = *it;
+        ASSERT_TRUE(row) << folder.toStdString();
+        picker.Dirs->scrollToItem(row);
+        QTest::mouseClick(picker.Dirs->viewport(), Qt::LeftButton, {}, picker.Dirs->visualItemRect(row).center());
+    }
     TempHome home;
     ScriptedDialogs dialogs;
 };
@@ -74,6 +97,45 @@ TEST_F(FolderPicker, AnswersTheChosenFolderOrNothing)
         EXPECT_EQ(picker.SelectDir(at("Music")), c.answer);
         EXPECT_EQ(dialogs.prompts().back().text, QStringLiteral("frmExportFile"));
     }
+}
+
+// A folder highlighted in the list is the one Ok takes, not the open folder
+// above it; the line under the list names the folder Ok will take as the
+// highlight moves.
+TEST_F(FolderPicker, OkTakesTheHighlightedFolderAndTheDialogSaysWhich)
+{
+    frmExportFile picker;
+    dialogs.modal([&](QDialog &) {
+        EXPECT_EQ(named(picker), at("Music")) << "the open folder, before any highlight";
+        clickRow(picker, at("Music/Rock"));
+        EXPECT_EQ(picker.Path(), at("Music")) << "a click highlights, it does not open";
+        EXPECT_EQ(named(picker), at("Music/Rock"));
+        QTest::keyClick(picker.Dirs, Qt::Key_Up);
+        EXPECT_EQ(named(picker), at("Music/jazz"));
+        QTest::mouseClick(picker.cmdOk, Qt::LeftButton);
+        return picker.result();
+    });
+    EXPECT_EQ(picker.SelectDir(at("Music")), at("Music/jazz"));
+}
+
+// Add Folder's way in: the suite's dialogs open the picker on the home
+// folder; "incoming" is clicked and Ok pressed, inside the dialog's own loop.
+TEST_F(FolderPicker, AddFolderGetsTheFolderClickedNotItsParent)
+{
+    SuiteDialogs suite;
+    platform::DialogsScope scope(suite);
+    QString shown;
+    testing_support::ModalDriver driver([&](QWidget &window) {
+        auto *picker = qobject_cast<frmExportFile *>(&window);
+        ASSERT_TRUE(picker);
+        clickRow(*picker, at("incoming"));
+        shown = named(*picker);
+        QTest::mouseClick(picker->cmdOk, Qt::LeftButton);
+    });
+    const QString chosen = platform::dialogs().chooseFolder(QString(), home.home());
+    EXPECT_FALSE(driver.gaveUp()) << "nobody answered the picker";
+    EXPECT_EQ(shown, at("incoming"));
+    EXPECT_EQ(chosen, at("incoming"));
 }
 
 TEST_F(FolderPicker, DrivesThenFolders)
