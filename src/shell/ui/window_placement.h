@@ -37,3 +37,12 @@ WindowPlacement CurrentPlacement(const QWidget &window);
 void ApplyPlacement(QWidget &window, const WindowPlacement &placement);
 // Chooses, applies and shows; returns what was chosen.
 PlacementChoice PlaceAndShow(QWidget &window, const QString &program);
+
+// Opens `window` over its owner the first time it shows: centred on the
+// owner's frame and kept on the owner's screen, not where the desktop puts
+// new windows (its top-left corner, often). A window without an owner, or
+// whose owner is not shown, opens where the desktop puts it.
+void OpenOverOwner(QWidget &window);
+// Where a window of size `window` lies centred on `owner`, inside `screen`
+// (pixel geometries of frames): its top-left corner.
+QPoint CentredOver(const QRect &owner, const QSize &window, const QRect &screen);
