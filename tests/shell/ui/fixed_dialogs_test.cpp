@@ -101,7 +101,7 @@ TEST_F(FixedDialogs, TellTheWindowManagerNoMinimiseNorMaximise)
                     return !allowed.isEmpty();
                 },
                 5000));
-            EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+            EXPECT_TRUE(allowed.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << allowed.join(u' ').toStdString();
             for (const char *action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
                                        "_NET_WM_ACTION_RESIZE"})
                 EXPECT_FALSE(allowed.contains(QLatin1String(action))) << action;
