@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QLabel>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "shell/ui/frmExportFile.h"
 #include "shell/ui/suite_dialogs.h"
@@ -118,26 +116,6 @@ TEST_F(FolderPicker, OkTakesTheHighlightedFolderAndTheDialogSaysWhich)
     EXPECT_EQ(picker.SelectDir(at("Music")), at("Music/jazz"));
 }
 
-// Add Folder's way in: the suite's dialogs open the picker on the home
-// folder; "incoming" is clicked and Ok pressed, inside the dialog's own loop.
-TEST_F(FolderPicker, AddFolderGetsTheFolderClickedNotItsParent)
-{
-    SuiteDialogs suite;
-    platform::DialogsScope scope(suite);
-    QString shown;
-    testing_support::ModalDriver driver([&](QWidget &window) {
-        auto *picker = qobject_cast<frmExportFile *>(&window);
-        ASSERT_TRUE(picker);
-        clickRow(*picker, at("incoming"));
-        shown = named(*picker);
-        QTest::mouseClick(picker->cmdOk, Qt::LeftButton);
-    });
-    const QString chosen = platform::dialogs().chooseFolder(QString(), home.home());
-    EXPECT_FALSE(driver.gaveUp()) << "nobody answered the picker";
-    EXPECT_EQ(shown, at("incoming"));
-    EXPECT_EQ(chosen, at("incoming"));
-}
-
 TEST_F(FolderPicker, DrivesThenFolders)
 {
     frmExportFile picker;
@@ -220,33 +198,38 @@ TEST_F(FolderPicker, DeleteRemovesAnEmptyFolderAndStaysOpen)
     EXPECT_EQ(picker.SelectDir(at("Music")), at("Full"));
 }
 
+// The real dialogs run the picker's own loop, answered from inside it: Ok
+// as it opens takes the folder it opened on; Add Folder's way (the home
+// folder, "incoming" clicked, Ok) takes the folder clicked, not its parent.
 TEST_F(FolderPicker, TheSuiteDialogsChooseFoldersWithIt)
 {
     SuiteDialogs suite;
     platform::DialogsScope scope(suite);
-    QString seenTitle;
-    // The real dialogs run the window's own loop: answer from inside it.
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *picker = qobject_cast<frmExportFile *>(QApplication::activeModalWidget())) {
-            answer.stop();
+    const struct {
+        QString title, start, click, chosen, shownTitle;
+    } cases[] = {
+        {QStringLiteral("Add Folder"), at("Music/Rock"), QString(), at("Music/Rock"), QStringLiteral("Add Folder")},
+        {QString(), home.home(), at("incoming"), at("incoming"), QStringLiteral("Select Dir")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QString seenTitle;
+        QString shown;
+        testing_support::ModalDriver driver([&](QWidget &window) {
+            auto *picker = qobject_cast<frmExportFile *>(&window);
+            ASSERT_TRUE(picker);
             seenTitle = picker->windowTitle();
+            if (!c.click.isEmpty())
+                clickRow(*picker, c.click);
+            shown = named(*picker);
             QTest::mouseClick(picker->cmdOk, Qt::LeftButton);
-        }
-    });
-    answer.start();
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-    });
-    giveUp.start(10000);
-    const QString chosen = platform::dialogs().chooseFolder(QStringLiteral("Add Folder"), at("Music/Rock"));
-    EXPECT_TRUE(giveUp.isActive()) << "nobody answered the picker";
-    EXPECT_EQ(chosen, at("Music/Rock"));
-    EXPECT_EQ(seenTitle, QStringLiteral("Add Folder"));
+        });
+        const QString chosen = platform::dialogs().chooseFolder(c.title, c.start);
+        EXPECT_FALSE(driver.gaveUp()) << "nobody answered the picker";
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(shown, c.chosen);
+        EXPECT_EQ(seenTitle, c.shownTitle);
+    }
 }
 
 } // namespace
