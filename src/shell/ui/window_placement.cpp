@@ -18,6 +18,18 @@ QRect pixelRect(const WindowPlacement &p)
     return platform::pixelsFromTwips(p.Left, p.Top, p.Width, p.Height);
 }
 
+// Where a window of size `window` lies centred on `owner`, inside `screen`
+// (pixel geometries of frames): its top-left corner.
+QPoint CentredOver(const QRect &owner, const QSize &window, const QRect &screen)
+{
+    QRect placed(QPoint(0, 0), window);
+    placed.moveCenter(owner.center());
+    // Inside the screen, its top-left corner first when it is the larger.
+    const int left = std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - placed.width()));
+    const int top = std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - placed.height()));
+    return {left, top};
+}
+
 // Places its window over the owner as the window first shows, before the
 // desktop maps it, then goes.
 class OverOwner : public QObject {
@@ -120,16 +132,6 @@ PlacementChoice PlaceAndShow(QWidget &window, const QString &program)
     }
     window.show();
     return choice;
-}
-
-QPoint CentredOver(const QRect &owner, const QSize &window, const QRect &screen)
-{
-    QRect placed(QPoint(0, 0), window);
-    placed.moveCenter(owner.center());
-    // Inside the screen, its top-left corner first when it is the larger.
-    const int left = std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - placed.width()));
-    const int top = std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - placed.height()));
-    return {left, top};
 }
 
 void OpenOverOwner(QWidget &window)

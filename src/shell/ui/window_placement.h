@@ -43,6 +43,3 @@ PlacementChoice PlaceAndShow(QWidget &window, const QString &program);
 // new windows (its top-left corner, often). A window without an owner, or
 // whose owner is not shown, opens where the desktop puts it.
 void OpenOverOwner(QWidget &window);
-// Where a window of size `window` lies centred on `owner`, inside `screen`
-// (pixel geometries of frames): its top-left corner.
-QPoint CentredOver(const QRect &owner, const QSize &window, const QRect &screen);
