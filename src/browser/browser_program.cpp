@@ -1,13 +1,17 @@
 #include "browser/browser_program.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "browser/browser_icon.h"
 #include "browser/browser_settings.h"
+#include "browser/frmbrowser.h"
 #include "browser/frmskin.h"
 #include "browser/skin_files.h"
+#include "db/adoclass.h"
 #include "platform/settings.h"
 #include "shell/app_settings.h"
+#include "shell/catalogue_check.h"
 #include "shell/translation.h"
 #include "shell/ui/frmsplash.h"
 
@@ -27,6 +31,7 @@ void BrowserProgram::Main()
     // The language chosen in Tunedeck, for the splash's texts too.
     SetLanguageFilePath(LanguageFilePathFor(platform::settings::get(prefs::kProgram, prefs::kPreferences,
                                                                     prefs::kLanguage)));
+    checkCatalogue();
     SplashSetup setup;
     setup.programName = kProgram;
     setup.icon = BrowserIcon();
@@ -46,6 +51,21 @@ void BrowserProgram::Main()
     splash_->close();
     splash_.reset();
     skin_->show();
+}
+
+void BrowserProgram::checkCatalogue()
+{
+    // Browser starts whatever it finds, but a catalogue that holds bytes and
+    // is no database at all is told, as the other programs tell it, before
+    // the tree comes up empty; a missing or empty one is a catalogue not made
+    // yet. It is only read: the file stays as it is.
+    ADOclass ado;
+    frmBrowser::SetADOFields(ado);
+    if (QFileInfo(CataloguePath(ado)).size() <= 0)
+        return;
+    const CatalogueCheck check = CheckCatalogue(ado, QString(), kProgram);
+    if (check.status == CatalogueStatus::Corrupted)
+        TellCatalogueProblem(check);
 }
 
 void BrowserProgram::chooseSkin()

@@ -1,5 +1,6 @@
 #pragma once
-// Browser's start-up and end. Main shows the splash, unpacks the chosen skin
+// Browser's start-up and end. Main asks about a catalogue that is no database
+// (and starts all the same), shows the splash, unpacks the chosen skin
 // (Browser's own choice, else the player's; the built-in skin when neither
 // names one or the archive cannot be used), loads the skin window and the
 // catalogue window inside it, closes the splash and shows the window. Browser
@@ -36,6 +37,7 @@ public:
     std::function<void()> endProgram;
 
 private:
+    void checkCatalogue();
     void chooseSkin();
     void showAbout();
 

@@ -173,7 +173,9 @@ void frmSkin::ChangeSkin(QString Name)
     bool builtIn = false;
     if (!Name.isEmpty()) {
         UnpackedSkin unpacked = UnpackSkin(Name);
-        if (unpacked.outcome == UnpackedSkin::Refused) {
+        // An archive that is not there, is no ZIP archive or holds more than a
+        // skin may is one fault: one message, and the skin in use stays.
+        if (unpacked.outcome != UnpackedSkin::Unpacked) {
             platform::MsgBox(text("Skin", "BadArchive", "This skin archive cannot be used."),
                              platform::vbOKOnly | platform::vbExclamation);
             return;
@@ -192,7 +194,7 @@ void frmSkin::ChangeSkin(QString Name)
         frame = QImage(QStringLiteral(":/skin/mb.bmp"));
         pledit = QImage(QStringLiteral(":/skin/pledit.bmp"));
     } else {
-        const QString folder = staged ? staged->path() : QString();
+        const QString folder = staged->path();
         frame = skinPicture(folder, kFrameBitmap, QImage());
         if (frame.isNull()) {
             platform::MsgBox(text("Skin", "NoBrowserImages", "This skin has no Browser's images."), platform::vbOKOnly);

@@ -15,18 +15,16 @@ NodeWalk WalkNodePath(const KeyedTreeModel &tree, const QString &text)
     NodeWalk walk;
     const TreeNode *previous = nullptr;
     for (const QString &part : parts) {
+        // Only the first part can name a top node: a later "MP3" is a
+        // folder of that name under its parent, not the root.
+        const std::vector<TreeNode *> &candidates = previous ? previous->children : tree.topNodes();
         const TreeNode *match = nullptr;
-        auto consider = [&](const std::vector<TreeNode *> &nodes) {
-            for (const TreeNode *n : nodes) {
-                if ((n->text == part || n->key == part) && (!match || n->index < match->index)) {
-                    match = n;
-                    break; // siblings are in node order
-                }
+        for (const TreeNode *n : candidates) {
+            if (n->text == part || n->key == part) {
+                match = n;
+                break; // siblings are in node order
             }
-        };
-        consider(tree.topNodes());
-        if (previous)
-            consider(previous->children);
+        }
         if (!match)
             break;
         walk.keys.append(match->key);

@@ -27,8 +27,8 @@ const platform::TreeNode *CompleteNodePath(const platform::KeyedTreeModel &tree,
 
 // Walks a typed path down the tree: each part (between "\"; a last empty part
 // dropped) matches the first node, in node order, whose text or key it is
-// exactly and whose parent is the node of the part before (a node without a
-// parent matches any part). The walk stops at the first part without a node.
+// exactly and whose parent is the node of the part before (the first part:
+// a node without a parent). The walk stops at the first part without a node.
 NodeWalk WalkNodePath(const platform::KeyedTreeModel &tree, const QString &text);
 
 class AddressBar : public QObject {

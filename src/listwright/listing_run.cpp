@@ -1,6 +1,5 @@
 #include "listwright/listing_run.h"
 
-#include <QUrl>
 #include <memory>
 
 #include "db/adoclass.h"
@@ -14,8 +13,8 @@
 #include "listwright/text_list.h"
 #include "listwright/write_listing.h"
 #include "platform/dialogs.h"
-#include "platform/shell.h"
 #include "shell/app_settings.h"
+#include "shell/catalogue_check.h"
 #include "shell/maker.h"
 #include "shell/paths.h"
 
@@ -89,13 +88,7 @@ bool ListingRun::copyToBriefcase(const QString &folder, const QStringList &files
 int ListingRun::readFailed()
 {
     if (ADO.Reason == u"Not ValidDataBase" && !ADO.SQLSucceded) {
-        const int answer = platform::MsgBox(
-            QStringLiteral("You're database is corrupted. Download the last version\n"
-                           "of 'To Upgrade.mdb' and run the 'Upgrade'. Would you like to go to\n"
-                           "the download page now?"),
-            platform::vbYesNo | platform::vbQuestion, QStringLiteral("Corrupted file"));
-        if (answer == platform::vbYes)
-            platform::shell().openUrl(QUrl(DownloadPage()));
+        OfferCatalogueDownload(DownloadPage(), platform::vbQuestion);
         return ExitFailed;
     }
     return fail(QStringLiteral("The list could not be retrieved from the database.\n\n") + ADO.Reason);

@@ -104,15 +104,20 @@ void TellCatalogueProblem(const CatalogueCheck &check)
         platform::MsgBox(kNewerVersionNeeded, platform::vbOKOnly);
         return;
     case CatalogueStatus::Corrupted:
-        if (platform::MsgBox(QStringLiteral("You're database is corrupted. Download the last version\n"
-                                            "of 'To Upgrade.mdb' and run the 'Upgrade'. Would you like to go to\n"
-                                            "the download page now?"),
-                             platform::vbYesNo, QStringLiteral("Corrupted file"))
-            == platform::vbYes)
-            platform::shell().openUrl(QUrl(CatalogueDownloadPage()));
+        OfferCatalogueDownload(CatalogueDownloadPage());
         return;
     case CatalogueStatus::Unavailable:
         platform::MsgBox(check.reason, platform::vbOKOnly | platform::vbCritical);
         return;
     }
+}
+
+void OfferCatalogueDownload(const QString &downloadPage, int icon)
+{
+    if (platform::MsgBox(QStringLiteral("You're database is corrupted. Download the last version\n"
+                                        "of 'To Upgrade.mdb' and run the 'Upgrade'. Would you like to go to\n"
+                                        "the download page now?"),
+                         platform::vbYesNo | icon, QStringLiteral("Corrupted file"))
+        == platform::vbYes)
+        platform::shell().openUrl(QUrl(downloadPage));
 }

@@ -29,5 +29,9 @@ CatalogueCheck CheckCatalogue(ADOclass &ado, const QString &minimumVersion, cons
 // needed; or it is damaged, with the offer of the download page; or the
 // reason it cannot be opened.
 void TellCatalogueProblem(const CatalogueCheck &check);
+// The question a damaged catalogue gets, titled "Corrupted file": a sound one
+// comes from the download page and the upgrade; Yes opens `downloadPage`.
+// `icon` is a message-box icon style (none by default).
+void OfferCatalogueDownload(const QString &downloadPage, int icon = 0);
 // The page that offers a sound catalogue and the upgrade.
 QString CatalogueDownloadPage();

@@ -3,10 +3,12 @@
 // cell, group listings ending in a blank row, playlists), playing a
 // double-clicked row, the read-only catalogue, and the keys and mouse on the
 // skinned scroll bars; a listing past 32,767 rows; and a start without a
-// catalogue.
+// catalogue or with one that is no database.
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QKeyEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <algorithm>
 #include <optional>
@@ -417,6 +419,53 @@ TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
         if (c.bytes)
             EXPECT_EQ(QFileInfo(catalogue).size(), 0) << c.name;
         program.reset();
+    }
+}
+
+// A catalogue file of random bytes gets the question the other programs ask
+// of it; Browser starts all the same with the bare tree, and the file stays
+// byte for byte as it was, with nothing written beside it.
+TEST_F(NoCatalogue, AFileThatIsNoDatabaseIsAskedAboutAndLeftAsItIs)
+{
+    QByteArray garbage(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(26);
+    for (char &byte : garbage)
+        byte = char(random.bounded(256));
+    for (const int answer : {platform::vbNo, platform::vbYes}) {
+        SCOPED_TRACE(answer);
+        {
+            QFile f(catalogue);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(garbage) == garbage.size());
+        }
+        const QStringList beside = QDir(QFileInfo(catalogue).path()).entryList(QDir::Files, QDir::Name);
+        const size_t asked = dialogs.prompts().size();
+        const size_t opened = shell.calls().size();
+        dialogs.answer(answer);
+        start();
+        ASSERT_EQ(dialogs.prompts().size(), asked + 1) << dialogs.messages().join(u'|').toStdString();
+        const testing_support::Prompt &question = dialogs.prompts().back();
+        EXPECT_EQ(question.title, QStringLiteral("Corrupted file"));
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("You're database is corrupted.")))
+            << question.text.toStdString();
+        EXPECT_EQ(question.style & 7, platform::vbYesNo);
+        ASSERT_EQ(shell.calls().size(), opened + (answer == platform::vbYes ? 1 : 0));
+        if (answer == platform::vbYes) {
+            EXPECT_EQ(shell.calls().back().url,
+                      QUrl(QStringLiteral("https://tunekit.example.org/Tunedeck/downloads.asp")));
+        }
+        EXPECT_TRUE(skin().isVisible());
+        EXPECT_EQ(ended, 0);
+        const platform::KeyedTreeModel &tree = skin().CatalogueWindow()->TV().nodes();
+        EXPECT_EQ(tree.count(), 13) << "the root, the groups and the first-letter nodes";
+        // A skin change loads the window again and asks nothing more.
+        skin().ChangeSkin(QString());
+        EXPECT_EQ(dialogs.prompts().size(), asked + 1) << dialogs.messages().join(u'|').toStdString();
+        program.reset();
+        ado::closeIdleDatabases();
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == garbage) << "the catalogue was changed";
+        EXPECT_EQ(QDir(QFileInfo(catalogue).path()).entryList(QDir::Files, QDir::Name), beside);
     }
 }
 

@@ -181,6 +181,7 @@ TEST_F(Skins, SwitchingSkins)
     makeSkin(noPledit);
     std::vector<testing_support::ZipMember> huge{{QStringLiteral("mb.bmp"), QByteArray(int(platform::kMaxMemberBytes) + 1, 0)}};
     makeArchive(QStringLiteral("huge-member.wsz"), huge);
+    home.write(QStringLiteral("home/.local/share/tunekit/player/Skins/garbage.wsz"), QByteArray(100, 'g'));
     TestSkin players = SkinNamed(QStringLiteral("Players.wsz"));
     players.pleditText = QByteArray("[Text]\r\nNormal=#00FFFF\r\n");
     makeSkin(players);
@@ -200,9 +201,11 @@ TEST_F(Skins, SwitchingSkins)
          "Courier"},
         {"huge-member.wsz", "", {QStringLiteral("This skin archive cannot be used.")}, false, "Good.wsz",
          QColor(255, 0, 0), "Courier"},
-        {"Missing.wsz", "", {QStringLiteral("This skin has no Browser's images."),
-                             QStringLiteral("This skin has no PlayList's images.")}, false, "Good.wsz", QColor(255, 0, 0),
-         "Courier"},
+        // An archive that cannot be read, or is no longer there: one message, the skin in use stays.
+        {"garbage.wsz", "", {QStringLiteral("This skin archive cannot be used.")}, false, "Good.wsz",
+         QColor(255, 0, 0), "Courier"},
+        {"Missing.wsz", "", {QStringLiteral("This skin archive cannot be used.")}, false, "Good.wsz",
+         QColor(255, 0, 0), "Courier"},
         {"NoPledit.wsz", "", {QStringLiteral("This skin has no PlayList's images.")}, true, "NoPledit.wsz",
          QColor(255, 0, 0), "Courier"},
         {"Good.wsz", "", {}, true, "Good.wsz", QColor(255, 0, 0), "Courier"}, // the skin in use, again

@@ -68,6 +68,38 @@ TEST_F(AddressBarTest, EnterOpensTheNodeOfACompletePathAndOnlyExpandsAPartialOne
     EXPECT_EQ(LV.rows().count(), 2);
 }
 
+// Folders called like the root ("MP3", its key "MP3s") are nodes under
+// "By Path" as any other: only a path's first part names the root.
+TEST_F(AddressBarTest, EnterOpensAFolderNamedLikeTheRoot)
+{
+    {
+        ado::Connection c;
+        c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+        ASSERT_FALSE(c.Open());
+        for (const char *path : {"/music/MP3/One.mp3", "/music/MP3s/Two.mp3"})
+            ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Path, Lyrics) VALUES (?, ?, '')"),
+                                   {QStringLiteral("Song"), QString::fromLatin1(path)}));
+    }
+    ASSERT_TRUE(browsing->tree.LoadTreeView());
+    const struct {
+        QString typed, key, file;
+    } cases[] = {
+        {"MP3\\By Path\\MP3", "¿/music/MP3/", "/music/MP3/One.mp3"},
+        {"MP3\\By Path\\MP3\\", "¿/music/MP3/", "/music/MP3/One.mp3"},
+        {"MP3s\\ByPath\\MP3s", "¿/music/MP3s/", "/music/MP3s/Two.mp3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        WEPath.setText(c.typed);
+        key(Qt::Key_Return);
+        EXPECT_EQ(TV.selectedKey(), c.key);
+        EXPECT_EQ(rowKeys(), QStringList{u'/' + c.file});
+    }
+    const NodeWalk walk = WalkNodePath(TV.nodes(), QStringLiteral("MP3\\MP3"));
+    EXPECT_EQ(walk.keys, QStringList{QStringLiteral("MP3s")});
+    EXPECT_FALSE(walk.complete);
+}
+
 TEST_F(AddressBarTest, TypingCompletesToTheFirstPathAndSelectsTheCompletion)
 {
     const struct {

@@ -1,14 +1,17 @@
 // The catalogue window's own player and tag editor over its list: a double
 // click on a listed song plays it, and the tag editor's write shows in the
-// song's row.
+// song's row; the song controls and the lyrics open over the window.
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 
 #include "catalogue/catalogue_tag_editor.h"
 #include "player_fixture.h"
+#include "shell/ui/frmControls.h"
 #include "tags/mp3info.h"
 #include "tags/ui/frmEditTag.h"
+#include "tags/ui/frmLyrics.h"
 
 using PlayerWindow = player_fixture::PlayerFixture;
 
@@ -44,5 +47,35 @@ TEST_F(PlayerWindow, TheTagEditorsWriteShowsInTheSelectedRowOfItsFile)
     EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(ReadMP3Info(file, true).V2.Title, QStringLiteral("New"));
     EXPECT_EQ(lv.rows().cell(0, QStringLiteral("Title")), QStringLiteral("New"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+}
+
+// The song controls and the lyrics window open over the catalogue window, on
+// its screen, wherever that window stands, not in the screen's corner.
+TEST_F(PlayerWindow, SongControlsAndLyricsOpenOverTheCatalogueWindow)
+{
+    const QString withWords = song(QStringLiteral("w.mp3"), QStringLiteral("A"), QStringLiteral("W"),
+                                   QStringLiteral("[00:02]sing"));
+    fake.setPaths({withWords});
+    fake.current = 0;
+    fake.playState = platform::player::PlayState::Playing;
+    const QRect screen = window->screen()->availableGeometry();
+    window->resize(std::min(640, screen.width() - 100), std::min(440, screen.height() - 100));
+    window->move(screen.right() - window->width() - 40, screen.bottom() - window->height() - 40);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const auto over = [&](QWidget *opened) {
+        ASSERT_TRUE(opened);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened));
+        const QRect owner = window->frameGeometry();
+        const QRect frame = opened->frameGeometry();
+        EXPECT_TRUE(owner.contains(frame.center())) << opened->objectName().toStdString();
+        EXPECT_LE((frame.center() - owner.center()).manhattanLength(), 60) << opened->objectName().toStdString();
+        EXPECT_TRUE(screen.contains(frame.topLeft())) << opened->objectName().toStdString();
+    };
+    ASSERT_TRUE(window->Commands().run(QStringLiteral("submnuSongControls")));
+    over(player->Controls());
+    ASSERT_TRUE(window->Commands().run(QStringLiteral("submnuShowLyricsCurrentSong")));
+    over(LoadedLyricsWindow());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }

@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include "platform/appfolder.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"
 #include "platform/ui/qt_dialogs.h"
+#include "support/modal_driver.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
@@ -81,9 +90,124 @@ TEST(Dialogs, ModalWindowsAreDrivenByTheScript)
 
 TEST(Dialogs, QtFilterListFromCommonDialogFilter)
 {
-    EXPECT_EQ(qtFilters(QStringLiteral("MP3 files|*.mp3;*.m3u|All files|*.*")),
-              (QStringList{QStringLiteral("MP3 files (*.mp3 *.m3u)"), QStringLiteral("All files (*.*)")}));
-    EXPECT_TRUE(qtFilters(QString()).isEmpty());
+    const struct {
+        const char *filter;
+        QStringList shown;
+    } cases[] = {
+        {"MP3 files|*.mp3;*.m3u|All files|*.*", {"MP3 files (*.mp3 *.m3u)", "All files (*.*)"}},
+        // A description that shows its pattern keeps it once.
+        {"MP3 Files (*.mp3)|*.mp3", {"MP3 Files (*.mp3)"}},
+        {"Report (*.xkp)|*.xkp|All Files (*.*)|*.*", {"Report (*.xkp)", "All Files (*.*)"}},
+        // The patterns shown are the ones the filter uses.
+        {"MP3 Files (*.mp3)|*.mp3;*.m3u", {"MP3 Files (*.mp3 *.m3u)"}},
+        // Words in brackets are no patterns.
+        {"Playlists (M3U)|*.m3u", {"Playlists (M3U) (*.m3u)"}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(qtFilters(QString::fromLatin1(c.filter)), c.shown) << c.filter;
+}
+
+// What the open dialog's list of file types shows.
+TEST(Dialogs, TheFileDialogShowsEachPatternOnce)
+{
+    QtDialogs real;
+    QStringList shown;
+    testing_support::ModalDriver driver([&](QWidget &window) {
+        if (auto *types = window.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+        window.close();
+    });
+    FileRequest request;
+    request.title = QStringLiteral("Add File");
+    request.filter = QStringLiteral("MP3 Files (*.mp3)|*.mp3|All Files|*.*");
+    request.initialDir = QDir::tempPath();
+    EXPECT_TRUE(real.openFiles(request).isEmpty());
+    EXPECT_FALSE(driver.gaveUp());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("MP3 Files (*.mp3)"), QStringLiteral("All Files (*.*)")}));
+}
+
+namespace {
+
+// The real message box shows `prompt` under `title`; `look` sees it on
+// screen, then its Ok button is clicked where the screen shows it.
+int showBox(const QString &prompt, const QString &title, const std::function<void(QDialog &, QPushButton &)> &look)
+{
+    QtDialogs real;
+    testing_support::ModalDriver driver([&](QWidget &window) {
+        auto *box = qobject_cast<QDialog *>(&window);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        auto *buttons = box->findChild<QDialogButtonBox *>();
+        QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        ASSERT_TRUE(ok);
+        look(*box, *ok);
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {}, ok->mapTo(box, ok->rect().center()));
+    });
+    const int answer = real.messageBox(prompt, vbOKOnly | vbExclamation, title);
+    EXPECT_FALSE(driver.gaveUp()) << "the box was not answered";
+    return answer;
+}
+
+std::string text(const QRect &r)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()).toStdString();
+}
+
+QFont boldTitleFont()
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+// The window manager writes the title in a bold font beside its buttons: the
+// box leaves room for both, however short its text.
+TEST(Dialogs, AMessageBoxIsAsWideAsItsTitle)
+{
+    const QFontMetrics fm(boldTitleFont());
+    const QString titles[] = {
+        QStringLiteral("Tunedeck"),
+        QStringLiteral("Tunedeck - the files could not be added to the catalogue"),
+        QStringLiteral("Shuttlebox: moving the MP3 files from the source to the target folder"),
+    };
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        const int answer = showBox(QStringLiteral("Done."), title, [&](QDialog &box, QPushButton &) {
+            const QRect screen = box.screen()->availableGeometry();
+            const int needed = std::min(fm.horizontalAdvance(title) + 3 * fm.height(), screen.width());
+            EXPECT_GE(box.width(), needed);
+            EXPECT_LE(box.frameGeometry().width(), screen.width());
+        });
+        EXPECT_EQ(answer, vbOK);
+    }
+}
+
+// A list of many files scrolls inside a box that fits the screen, and its Ok
+// button lies on the screen where the mouse can reach it.
+TEST(Dialogs, AMessageBoxListingManyFilesFitsTheScreen)
+{
+    QStringList lines{QStringLiteral("These files could not be added:")};
+    for (int i = 1; i <= 500; ++i)
+        lines << QStringLiteral("/home/user/Music/Artist %1/Album/%1 - A song with a long name.mp3").arg(i);
+    const int answer = showBox(lines.join(u'\n'), QStringLiteral("Tunedeck"), [&](QDialog &box, QPushButton &ok) {
+        const QRect screen = box.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(box.frameGeometry()))
+            << "box " << text(box.frameGeometry()) << " screen " << text(screen);
+        const QRect okOnScreen(ok.mapToGlobal(QPoint(0, 0)), ok.size());
+        EXPECT_TRUE(screen.contains(okOnScreen)) << "Ok at " << text(okOnScreen);
+        EXPECT_EQ(QApplication::widgetAt(okOnScreen.center()), &ok);
+        // Every line can be scrolled to.
+        auto *area = box.findChild<QScrollArea *>();
+        ASSERT_TRUE(area);
+        EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+        EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(), area->widget()->height());
+        EXPECT_GT(area->widget()->height(), screen.height());
+    });
+    EXPECT_EQ(answer, vbOK);
 }
 
 TEST(AppFolder, FollowsTunekitHome)

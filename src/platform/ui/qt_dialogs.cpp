@@ -5,8 +5,10 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include "platform/ui/message_window.h"
 
 namespace platform {
 namespace {
@@ -25,53 +27,55 @@ QWidget *owner()
 
 QStringList qtFilters(const QString &filter)
 {
+    // A description that shows patterns of its own ("MP3 Files (*.mp3)") has
+    // them replaced by the filter's, so they show once and are the ones used.
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*[*.][^()]*\\)\\s*$"));
     QStringList out;
     const QStringList parts = filter.split(u'|');
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        out << parts[i] + QStringLiteral(" (") + patterns.simplified() + u')';
+        QString description = parts[i];
+        description.remove(shownPatterns);
+        out << description + QStringLiteral(" (") + patterns.simplified() + u')';
     }
     return out;
 }
 
 int QtDialogs::messageBox(const QString &prompt, int style, const QString &title)
 {
-    QMessageBox box(owner());
-    box.setWindowTitle(titleOr(title));
-    box.setText(prompt);
-    box.setTextFormat(Qt::PlainText);
+    using Button = QDialogButtonBox::StandardButton;
+    MessageWindow::Icon icon = MessageWindow::Icon::None;
     switch (style & 0x70) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
+    case vbCritical: icon = MessageWindow::Icon::Critical; break;
+    case vbQuestion: icon = MessageWindow::Icon::Question; break;
+    case vbExclamation: icon = MessageWindow::Icon::Warning; break;
+    case vbInformation: icon = MessageWindow::Icon::Information; break;
     default: break;
     }
-    struct Button { QMessageBox::StandardButton qt; MsgAnswer answer; };
-    static const std::vector<std::vector<Button>> sets = {
-        {{QMessageBox::Ok, vbOK}},
-        {{QMessageBox::Ok, vbOK}, {QMessageBox::Cancel, vbCancel}},
-        {{QMessageBox::Abort, vbAbort}, {QMessageBox::Retry, vbRetry}, {QMessageBox::Ignore, vbIgnore}},
-        {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}, {QMessageBox::Cancel, vbCancel}},
-        {{QMessageBox::Yes, vbYes}, {QMessageBox::No, vbNo}},
-        {{QMessageBox::Retry, vbRetry}, {QMessageBox::Cancel, vbCancel}},
+    struct Choice { Button qt; MsgAnswer answer; };
+    static const std::vector<std::vector<Choice>> sets = {
+        {{QDialogButtonBox::Ok, vbOK}},
+        {{QDialogButtonBox::Ok, vbOK}, {QDialogButtonBox::Cancel, vbCancel}},
+        {{QDialogButtonBox::Abort, vbAbort}, {QDialogButtonBox::Retry, vbRetry}, {QDialogButtonBox::Ignore, vbIgnore}},
+        {{QDialogButtonBox::Yes, vbYes}, {QDialogButtonBox::No, vbNo}, {QDialogButtonBox::Cancel, vbCancel}},
+        {{QDialogButtonBox::Yes, vbYes}, {QDialogButtonBox::No, vbNo}},
+        {{QDialogButtonBox::Retry, vbRetry}, {QDialogButtonBox::Cancel, vbCancel}},
     };
     const auto &set = sets[(style & 7) < 6 ? (style & 7) : 0];
-    QMessageBox::StandardButtons buttons;
-    for (const Button &b : set)
+    QDialogButtonBox::StandardButtons buttons;
+    for (const Choice &b : set)
         buttons |= b.qt;
-    box.setStandardButtons(buttons);
     const size_t which = static_cast<size_t>((style >> 8) & 3);
-    box.setDefaultButton(set[which < set.size() ? which : 0].qt);
+    MessageWindow box(titleOr(title), prompt, icon, buttons, set[which < set.size() ? which : 0].qt, owner());
     QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    const int chosen = box.exec();
+    box.exec();
     QGuiApplication::restoreOverrideCursor();
-    for (const Button &b : set)
-        if (b.qt == chosen)
+    for (const Choice &b : set)
+        if (b.qt == box.clicked())
             return b.answer;
     // Closed with Escape or the title bar: the cancel button when there is one.
-    for (const Button &b : set)
+    for (const Choice &b : set)
         if (b.answer == vbCancel || b.answer == vbNo)
             return b.answer;
     return set.front().answer;

@@ -9,6 +9,7 @@
 #include "shell/playing_time.h"
 #include "shell/translation.h"
 #include "shell/ui/media_icons.h"
+#include "shell/ui/window_placement.h"
 #include "shell/winamp.h"
 
 namespace {
@@ -36,6 +37,7 @@ frmControls::frmControls(PlayingTimeSource &time, QWidget *parent) : QWidget(par
     setObjectName(QStringLiteral("frmControls"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Song's controls"));
+    OpenOverOwner(*this);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(4);

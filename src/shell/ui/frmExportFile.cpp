@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -14,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/drives.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 #include "shell/translation.h"
 #include "shell/ui/folder_images.h"
 
@@ -50,7 +52,7 @@ bool IsFolderName(const QString &name)
 frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmExportFile"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     Drives = new QComboBox(this);
     Dirs = new QTreeWidget(this);
     Dirs->setObjectName(QStringLiteral("Dirs"));
@@ -60,6 +62,11 @@ frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
     Dirs->setIndentation(12);
     // Every level is always open: no expand buttons.
     Dirs->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; border-image: none; }"));
+    lblChosen = new QLabel(this);
+    lblChosen->setObjectName(QStringLiteral("lblChosen"));
+    lblChosen->setTextFormat(Qt::PlainText);
+    lblChosen->setMinimumWidth(1); // a long path is elided, never widens the dialog
+    lblChosen->installEventFilter(this);
     cmdCreate = new QPushButton(this);
     cmdDelete = new QPushButton(this);
     cmdOk = new QPushButton(this);
@@ -71,6 +78,7 @@ frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
     auto *lists = new QVBoxLayout;
     lists->addWidget(Drives);
     lists->addWidget(Dirs, 1);
+    lists->addWidget(lblChosen);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(cmdCreate);
     buttons->addWidget(cmdDelete);
@@ -88,6 +96,7 @@ frmExportFile::frmExportFile(QWidget *parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmExportFile::cmdCancel_Click);
     connect(Drives, &QComboBox::activated, this, &frmExportFile::Drives_Change);
     connect(Dirs, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { openItem(item); });
+    connect(Dirs, &QTreeWidget::currentItemChanged, this, &frmExportFile::showChosen);
 
     if (parent)
         setWindowIcon(parent->window()->windowIcon());
@@ -190,6 +199,28 @@ void frmExportFile::refreshDirs()
     Dirs->setCurrentItem(current);
     if (current)
         Dirs->scrollToItem(current);
+    showChosen();
+}
+
+QString frmExportFile::ChosenFolder() const
+{
+    const QTreeWidgetItem *highlighted = Dirs->currentItem();
+    const QString folder = highlighted ? highlighted->data(0, PathRole).toString() : QString();
+    return folder.isEmpty() ? path_ : folder;
+}
+
+bool frmExportFile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblChosen && event->type() == QEvent::Resize)
+        showChosen();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmExportFile::showChosen()
+{
+    const QString folder = ChosenFolder();
+    lblChosen->setText(lblChosen->fontMetrics().elidedText(folder, Qt::ElideMiddle, lblChosen->width()));
+    lblChosen->setToolTip(folder);
 }
 
 void frmExportFile::openItem(QTreeWidgetItem *item)
@@ -241,7 +272,9 @@ void frmExportFile::cmdDelete_Click()
 
 void frmExportFile::cmdOk_Click()
 {
-    result_ = path_;
+    // The folder highlighted is the one the user means, not its parent that
+    // happens to be open: Add Folder would catalogue the whole parent.
+    result_ = ChosenFolder();
     accept();
 }
 

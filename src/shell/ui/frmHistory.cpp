@@ -14,6 +14,7 @@
 
 #include "platform/textcodec.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
 
@@ -205,7 +206,7 @@ frmHistory::frmHistory(QWidget *parent) : frmHistory(ReadHistoryFile(AppFolder()
 frmHistory::frmHistory(const QList<HistoryEntry> &entries, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmHistory"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     if (parent)
         setWindowIcon(parent->window()->windowIcon());
     const ImageList pictures = HistoryPictures();

@@ -10,11 +10,12 @@
 #include "platform/ado/textrules.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 
 frmLists::frmLists(ADOclass &ado, QWidget *parent) : QDialog(parent), ado_(ado)
 {
     setObjectName(QStringLiteral("frmLists"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     setWindowTitle(QStringLiteral("Winamp's PlayLists"));
     LV = new QTreeWidget(this);
     LV->setObjectName(QStringLiteral("LV"));

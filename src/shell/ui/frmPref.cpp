@@ -19,6 +19,7 @@
 #include "platform/drives.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 #include "shell/translation.h"
 #include "shell/ui/folder_images.h"
 
@@ -73,7 +74,7 @@ frmPref::~frmPref()
 
 void frmPref::buildControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     setWindowTitle(QStringLiteral("Preferences"));
 
     frmAutomatic = new QGroupBox(QStringLiteral("Automatic"), this);

@@ -11,6 +11,7 @@
 
 #include "platform/textcodec.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
@@ -33,7 +34,7 @@ frmTip::frmTip(QWidget *parent) : frmTip(QRandomGenerator(quint32(QRandomGenerat
 frmTip::frmTip(QRandomGenerator random, QWidget *parent) : QDialog(parent), random_(random)
 {
     setObjectName(QStringLiteral("frmTip"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     setWindowTitle(QStringLiteral("Tip of the Day"));
 
     auto *panel = new QFrame(this);
@@ -73,7 +74,7 @@ frmTip::frmTip(QRandomGenerator random, QWidget *parent) : QDialog(parent), rand
     auto *top = new QVBoxLayout(this);
     top->addLayout(row, 1);
     top->addWidget(chkLoadTipsAtStartup);
-    resize(platform::pixelsFromTwips(5415), platform::pixelsFromTwips(3285));
+    setFixedSize(platform::pixelsFromTwips(5415), platform::pixelsFromTwips(3285));
 
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdNextTip, &QPushButton::clicked, this, &frmTip::cmdNextTip_Click);

@@ -11,6 +11,7 @@
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
+#include "platform/ui/fixed_dialog.h"
 #include "platform/version_list.h"
 #include "shell/paths.h"
 #include "shell/sysinfo.h"
@@ -81,7 +82,7 @@ frmVersionInfo::~frmVersionInfo()
 
 void frmVersionInfo::buildControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::MakeFixedDialog(*this);
     Status = new QLabel(this);
     Status->setObjectName(QStringLiteral("Status"));
     Status->setAlignment(Qt::AlignCenter);

@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/twips.h"
 
@@ -15,6 +17,48 @@ QRect pixelRect(const WindowPlacement &p)
 {
     return platform::pixelsFromTwips(p.Left, p.Top, p.Width, p.Height);
 }
+
+// Where a window of size `window` lies centred on `owner`, inside `screen`
+// (pixel geometries of frames): its top-left corner.
+QPoint CentredOver(const QRect &owner, const QSize &window, const QRect &screen)
+{
+    QRect placed(QPoint(0, 0), window);
+    placed.moveCenter(owner.center());
+    // Inside the screen, its top-left corner first when it is the larger.
+    const int left = std::max(screen.left(), std::min(placed.left(), screen.right() + 1 - placed.width()));
+    const int top = std::max(screen.top(), std::min(placed.top(), screen.bottom() + 1 - placed.height()));
+    return {left, top};
+}
+
+// Places its window over the owner as the window first shows, before the
+// desktop maps it, then goes.
+class OverOwner : public QObject {
+public:
+    explicit OverOwner(QWidget &window) : QObject(&window) { window.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !static_cast<QShowEvent *>(event)->spontaneous()) {
+            auto *window = static_cast<QWidget *>(watched);
+            placeOverOwner(*window);
+            window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static void placeOverOwner(QWidget &window)
+    {
+        const QWidget *owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+        if (!owner || !owner->isVisible())
+            return;
+        const QScreen *screen = owner->screen();
+        const QRect area = screen ? screen->availableGeometry() : owner->frameGeometry();
+        window.move(CentredOver(owner->frameGeometry(), window.frameGeometry().size(), area));
+    }
+};
 
 } // namespace
 
@@ -88,4 +132,9 @@ PlacementChoice PlaceAndShow(QWidget &window, const QString &program)
     }
     window.show();
     return choice;
+}
+
+void OpenOverOwner(QWidget &window)
+{
+    new OverOwner(window);
 }

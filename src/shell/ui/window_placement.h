@@ -37,3 +37,9 @@ WindowPlacement CurrentPlacement(const QWidget &window);
 void ApplyPlacement(QWidget &window, const WindowPlacement &placement);
 // Chooses, applies and shows; returns what was chosen.
 PlacementChoice PlaceAndShow(QWidget &window, const QString &program);
+
+// Opens `window` over its owner the first time it shows: centred on the
+// owner's frame and kept on the owner's screen, not where the desktop puts
+// new windows (its top-left corner, often). A window without an owner, or
+// whose owner is not shown, opens where the desktop puts it.
+void OpenOverOwner(QWidget &window);

@@ -12,6 +12,7 @@
 #include "shell/playing_time.h"
 #include "shell/translation.h"
 #include "shell/ui/media_icons.h"
+#include "shell/ui/window_placement.h"
 #include "shell/winamp.h"
 #include "tags/mp3info.h"
 #include "tags/ui/lyrics_box.h"
@@ -47,6 +48,7 @@ frmLyrics::frmLyrics(PlayingTimeSource &time, const TagWriting &writing, QWidget
 {
     setObjectName(QStringLiteral("frmLyrics"));
     setAttribute(Qt::WA_DeleteOnClose);
+    OpenOverOwner(*this);
 
     const auto button = [this](const char *name) {
         auto *b = new QPushButton(this);

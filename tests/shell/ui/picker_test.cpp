@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "shell/ui/frmExportFile.h"
 #include "shell/ui/suite_dialogs.h"
 #include "support/event_wait.h"
+#include "support/modal_driver.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
@@ -33,10 +33,31 @@ class FolderPicker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *f : {"Music/Rock", "Music/jazz", "Empty", "Full/Inner"})
+        for (const char *f : {"Music/Rock", "Music/jazz", "Empty", "Full/Inner", "incoming"})
             QDir().mkpath(home.home() + u'/' + QString::fromLatin1(f));
     }
     QString at(const char *relative) const { return home.home() + u'/' + QString::fromLatin1(relative); }
+    // The folder the line under the list names (a long one is shortened in
+    // its middle, its own name kept in view; the whole is its tooltip).
+    static QString named(const frmExportFile &picker)
+    {
+        const QString whole = picker.lblChosen->toolTip();
+        const QString shown = picker.lblChosen->text();
+        const QChar ellipsis(0x2026);
+        const bool fits = shown == whole || (shown.contains(ellipsis) && whole.endsWith(shown.section(ellipsis, -1)));
+        return fits ? whole : QStringLiteral("<shows \"%1\">").arg(shown);
+    }
+    // A click on the folder's row, where the list shows it.
+    static void clickRow(frmExportFile &picker, const QString &folder)
+    {
+        QTreeWidgetItem *row = nullptr;
+        for (QTreeWidgetItemIterator it(picker.Dirs); *it && !row; ++it)
+            if ((*it)->data(0, frmExportFile::PathRole).toString() == folder)
+                row = *it;
+        ASSERT_TRUE(row) << folder.toStdString();
+        picker.Dirs->scrollToItem(row);
+        QTest::mouseClick(picker.Dirs->viewport(), Qt::LeftButton, {}, picker.Dirs->visualItemRect(row).center());
+    }
     TempHome home;
     ScriptedDialogs dialogs;
 };
@@ -74,6 +95,25 @@ TEST_F(FolderPicker, AnswersTheChosenFolderOrNothing)
         EXPECT_EQ(picker.SelectDir(at("Music")), c.answer);
         EXPECT_EQ(dialogs.prompts().back().text, QStringLiteral("frmExportFile"));
     }
+}
+
+// A folder highlighted in the list is the one Ok takes, not the open folder
+// above it; the line under the list names the folder Ok will take as the
+// highlight moves.
+TEST_F(FolderPicker, OkTakesTheHighlightedFolderAndTheDialogSaysWhich)
+{
+    frmExportFile picker;
+    dialogs.modal([&](QDialog &) {
+        EXPECT_EQ(named(picker), at("Music")) << "the open folder, before any highlight";
+        clickRow(picker, at("Music/Rock"));
+        EXPECT_EQ(picker.Path(), at("Music")) << "a click highlights, it does not open";
+        EXPECT_EQ(named(picker), at("Music/Rock"));
+        QTest::keyClick(picker.Dirs, Qt::Key_Up);
+        EXPECT_EQ(named(picker), at("Music/jazz"));
+        QTest::mouseClick(picker.cmdOk, Qt::LeftButton);
+        return picker.result();
+    });
+    EXPECT_EQ(picker.SelectDir(at("Music")), at("Music/jazz"));
 }
 
 TEST_F(FolderPicker, DrivesThenFolders)
@@ -158,33 +198,38 @@ TEST_F(FolderPicker, DeleteRemovesAnEmptyFolderAndStaysOpen)
     EXPECT_EQ(picker.SelectDir(at("Music")), at("Full"));
 }
 
+// The real dialogs run the picker's own loop, answered from inside it: Ok
+// as it opens takes the folder it opened on; Add Folder's way (the home
+// folder, "incoming" clicked, Ok) takes the folder clicked, not its parent.
 TEST_F(FolderPicker, TheSuiteDialogsChooseFoldersWithIt)
 {
     SuiteDialogs suite;
     platform::DialogsScope scope(suite);
-    QString seenTitle;
-    // The real dialogs run the window's own loop: answer from inside it.
-    QTimer answer;
-    answer.setInterval(20);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto *picker = qobject_cast<frmExportFile *>(QApplication::activeModalWidget())) {
-            answer.stop();
+    const struct {
+        QString title, start, click, chosen, shownTitle;
+    } cases[] = {
+        {QStringLiteral("Add Folder"), at("Music/Rock"), QString(), at("Music/Rock"), QStringLiteral("Add Folder")},
+        {QString(), home.home(), at("incoming"), at("incoming"), QStringLiteral("Select Dir")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        QString seenTitle;
+        QString shown;
+        testing_support::ModalDriver driver([&](QWidget &window) {
+            auto *picker = qobject_cast<frmExportFile *>(&window);
+            ASSERT_TRUE(picker);
             seenTitle = picker->windowTitle();
+            if (!c.click.isEmpty())
+                clickRow(*picker, c.click);
+            shown = named(*picker);
             QTest::mouseClick(picker->cmdOk, Qt::LeftButton);
-        }
-    });
-    answer.start();
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, [] {
-        if (QWidget *w = QApplication::activeModalWidget())
-            w->close();
-    });
-    giveUp.start(10000);
-    const QString chosen = platform::dialogs().chooseFolder(QStringLiteral("Add Folder"), at("Music/Rock"));
-    EXPECT_TRUE(giveUp.isActive()) << "nobody answered the picker";
-    EXPECT_EQ(chosen, at("Music/Rock"));
-    EXPECT_EQ(seenTitle, QStringLiteral("Add Folder"));
+        });
+        const QString chosen = platform::dialogs().chooseFolder(c.title, c.start);
+        EXPECT_FALSE(driver.gaveUp()) << "nobody answered the picker";
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(shown, c.chosen);
+        EXPECT_EQ(seenTitle, c.shownTitle);
+    }
 }
 
 } // namespace
