@@ -63,7 +63,7 @@ TEST_F(WindowBrowsing, AClickedNodeFillsTheListThePaneTheAddressAndTheStatus)
     EXPECT_EQ(pane.parentWidget(), window->pctWeb);
     EXPECT_EQ(pane.size(), window->pctWeb->size());
     EXPECT_EQ(pane.folderCaption(), QStringLiteral("Coldplay"));
-    // The window was held while the node opened; everything in it draws again.
+    // Nothing held while the node opened stays held.
     for (QWidget *shown : {static_cast<QWidget *>(&lv), static_cast<QWidget *>(window->TV), lv.viewport()})
         EXPECT_TRUE(shown->updatesEnabled());
     EXPECT_TRUE(wanted("submnuGenerateLists"));
