@@ -206,6 +206,18 @@ bool stackedAbove(const QWidget *upper, const QWidget *lower)
     return ia >= 0 && ib >= 0 && ia > ib;
 }
 
+void raiseOnServer(const QWidget *window)
+{
+    OwnDisplay x;
+    if (!x.d || !window)
+        return;
+    const Window top = topOnServer(x.d, Window(window->window()->winId()));
+    if (top)
+        XRaiseWindow(x.d, top);
+    XSync(x.d, False);
+    settleScreen();
+}
+
 QPoint screenCentre(const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
 
 QPoint screenPoint(const QWidget *widget, const QPoint &inWidget) { return widget->mapToGlobal(inWidget); }

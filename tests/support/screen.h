@@ -47,6 +47,9 @@ QRect visibleRect(const QWidget *widget);
 bool ownedOnServer(const QWidget *owned, const QWidget *owner);
 // `upper` lies above `lower` in the server's stacking order.
 bool stackedAbove(const QWidget *upper, const QWidget *lower);
+// Brings a top-level window to the front from outside the program, as a
+// desktop does for the window the user clicks.
+void raiseOnServer(const QWidget *window);
 
 // The centre of a widget's rectangle, or of a rectangle inside it, on screen.
 QPoint screenCentre(const QWidget *widget);
