@@ -147,6 +147,9 @@ void frmControls::tmrUpdate_Timer()
 
 void frmControls::HScroll_Scroll()
 {
+    // A new move replaces the one whose seek is still followed.
+    seekPending_ = false;
+    tmrSeek_->stop();
     if (!moving_) {
         moving_ = true;
         FindWinamp();
