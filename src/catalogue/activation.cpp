@@ -2,7 +2,6 @@
 
 #include "catalogue/address_bar.h"
 #include "catalogue/frmmain_translation.h"
-#include "catalogue/held_drawing.h"
 #include "catalogue/list_filler.h"
 #include "catalogue/m3u_reader.h"
 #include "catalogue/tree_builder.h"
@@ -120,7 +119,8 @@ void Activation::setListsCommand(std::optional<ListQuery> statement)
 
 void Activation::ItemClick(KeyedListView *list)
 {
-    HeldDrawing held(LV.window());
+    // The list holds its own drawing while rows go in; the window is never
+    // held here, since the work lets the event loop run.
     if (hooks_.enableFileCommands)
         hooks_.enableFileCommands(false);
     QString key;

@@ -290,6 +290,10 @@ void CataloguePlayer::openLyrics(const QString &lyrics)
     if (QApplication::activeModalWidget())
         return;
     auto *window = new frmLyrics(*this, writing_, &window_);
+    // Owned by the catalogue window (a dialog's place on the desktop, with
+    // the frame of a window): it stays above that window.
+    window->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                           | Qt::WindowCloseButtonHint);
     window->SetLyrics(lyrics);
     window->show();
 }
@@ -328,7 +332,12 @@ void CataloguePlayer::submnuShowLyricsCurrentSong_Click()
         unloadLyrics();
         return;
     }
-    // An open lyrics window keeps its text.
-    if (!LyricsWindowLoaded())
-        openLyrics(tags.V2.Lyrics);
+    // An open lyrics window keeps its text and comes to the front.
+    if (frmLyrics *open = LoadedLyricsWindow()) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    openLyrics(tags.V2.Lyrics);
 }

@@ -225,6 +225,10 @@ FrameWindow::Parts frmMain::frameParts() const
 
 void frmMain::ShowPlaced()
 {
+    // The pane greets with the program's picture and name until a node is opened.
+    browsing_->pane->setIcon(QStringLiteral("MP3"));
+    browsing_->pane->LoadOtherImages(true);
+    browsing_->pane->setFolderCaption(kProgram);
     PlaceAndShow(*this, prefs::kProgram);
     ReDrawForm();
     Q_EMIT shown();

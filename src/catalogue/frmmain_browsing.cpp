@@ -74,8 +74,16 @@ std::unique_ptr<Browsing> AttachBrowsing(frmMain &w)
         for (int i = 0; i < kGroupFieldCount; ++i)
             browsing->tree.setGroupingOn(GroupField(i), w.Settings().LoadGroup[size_t(i)]);
         browsing->tree.setProgress(w.Progress());
-        HeldDrawing held(&w);
-        browsing->tree.LoadTreeView(key);
+        {
+            HeldDrawing held(w.TV);
+            browsing->tree.LoadTreeView(key);
+        }
+        // A tree built anew comes closed by the build, not by the user: the
+        // first click on one of its groups lists the group.
+        if (key.isEmpty()) {
+            browsing->state.NodeCollapsed = false;
+            browsing->state.NodeExpanded = false;
+        }
     });
     QObject::connect(&w, &frmMain::translated, browsing, [browsing] { browsing->tree.RetextGroupNodes(); });
     // The pane stays drawn over the scrolling list.

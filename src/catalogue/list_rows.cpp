@@ -26,6 +26,10 @@ void KeyedListRows::SetSelectedCell(const QString &key, const QString &text)
 {
     const int row = list_.selectedRow();
     // A row without the cell keeps it missing.
-    if (row >= 0 && list_.rows().cell(row, key))
-        list_.rows().setCell(row, key, text);
+    if (row < 0 || !list_.rows().cell(row, key))
+        return;
+    list_.rows().setCell(row, key, text);
+    // The pane that shows the row shows what it holds now.
+    if (pane_ && pane_->list() == &list_)
+        pane_->ShowWebInfo(list_);
 }

@@ -1,7 +1,9 @@
 #include "catalogue/web_pane.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPalette>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -293,11 +295,22 @@ void WebPane::placeLabels()
     place(lblInfo, y);
 }
 
+int WebPane::visibleHeight() const
+{
+    QRect inView = rect();
+    QPoint origin; // the pane's top left in the coordinates of the frame reached
+    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin += w->pos();
+        inView &= w->parentWidget()->rect().translated(-origin);
+    }
+    return inView.isEmpty() ? height() : inView.bottom() + 1;
+}
+
 void WebPane::ArrangeWebPane()
 {
     if (!webStyle_)
         return;
-    const int visible = height();
+    const int visible = visibleHeight();
     pctWeb->setGeometry(0, pctWeb->y(), width(), std::max(visible, pctWeb->height()));
     placeLabels();
     int bottom = lblInfo->geometry().bottom() + 1 + kMargin;
@@ -333,4 +346,12 @@ void WebPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     ArrangeWebPane();
+}
+
+void WebPane::wheelEvent(QWheelEvent *event)
+{
+    if (vsbBack->isVisible())
+        QCoreApplication::sendEvent(vsbBack, event);
+    else
+        QWidget::wheelEvent(event);
 }

@@ -99,9 +99,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The wheel anywhere over the pane moves its scroll bar.
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     void placeLabels();
+    // The pane's height that the frames around it leave in view: a frame
+    // may be shorter than the pane it holds.
+    int visibleHeight() const;
     void scrollTo(int twips);
 
     const platform::ImageMap *images_;

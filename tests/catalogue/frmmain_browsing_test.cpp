@@ -4,10 +4,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 
 #include "catalogue/browsing.h"
+#include "catalogue/node_keys.h"
+#include "catalogue/web_pane.h"
 #include "support/catalogue_fixture.h"
+#include "support/screen.h"
 #include "window_fixture.h"
 
 using namespace testing_support;
@@ -63,7 +67,7 @@ TEST_F(WindowBrowsing, AClickedNodeFillsTheListThePaneTheAddressAndTheStatus)
     EXPECT_EQ(pane.parentWidget(), window->pctWeb);
     EXPECT_EQ(pane.size(), window->pctWeb->size());
     EXPECT_EQ(pane.folderCaption(), QStringLiteral("Coldplay"));
-    // The window was held while the node opened; everything in it draws again.
+    // Nothing held while the node opened stays held.
     for (QWidget *shown : {static_cast<QWidget *>(&lv), static_cast<QWidget *>(window->TV), lv.viewport()})
         EXPECT_TRUE(shown->updatesEnabled());
     EXPECT_TRUE(wanted("submnuGenerateLists"));
@@ -113,4 +117,71 @@ TEST_F(WindowBrowsing, AChangeOfLanguageRetextsTheGroupNodes)
     window->ChooseLanguage(QString());
     EXPECT_EQ(window->TV->nodes().node(QStringLiteral("ByArtist"))->text, QStringLiteral("By Artist"));
     EXPECT_FALSE(language.isEmpty());
+}
+
+namespace {
+
+// The window on screen with one song whose comment is the longest the pane
+// shows, under an artist whose name takes lines of the pane's large title.
+class WindowPane : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(freshCatalogue(home).isEmpty());
+        std::vector<Mp3Row> rows(1);
+        rows[0].Title = QStringLiteral("A Song With Much To Say About Itself");
+        rows[0].Artist = QStringLiteral("The Remarkably Long Named Orchestra Of Everything");
+        rows[0].Comment = QStringLiteral("word ").repeated(320);
+        rows[0].Path = QStringLiteral("/music/Orchestra/Song.mp3");
+        ASSERT_TRUE(addRows(home.appFolder() + QStringLiteral("/MP3s.mdb"), rows));
+        WindowFixture::SetUp();
+        window->setWebStyle(true);
+        showAt(900, 560);
+        window->LoadTreeView(QString());
+        ASSERT_TRUE(input.connected());
+    }
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        ado::closeIdleDatabases();
+    }
+    // The bottom of the pane that its frame leaves in view, in the pane's coordinates.
+    int visibleBottom(const WebPane &pane) { return visibleRect(&pane).bottom(); }
+
+    ScreenInput input;
+};
+
+} // namespace
+
+TEST_F(WindowPane, TheLongestTextScrollsToItsEndByTheBarAndByTheWheel)
+{
+    window->Browse().activation.OpenNode(PrefixedKey(kArtistPrefix, u"The Remarkably Long Named Orchestra Of Everything"));
+    platform::KeyedListView &lv = *window->LV;
+    ASSERT_EQ(lv.rows().count(), 1);
+    input.click(lv.viewport()->mapToGlobal(lv.visualRect(lv.rows().index(0, 1)).center()));
+    settleScreen(300);
+    WebPane &pane = *window->Browse().pane;
+    ASSERT_FALSE(pane.lblInfo->text().isEmpty());
+    ASSERT_TRUE(pane.vsbBack->isVisible()) << "the text is taller than the pane";
+
+    // The bar is whole in view, arrows included, and above the status bar.
+    EXPECT_EQ(visibleRect(pane.vsbBack), pane.vsbBack->rect());
+    EXPECT_LE(pane.vsbBack->mapTo(window.get(), QPoint(0, pane.vsbBack->height())).y(), window->SB->geometry().top());
+
+    // The wheel over the text moves it.
+    input.wheel(screenPoint(pane.lblInfo, QPoint(pane.lblInfo->width() / 2, 20)), 2);
+    EXPECT_GT(pane.vsbBack->value(), 0) << "the wheel does not scroll the pane";
+
+    // Page by page down the bar's track to its end: the text's last line is in view.
+    const QPoint track = screenPoint(pane.vsbBack, QPoint(pane.vsbBack->width() / 2,
+                                                          pane.vsbBack->height() - pane.vsbBack->width() - 4));
+    for (int i = 0; i < 20 && pane.vsbBack->value() < pane.vsbBack->maximum(); ++i)
+        input.click(track);
+    EXPECT_EQ(pane.vsbBack->value(), pane.vsbBack->maximum());
+    EXPECT_LE(pane.lblInfo->mapTo(&pane, QPoint(0, pane.lblInfo->height())).y(), visibleBottom(pane) + 1)
+        << "the end of the text stays out of view";
+    EXPECT_TRUE(pane.lblInfo->text().contains(QStringLiteral("word \n ...\n\n")));
+    EXPECT_TRUE(pane.lblInfo->text().endsWith(QStringLiteral("Path: /music/Orchestra/Song.mp3\n\n")));
+    // The title's lines came first; at the end the whole text has slid past them.
+    EXPECT_LT(pane.lblWebFolder->mapTo(&pane, QPoint(0, 0)).y(), 0);
 }

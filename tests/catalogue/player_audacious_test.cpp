@@ -1,12 +1,19 @@
 // The catalogue window against the real Audacious (headless, on the test's
 // private bus, playing through SDL's dummy driver): a listed song
 // double-clicked plays, a second one added goes on the playlist without
-// stopping it, and the status bar names the song while its position moves.
+// stopping it, the status bar names the song while its position moves, and
+// the song controls' thumb dragged on screen moves the song to where it is
+// let go.
 #include <QTest>
 
 #include "catalogue/list_rows.h"
 #include "player_fixture.h"
+#include "shell/ui/frmControls.h"
 #include "shell/winamp.h"
+#include "support/screen.h"
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include "support/real_audacious.h"
 
 using testing_support::waitFor;
@@ -82,4 +89,48 @@ TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
 
     ASSERT_TRUE(audacious.audacious().quit(audacious.client()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel("Playing") == QStringLiteral("Not Playing..."); }, 5000));
+}
+
+TEST_F(WithAudacious, ASongControlsThumbDraggedOnScreenPlaysOnFromWhereItIsLetGo)
+{
+    testing_support::AudaciousInUse audacious(home);
+    ASSERT_TRUE(audacious.failure().isEmpty()) << audacious.failure().toStdString();
+    testing_support::ScreenInput input;
+    ASSERT_TRUE(input.connected());
+    const QString song = home.write(QStringLiteral("music/long.mp3"), testing_support::silentMp3(7000)); // 3 minutes
+    platform::KeyedListView &lv = listed({song});
+    ASSERT_TRUE(testing_support::showOnScreen(window.get()));
+    doubleClick(lv, song);
+    ASSERT_TRUE(waitFor([] { return WinampPlayState() == 1 && WinampTrackLength() > 0; }, 10000));
+    window->Player().StartPolling();
+    ASSERT_TRUE(window->Commands().run(QStringLiteral("submnuSongControls")));
+    frmControls *controls = player->Controls();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(testing_support::showOnScreen(controls));
+    QScrollBar *bar = controls->HScroll();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 100; }, 3000));
+
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = Qt::Horizontal;
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = bar->sliderPosition();
+        opt.sliderValue = bar->value();
+        opt.pageStep = bar->pageStep();
+        opt.singleStep = bar->singleStep();
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+        const QPoint from = bar->mapToGlobal(thumb.center());
+        const int dx = (i % 2 ? -1 : 1) * (30 + 9 * i);
+        input.drag(from, from + QPoint(dx, 0), 5);
+        const int letGo = bar->value();
+        QTest::qWait(1200);
+        EXPECT_GE(bar->value(), letGo) << "the bar never goes back to the start";
+        const double at = WinampPosition() / 1000.0;
+        EXPECT_GE(at, letGo - 0.5) << "released at " << letGo;
+        EXPECT_LE(at, letGo + 3.0) << "released at " << letGo;
+        EXPECT_EQ(WinampPlayState(), 1);
+    }
 }

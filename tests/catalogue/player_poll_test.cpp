@@ -11,6 +11,7 @@
 
 #include "player_fixture.h"
 #include "shell/ui/frmControls.h"
+#include "support/screen.h"
 #include "tags/ui/frmLyrics.h"
 #include "tags/ui/lyrics_box.h"
 
@@ -251,6 +252,35 @@ TEST_F(Poll, ShowLyricsOfTheCurrentSong)
                 << "an open window keeps its text";
         }
     }
+}
+
+TEST_F(Poll, TheLyricsWindowBelongsToTheCatalogueWindowAndComesForwardWhenAskedFor)
+{
+    using namespace testing_support;
+    const QString one = song(QStringLiteral("one.mp3"), QStringLiteral("A"), QStringLiteral("One"), QStringLiteral("la la"));
+    fake.setPaths({one});
+    fake.playState = PlayState::Playing;
+    fake.current = 0;
+    window->resize(700, 500);
+    ASSERT_TRUE(showOnScreen(window.get()));
+    player->tmr_Playing_Timer();
+    QPointer<frmLyrics> lyrics = LoadedLyricsWindow();
+    ASSERT_TRUE(lyrics);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lyrics.data()));
+    settleScreen();
+    EXPECT_TRUE(ownedOnServer(lyrics, window.get())) << "a desktop keeps it above the catalogue window";
+    EXPECT_TRUE(stackedAbove(lyrics, window.get()));
+
+    // The user brought the catalogue window to the front; the command brings the open lyrics back over it.
+    raiseOnServer(window.get());
+    ASSERT_TRUE(stackedAbove(window.get(), lyrics));
+    lyrics->Lyrics()->SetText(QStringLiteral("edited"));
+    ASSERT_TRUE(window->Commands().run(QStringLiteral("submnuShowLyricsCurrentSong")));
+    settleScreen();
+    EXPECT_EQ(LoadedLyricsWindow(), lyrics.data()) << "the open window, not a new one";
+    EXPECT_TRUE(stackedAbove(lyrics, window.get()));
+    EXPECT_EQ(lyrics->Lyrics()->Text(), QStringLiteral("edited"));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(Poll, PlayingTimeComesFromThePlayer)

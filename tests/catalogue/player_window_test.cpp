@@ -1,12 +1,14 @@
 // The catalogue window's own player and tag editor over its list: a double
 // click on a listed song plays it, and the tag editor's write shows in the
-// song's row; the song controls and the lyrics open over the window.
+// song's row and in the pane beside the list; the song controls and the
+// lyrics open over the window.
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 
 #include "catalogue/catalogue_tag_editor.h"
+#include "catalogue/web_pane.h"
 #include "player_fixture.h"
 #include "shell/ui/frmControls.h"
 #include "tags/mp3info.h"
@@ -39,6 +41,9 @@ TEST_F(PlayerWindow, TheTagEditorsWriteShowsInTheSelectedRowOfItsFile)
     platform::KeyedListView &lv = listed({file});
     ASSERT_EQ(lv.rows().count(), 1);
     lv.selectOnly(0);
+    WebPane &pane = *window->Browse().pane;
+    pane.ShowSelectionInfo(lv); // the selection's refresh
+    ASSERT_EQ(pane.WebItemName->text(), QStringLiteral("old"));
     QPointer<frmEditTag> editor = window->TagEditor().OpenTagEditor(file);
     ASSERT_TRUE(editor);
     editor->pane(2).txtTitle->setText(QStringLiteral("New"));
@@ -47,6 +52,9 @@ TEST_F(PlayerWindow, TheTagEditorsWriteShowsInTheSelectedRowOfItsFile)
     EXPECT_TRUE(editor.isNull());
     EXPECT_EQ(ReadMP3Info(file, true).V2.Title, QStringLiteral("New"));
     EXPECT_EQ(lv.rows().cell(0, QStringLiteral("Title")), QStringLiteral("New"));
+    // The pane beside the list shows the row as it is now.
+    EXPECT_EQ(pane.WebItemName->text(), QStringLiteral("New"));
+    EXPECT_TRUE(pane.lblInfo->text().startsWith(QStringLiteral("Title: New\n\n"))) << pane.lblInfo->text().toStdString();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }
 

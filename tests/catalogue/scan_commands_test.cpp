@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/add_commands.h"
+#include "catalogue/browsing.h"
 #include "catalogue/bug_mail.h"
 #include "catalogue/frmmain_scan.h"
 #include "catalogue/node_keys.h"
@@ -429,6 +430,40 @@ TEST_F(ScanWindow, AddFileAddsOneRowAndAppendsToTheReportOfTheLastScan)
                                      reportRecord(none, kReportNoTags) + "\r\nDate of creation: " + kWhenText +
                                      "\r\n");
     EXPECT_TRUE(shell.calls().empty());
+}
+
+TEST_F(ScanWindow, AfterEveryTreeRebuildTheFirstClickOnAGroupListsIt)
+{
+    put(u"Artist/song.mp3"_s, Tags::Both);
+    window->Scan().ListRefresh(false);
+    window->LoadTreeView(QString());
+    showAt(900, 600);
+    const QString added = home.write(u"new/added.mp3"_s, mp3Bytes(u"Added"_s, Tags::Both));
+    const QString group = GroupKey(GroupField::Artist);
+    const struct {
+        const char *name;
+        std::function<void()> rebuild;
+    } cases[] = {
+        {"Refresh Tree", [&] { run("submnuRefreshTree"); }},
+        {"Regenerate Database", [&] { run("submnuRegenerateDatabase"); }},
+        {"Add File", [&] { dialogs.choose({added}), run("submnuAddFile"); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The user opened a group and closed it again before the rebuild.
+        window->TV->expand(window->TV->nodes().indexOf(group));
+        window->TV->collapse(window->TV->nodes().indexOf(group));
+        treeLoads.clear();
+        c.rebuild();
+        ASSERT_EQ(treeLoads, QStringList{QString()});
+        window->Browse().activation.EmptyList();
+        window->Browse().activation.OpenNode(group);
+        const platform::TreeNode *node = window->TV->nodes().node(group);
+        ASSERT_NE(node, nullptr);
+        ASSERT_GT(node->children.size(), 1u);
+        EXPECT_EQ(window->LV->rows().count(), int(node->children.size()));
+    }
+    EXPECT_TRUE(dialogs.scriptUsedUp());
 }
 
 TEST_F(ScanWindow, AddFolderScansTheChosenFolderWithoutEmptyingTheCatalogue)

@@ -61,8 +61,13 @@ void FakeAudacious::Jump(uint pos)
 void FakeAudacious::Seek(uint ms)
 {
     with([ms](AudaciousState &s) {
-        s.seek = ms;
         s.seeks.append(ms);
+        const bool lost = s.startMs >= 0
+                          && (s.status != QLatin1String("playing") || (s.started.isValid() && s.started.elapsed() < s.startMs));
+        if (lost)
+            return;
+        s.seek = ms;
+        s.time = ms;
     });
 }
 
@@ -83,9 +88,32 @@ void FakeAudacious::Add(const QString &file)
     });
 }
 
-void FakeAudacious::Play() { with([this](AudaciousState &) { record("Play"); }); }
+void FakeAudacious::Play()
+{
+    with([this](AudaciousState &s) {
+        record("Play");
+        if (s.startMs < 0 || s.status == QLatin1String("playing"))
+            return;
+        if (s.status == QLatin1String("stopped")) {
+            s.time = 0;
+            s.started.start();
+        }
+        s.status = QStringLiteral("playing");
+    });
+}
+
 void FakeAudacious::Pause() { with([this](AudaciousState &) { record("Pause"); }); }
-void FakeAudacious::Stop() { with([this](AudaciousState &) { record("Stop"); }); }
+
+void FakeAudacious::Stop()
+{
+    with([this](AudaciousState &s) {
+        record("Stop");
+        if (s.startMs < 0)
+            return;
+        s.status = QStringLiteral("stopped");
+        s.time = 0;
+    });
+}
 void FakeAudacious::Advance() { with([this](AudaciousState &) { record("Advance"); }); }
 void FakeAudacious::Reverse() { with([this](AudaciousState &) { record("Reverse"); }); }
 

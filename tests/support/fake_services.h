@@ -3,6 +3,7 @@
 // player, each with a scripted state the test sets and reads under a lock.
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -23,7 +24,13 @@ struct AudaciousState {
     int active = 0;
     bool shuffle = false;
     qint64 seek = -1;
-    QList<qint64> seeks; // every seek, in order
+    QList<qint64> seeks; // every seek, in order, taken or not
+    // A player whose transport moves its status: Stop stops it (time 0),
+    // Play plays it, and for `startMs` after a start from stopped it loses
+    // the seeks it is asked for, as a player still opening its song does.
+    // -1: the transport leaves the status as the test set it.
+    int startMs = -1;
+    QElapsedTimer started;
     // Audacious lists an added file a moment after it answers; -1 never.
     int addDelayMs = 0;
     // The length Audacious finds for an added file, by the address it was

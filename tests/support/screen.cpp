@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QColor>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -80,6 +85,137 @@ int differingPixels(const QImage &a, const QImage &b)
             count += (p[col] & 0xffffff) != (q[col] & 0xffffff);
     }
     return count;
+}
+
+int inkPixels(const QImage &image, int tolerance)
+{
+    const QImage x = image.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    QRgb background = 0;
+    int most = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int n = ++counts[p[col] & 0xffffff];
+            if (n > most) {
+                most = n;
+                background = p[col] & 0xffffff;
+            }
+        }
+    }
+    int ink = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            ink += std::abs(qRed(p[col]) - qRed(background)) > tolerance
+                   || std::abs(qGreen(p[col]) - qGreen(background)) > tolerance
+                   || std::abs(qBlue(p[col]) - qBlue(background)) > tolerance;
+        }
+    }
+    return ink;
+}
+
+int pixelsDarkerThan(const QImage &image, int lightness)
+{
+    const QImage x = image.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            count += QColor(p[col]).lightness() < lightness;
+    }
+    return count;
+}
+
+QRect visibleRect(const QWidget *widget)
+{
+    QRect r = widget->rect();
+    QPoint offset; // the widget's origin in the coordinates of the parent reached
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset += w->pos();
+        r &= w->parentWidget()->rect().translated(-offset);
+    }
+    return r;
+}
+
+namespace {
+
+// The server's own window that holds a top-level widget: the child of the
+// root window it lies in (a window manager's frame, when there is one).
+Window topOnServer(Display *d, Window w)
+{
+    for (int guard = 0; guard < 32; ++guard) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            return w;
+        w = parent;
+    }
+    return 0;
+}
+
+struct OwnDisplay {
+    OwnDisplay() : d(XOpenDisplay(nullptr)) {}
+    ~OwnDisplay()
+    {
+        if (d)
+            XCloseDisplay(d);
+    }
+    Display *d;
+};
+
+} // namespace
+
+bool ownedOnServer(const QWidget *owned, const QWidget *owner)
+{
+    OwnDisplay x;
+    if (!x.d || !owned || !owner)
+        return false;
+    Window to = 0;
+    if (!XGetTransientForHint(x.d, Window(owned->window()->winId()), &to))
+        return false;
+    return to == Window(owner->window()->winId());
+}
+
+bool stackedAbove(const QWidget *upper, const QWidget *lower)
+{
+    OwnDisplay x;
+    if (!x.d || !upper || !lower)
+        return false;
+    XSync(x.d, False);
+    const Window a = topOnServer(x.d, Window(upper->window()->winId()));
+    const Window b = topOnServer(x.d, Window(lower->window()->winId()));
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!a || !b || !XQueryTree(x.d, DefaultRootWindow(x.d), &root, &parent, &children, &count))
+        return false;
+    // Bottom to top.
+    int ia = -1, ib = -1;
+    for (unsigned i = 0; i < count; ++i) {
+        if (children[i] == a)
+            ia = int(i);
+        if (children[i] == b)
+            ib = int(i);
+    }
+    if (children)
+        XFree(children);
+    return ia >= 0 && ib >= 0 && ia > ib;
+}
+
+void raiseOnServer(const QWidget *window)
+{
+    OwnDisplay x;
+    if (!x.d || !window)
+        return;
+    const Window top = topOnServer(x.d, Window(window->window()->winId()));
+    if (top)
+        XRaiseWindow(x.d, top);
+    XSync(x.d, False);
+    settleScreen();
 }
 
 QPoint screenCentre(const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }
@@ -238,6 +374,27 @@ void ScreenInput::type(const QString &text)
         XSync(xDisplay(display_), False);
     }
     flush();
+}
+
+bool ScreenInput::chooseMenuItem(QMenuBar *bar, const QString &menuName, const QString &itemName)
+{
+    if (!display_ || !bar)
+        return false;
+    auto *menu = bar->findChild<QMenu *>(menuName);
+    if (!menu)
+        return false;
+    QAction *item = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->objectName() == itemName)
+            item = a;
+    if (!item)
+        return false;
+    click(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).center()));
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+        return false;
+    settleScreen();
+    click(menu->mapToGlobal(menu->actionGeometry(item).center()));
+    return true;
 }
 
 } // namespace testing_support

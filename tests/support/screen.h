@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QString>
 
+class QMenuBar;
 class QWidget;
 
 namespace testing_support {
@@ -28,6 +29,27 @@ QImage screenPixels(const QWidget *widget);
 // The number of pixels that differ between two images of one size (every
 // pixel when the sizes differ).
 int differingPixels(const QImage &a, const QImage &b);
+
+// The pixels of an image that stand out from its background (its most common
+// colour) by more than `tolerance` in some channel: text, lines, pictures.
+int inkPixels(const QImage &image, int tolerance = 64);
+// The pixels darker than `lightness` (0 to 255, by QColor::lightness): the
+// black text of an enabled control, not the grey of a disabled one.
+int pixelsDarkerThan(const QImage &image, int lightness);
+
+// The part of a widget's rectangle that its parents leave visible, in the
+// widget's own coordinates (empty when none is).
+QRect visibleRect(const QWidget *widget);
+
+// Stacking and ownership of top-level windows as the X server knows them.
+// The window `owned` names `owner` as the window it belongs to
+// (WM_TRANSIENT_FOR): a desktop keeps it above its owner.
+bool ownedOnServer(const QWidget *owned, const QWidget *owner);
+// `upper` lies above `lower` in the server's stacking order.
+bool stackedAbove(const QWidget *upper, const QWidget *lower);
+// Brings a top-level window to the front from outside the program, as a
+// desktop does for the window the user clicks.
+void raiseOnServer(const QWidget *window);
 
 // The centre of a widget's rectangle, or of a rectangle inside it, on screen.
 QPoint screenCentre(const QWidget *widget);
@@ -56,6 +78,9 @@ public:
     void key(const QString &keys);
     // Types a text character by character.
     void type(const QString &text);
+    // Opens the menu bar's menu named `menu` (its object name) with a click
+    // and clicks its item named `item`; false when either is not there.
+    bool chooseMenuItem(QMenuBar *bar, const QString &menu, const QString &item);
 
 private:
     void button(int button, bool press);

@@ -86,6 +86,9 @@ frmControls::frmControls(PlayingTimeSource &time, QWidget *parent) : QWidget(par
     tmrStopDragging_->setInterval(250);
     tmrStopDragging_->setSingleShot(true);
     connect(tmrStopDragging_, &QTimer::timeout, this, &frmControls::tmrStopDragging_Timer);
+    tmrSeek_ = new QTimer(this);
+    tmrSeek_->setInterval(40);
+    connect(tmrSeek_, &QTimer::timeout, this, &frmControls::followSeek);
 
     Translate();
     setFixedWidth(330);
@@ -135,7 +138,9 @@ void frmControls::cmdShuffle_Click()
 
 void frmControls::tmrUpdate_Timer()
 {
-    if (moving_ || HScroll_->isSliderDown())
+    // A position read before the player took the move would show the
+    // song's start for a moment: the bar keeps the user's point until then.
+    if (moving_ || seekPending_ || HScroll_->isSliderDown())
         return;
     const PlayingTime now = time_.CurrentPlayingTime();
     HScroll_->setMaximum(std::max<qint32>(now.Length, 0));
@@ -144,6 +149,9 @@ void frmControls::tmrUpdate_Timer()
 
 void frmControls::HScroll_Scroll()
 {
+    // A new move replaces the one whose seek is still followed.
+    seekPending_ = false;
+    tmrSeek_->stop();
     if (!moving_) {
         moving_ = true;
         FindWinamp();
@@ -164,6 +172,42 @@ void frmControls::tmrStopDragging_Timer()
 void frmControls::endMove()
 {
     moving_ = false;
+    seekPending_ = true;
+    seekTarget_ = HScroll_->value();
+    seeksSent_ = 0;
+    moveEnded_.start();
     WinampPlay();
-    WinampJumpTo(HScroll_->value(), 0);
+    followSeek();
+    if (seekPending_)
+        tmrSeek_->start();
+}
+
+bool frmControls::atSeekTarget() const
+{
+    // Whole seconds on the bar; the song goes on meanwhile.
+    const double seconds = WinampPosition() / 1000.0;
+    return seconds >= seekTarget_ - 1.0 && seconds <= seekTarget_ + 4.0;
+}
+
+void frmControls::followSeek()
+{
+    if (!seekPending_)
+        return;
+    if (seeksSent_ > 0 && atSeekTarget()) {
+        seekPending_ = false;
+    } else if (moveEnded_.elapsed() >= kSeekFollowMs) {
+        // A player that never says it plays is asked once, then left alone.
+        if (seeksSent_ == 0)
+            WinampJumpTo(seekTarget_, 0);
+        seekPending_ = false;
+    } else if (WinampPlayState() == 1
+               && (seeksSent_ == 0 || (seeksSent_ < kSeekTries && lastSeek_.elapsed() >= kSeekRetryMs))) {
+        WinampJumpTo(seekTarget_, 0);
+        ++seeksSent_;
+        lastSeek_.start();
+        if (atSeekTarget())
+            seekPending_ = false;
+    }
+    if (!seekPending_)
+        tmrSeek_->stop();
 }

@@ -4,6 +4,7 @@
 // position bar, on which the user can move to another point of the song.
 // The catalogue window's player poll reports the player's state through
 // BStatus; the position comes from the playing-time source handed in.
+#include <QElapsedTimer>
 #include <QWidget>
 #include <array>
 
@@ -38,6 +39,11 @@ public:
     void HScroll_Scroll();
     // A move without the thumb held ends once the bar has been still this long.
     void tmrStopDragging_Timer();
+    // How long the player is followed after a move for the seek to take.
+    static constexpr int kSeekFollowMs = 2500;
+    // A seek the player has not taken after this long is asked for again.
+    static constexpr int kSeekRetryMs = 300;
+    static constexpr int kSeekTries = 3;
 
 public Q_SLOTS:
     // Enables the transport buttons that make sense for a player status:
@@ -46,6 +52,11 @@ public Q_SLOTS:
 
 private:
     void endMove();
+    // Sends the player to the point the move ended at once it plays, and
+    // again when it lost the seek (a player still opening the song may):
+    // until then the bar keeps that point.
+    void followSeek();
+    bool atSeekTarget() const;
 
     PlayingTimeSource &time_;
     std::array<QPushButton *, 5> cmdSong_{};
@@ -55,4 +66,11 @@ private:
     QTimer *tmrStopDragging_ = nullptr;
     // The user moved the bar and the player has not been sent there yet.
     bool moving_ = false;
+    // The move ended; the player is being sent to `seekTarget_` seconds.
+    bool seekPending_ = false;
+    int seekTarget_ = 0;
+    int seeksSent_ = 0;
+    QElapsedTimer moveEnded_;
+    QElapsedTimer lastSeek_;
+    QTimer *tmrSeek_ = nullptr;
 };

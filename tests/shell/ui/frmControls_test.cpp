@@ -1,7 +1,8 @@
 // The song controls against a fake Audacious on a private bus: the buttons a
 // player status enables and what they send, the position bar following the
-// player, and a move of the bar (a thumb dragged, a page step) that stops the
-// player and plays from the new point once.
+// player, and a move of the bar (a thumb dragged, a page step, a real drag on
+// the X server) that stops the player and plays from the new point, asked
+// again when a player still opening the song lost the seek.
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include "support/fake_services.h"
 #include "support/printers.h"
 #include "support/private_bus.h"
+#include "support/screen.h"
 #include "support/temp_home.h"
 
 using namespace Qt::StringLiterals;
@@ -252,4 +254,32 @@ TEST(MediaIcons, EveryButtonHasAPictureEvenWithoutATheme)
     }
     EXPECT_NE(BuiltInMediaIcon(MediaIcon::Play).pixmap(16, 16).toImage(),
               BuiltInMediaIcon(MediaIcon::Pause).pixmap(16, 16).toImage());
+}
+
+TEST_F(ControlsTest, AThumbDraggedOnScreenPlaysOnFromWhereItIsLetGo)
+{
+    testing_support::ScreenInput input;
+    ASSERT_TRUE(input.connected());
+    window->resize(330, 90);
+    ASSERT_TRUE(testing_support::showOnScreen(window.get()));
+    // The player loses a seek asked for while it is still opening the song.
+    fake->with([](AudaciousState &s) { s.startMs = 150; });
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        playing(uint(20 + 5 * i) * 1000, 200);
+        window->tmrUpdate_Timer();
+        testing_support::settleScreen();
+        forget();
+        const QPoint from = bar()->mapToGlobal(thumbCentre());
+        input.drag(from, from + QPoint(40 + 7 * i, 0), 6);
+        const int letGo = bar()->value();
+        ASSERT_GT(letGo, 20 + 5 * i);
+        QTest::qWait(1300); // the bar's own update comes in between
+        EXPECT_EQ(fake->with([](AudaciousState &s) { return s.time; }), uint(letGo) * 1000)
+            << "the song plays from where the thumb was let go, not from its start";
+        EXPECT_EQ(bar()->value(), letGo);
+        EXPECT_EQ(transport(), QStringList({u"Stop"_s, u"Play"_s}));
+        EXPECT_FALSE(seeks().isEmpty());
+        EXPECT_LE(seeks().size(), 3);
+    }
 }
