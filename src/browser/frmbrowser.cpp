@@ -217,19 +217,16 @@ void frmBrowser::ItemClick(ClickedControl Obj)
     const int row = LV_->selectedRow();
     if (fromTree ? !selected : row < 0)
         return;
-    pctSBLV_->setThumbTop(scrolling::kThumbTop);
     std::optional<Depth> depth;
     QString key;
     const TreeNode *node = nullptr;
     if (fromTree) {
         depth.emplace(TreeClickDepth);
         CantNodes = NumberOfNodes();
-        const qint32 shown = qint32(TV_->viewport()->height() / std::max(1, TV_->sizeHintForRow(0)));
-        TVScrollRows = CantNodes - shown;
         if (NodeCollapsed && !selected->children.empty() && !selected->expanded) {
             // The click came with a collapse: nothing to list.
             NodeCollapsed = false;
-            if (!scrolling::TreeCanScroll(CantNodes, pctSBTV_->trackHeight()))
+            if (!canScroll(*pctSBTV_))
                 pctSBTV_->setThumbTop(scrolling::kThumbTop);
             return;
         }
@@ -250,6 +247,7 @@ void frmBrowser::ItemClick(ClickedControl Obj)
     }
 
     const std::optional<GroupField> field = FieldOfKey(key);
+    bool listed = true;
     if (field == GroupField::List) {
         ListPlaylist(ADO, *LV_, key.mid(1));
         showAddressOf(node);
@@ -259,6 +257,7 @@ void frmBrowser::ItemClick(ClickedControl Obj)
         // The "No items found." row has no path and plays nothing.
         if (const std::optional<QString> path = LV_->rows().cell(row, QStringLiteral("Path")); path && !fromTree)
             player_.PlayMP3(*path);
+        listed = false;
     } else if (node) {
         // A group node, a first-letter group or an artist of the artist-and-album grouping.
         {
@@ -270,6 +269,9 @@ void frmBrowser::ItemClick(ClickedControl Obj)
         showAddressOf(node);
         LV_->rows().addRow(kBlankRowKey);
     }
+    // A new listing starts at its first row; a played row leaves the list, and its thumb, where they were.
+    if (listed)
+        followView(*pctSBLV_);
     LV_->viewport()->update();
     TV_->viewport()->update();
 }

@@ -26,8 +26,10 @@ QImage screenPixels(const QRect &rect);
 QImage screenPixels(const QWidget *widget);
 
 // The number of pixels that differ between two images of one size (every
-// pixel when the sizes differ).
-int differingPixels(const QImage &a, const QImage &b);
+// pixel when the sizes differ). With a tolerance, a pixel differs only when
+// one of its channels differs by more than that (two paintings of one thing
+// may blend an edge a shade apart).
+int differingPixels(const QImage &a, const QImage &b, int tolerance = 0);
 
 // The centre of a widget's rectangle, or of a rectangle inside it, on screen.
 QPoint screenCentre(const QWidget *widget);
