@@ -1,5 +1,6 @@
 #include "browser/frmbrowser.h"
 
+#include <QScrollBar>
 #include <QStyle>
 
 #include "browser/browser_player.h"
@@ -247,7 +248,11 @@ void frmBrowser::ItemClick(ClickedControl Obj)
     }
 
     const std::optional<GroupField> field = FieldOfKey(key);
-    bool listed = true;
+    // A new listing starts at its first column, before its rows are laid out
+    // (the view sizes rows from the columns it shows: the icons' one among them).
+    const bool plays = !field && key.startsWith(kFileRowPrefix);
+    if (!plays)
+        LV_->horizontalScrollBar()->setValue(0);
     if (field == GroupField::List) {
         ListPlaylist(ADO, *LV_, key.mid(1));
         showAddressOf(node);
@@ -257,7 +262,6 @@ void frmBrowser::ItemClick(ClickedControl Obj)
         // The "No items found." row has no path and plays nothing.
         if (const std::optional<QString> path = LV_->rows().cell(row, QStringLiteral("Path")); path && !fromTree)
             player_.PlayMP3(*path);
-        listed = false;
     } else if (node) {
         // A group node, a first-letter group or an artist of the artist-and-album grouping.
         {
@@ -269,8 +273,8 @@ void frmBrowser::ItemClick(ClickedControl Obj)
         showAddressOf(node);
         LV_->rows().addRow(kBlankRowKey);
     }
-    // A new listing starts at its first row; a played row leaves the list, and its thumb, where they were.
-    if (listed)
+    // A new listing starts at its first row; a played row leaves the list, and its thumbs, where they were.
+    if (!plays)
         followView(*pctSBLV_);
     LV_->viewport()->update();
     TV_->viewport()->update();

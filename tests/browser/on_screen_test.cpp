@@ -11,6 +11,7 @@
 
 #include "browser/frmbrowser.h"
 #include "browser/skin_scroll_bar.h"
+#include "browser/skin_scrolling.h"
 #include "browser_fixture.h"
 #include "catalogue/node_keys.h"
 #include "platform/player/player.h"
@@ -44,6 +45,15 @@ protected:
             r.Album = QStringLiteral("Album %1").arg(i % 7);
             r.Genre = QStringLiteral("Journey");
             r.Path = QStringLiteral("/music/%1/%2.mp3").arg(r.Artist, r.Title);
+            rows.push_back(r);
+        }
+        // And a genre of three more, listed with the same columns.
+        for (int i = 1; i <= 3; ++i) {
+            testing_support::Mp3Row r;
+            r.Title = QStringLiteral("Blue %1").arg(i);
+            r.Artist = QStringLiteral("Blues Player %1").arg(i);
+            r.Genre = QStringLiteral("Blues");
+            r.Path = QStringLiteral("/music/blues/%1.mp3").arg(r.Title);
             rows.push_back(r);
         }
         ASSERT_TRUE(testing_support::addRows(catalogue, rows));
@@ -283,7 +293,9 @@ TEST_F(BrowserOnScreen, EveryColumnOfTheListIsReachedThroughItsSkinnedBarAndNoNa
     };
     EXPECT_FALSE(endShown(path));
 
-    // Its thumb dragged to the right end shows the last columns: the end of "Path", the margin whole.
+    // Its thumb dragged to the right end shows the last columns: the end of
+    // "Path", the margin whole, the rows as high as before.
+    const int rowHeight = list().visualRect(list().rows().index(0, 1)).height();
     input.drag(thumbOnScreen(*bar), bar->mapToGlobal(QPoint(bar->width() + 30, bar->height() / 2)));
     EXPECT_TRUE(endShown(path));
     EXPECT_GE(header.sectionViewportPosition(last), 0);
@@ -294,7 +306,21 @@ TEST_F(BrowserOnScreen, EveryColumnOfTheListIsReachedThroughItsSkinnedBarAndNoNa
     input.click(bar->mapToGlobal(QPoint(4, bar->thumb().geometry().center().y())));
     EXPECT_EQ(header.sectionViewportPosition(0), 0);
     expectShowsWhatItHolds(list(), "columns at the left");
+
+    // Another listing with the same columns starts at its first column, its
+    // thumb at the left, its rows as high as ever (the icons' column counted).
+    input.drag(thumbOnScreen(*bar), bar->mapToGlobal(QPoint(bar->width() + 30, bar->height() / 2)));
+    ASSERT_TRUE(endShown(last));
+    input.click(nodeOnScreen(PrefixedKey(kGenrePrefix, u"Blues")));
+    ASSERT_EQ(list().rows().count(), 3);
+    EXPECT_EQ(header.sectionViewportPosition(0), 0);
+    EXPECT_EQ(bar->thumbOffset(), browser::scrolling::kThumbTop);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list().visualRect(list().rows().index(row, 1)).height(), rowHeight) << row;
+    expectShowsWhatItHolds(list(), "another listing");
+
     // The list's own moves (the arrow keys) take the thumb along.
+    ASSERT_EQ(bar->thumbOffset(), browser::scrolling::kThumbTop);
     const int thumbAtLeft = bar->thumb().x();
     input.click(onScreen(list(), list().rows().index(0, 1)));
     for (int i = 0; i < 6; ++i)
