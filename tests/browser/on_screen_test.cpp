@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "browser/frmbrowser.h"
@@ -29,6 +30,12 @@ using testing_support::screenPixels;
 constexpr int kSongs = 40;
 // Two paintings of one selected row may blend its edge a shade apart.
 constexpr int kShade = 8;
+
+// One way of scrolling a view: down (or right) and back.
+struct Way {
+    const char *name;
+    std::function<void()> down, up;
+};
 
 class BrowserOnScreen : public browser_test::BrowserFixture {
 protected:
@@ -119,15 +126,33 @@ protected:
         EXPECT_EQ(differingPixels(shown, screenPixels(view.viewport()), kShade), 0) << step << ": stale rows on screen";
     }
 
+    // The ways a user scrolls a view with its skinned bar: the thumb dragged
+    // past the track's ends, the track clicked near them, page keys (`pages`
+    // of them) and the wheel.
+    std::vector<Way> scrollWays(SkinScrollBar &bar, QAbstractItemView &view, int pages)
+    {
+        const QPoint wheelAt = view.viewport()->mapToGlobal(view.viewport()->rect().center());
+        const auto keys = [this, pages](const char *name) {
+            return [this, pages, name] {
+                for (int i = 0; i < pages; ++i)
+                    input.key(QLatin1String(name));
+            };
+        };
+        return {
+            {"thumb dragged",
+             [this, &bar] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, bar.height() + 30)); },
+             [this, &bar] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, -bar.height() - 30)); }},
+            {"track clicked", [this, &bar] { input.click(trackOnScreen(bar, -12)); },
+             [this, &bar] { input.click(trackOnScreen(bar, 4)); }},
+            {"page keys", keys("Page_Down"), keys("Page_Up")},
+            {"wheel", [this, wheelAt] { input.wheel(wheelAt, 4); }, [this, wheelAt] { input.wheel(wheelAt, -4); }},
+        };
+    }
+
     browser::frmBrowser *window = nullptr;
     testing_support::ScreenInput input;
     testing_support::FakePlayer player;
     platform::player::PlayerScope playerScope{player};
-};
-
-struct Way {
-    const char *name;
-    std::function<void()> down, up;
 };
 
 TEST_F(BrowserOnScreen, TheListsBarKeysAndWheelMoveItsRowsBothWaysAndADoubleClickPlaysTheRowUnderThePointer)
@@ -142,24 +167,9 @@ TEST_F(BrowserOnScreen, TheListsBarKeysAndWheelMoveItsRowsBothWaysAndADoubleClic
     ASSERT_TRUE(list().hasFocus());
 
     SkinScrollBar &bar = window->pctSBLV();
-    const QPoint wheelAt = list().viewport()->mapToGlobal(list().viewport()->rect().center());
-    const Way ways[] = {
-        {"thumb dragged",
-         [&] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, bar.height() + 30)); },
-         [&] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, -bar.height() - 30)); }},
-        {"track clicked", [&] { input.click(trackOnScreen(bar, -12)); }, [&] { input.click(trackOnScreen(bar, 4)); }},
-        {"page keys",
-         [&] {
-             for (int i = 0; i < 3; ++i)
-                 input.key(QStringLiteral("Page_Down"));
-         },
-         [&] {
-             for (int i = 0; i < 3; ++i)
-                 input.key(QStringLiteral("Page_Up"));
-         }},
-        {"End and Home", [&] { input.key(QStringLiteral("End")); }, [&] { input.key(QStringLiteral("Home")); }},
-        {"wheel", [&] { input.wheel(wheelAt, 4); }, [&] { input.wheel(wheelAt, -4); }},
-    };
+    std::vector<Way> ways = scrollWays(bar, list(), 3);
+    ways.push_back({"End and Home", [&] { input.key(QStringLiteral("End")); },
+                    [&] { input.key(QStringLiteral("Home")); }});
     for (const Way &way : ways) {
         const std::string name = way.name;
         ASSERT_EQ(firstShown(list()), 0) << name;
@@ -205,23 +215,7 @@ TEST_F(BrowserOnScreen, TheTreesBarKeysAndWheelMoveItsNodesBothWaysAndAClickList
     ASSERT_GT(tree().verticalScrollBar()->maximum(), 10);
 
     SkinScrollBar &bar = window->pctSBTV();
-    const QPoint wheelAt = tree().viewport()->mapToGlobal(tree().viewport()->rect().center());
-    const Way ways[] = {
-        {"thumb dragged",
-         [&] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, bar.height() + 30)); },
-         [&] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, -bar.height() - 30)); }},
-        {"track clicked", [&] { input.click(trackOnScreen(bar, -12)); }, [&] { input.click(trackOnScreen(bar, 4)); }},
-        {"page keys",
-         [&] {
-             input.key(QStringLiteral("Page_Down"));
-             input.key(QStringLiteral("Page_Down"));
-         },
-         [&] {
-             input.key(QStringLiteral("Page_Up"));
-             input.key(QStringLiteral("Page_Up"));
-         }},
-        {"wheel", [&] { input.wheel(wheelAt, 4); }, [&] { input.wheel(wheelAt, -4); }},
-    };
+    const std::vector<Way> ways = scrollWays(bar, tree(), 2);
     for (const Way &way : ways) {
         const std::string name = way.name;
         // The tree takes the keys: its root clicked, which lists nothing.
