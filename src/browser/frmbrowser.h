@@ -8,9 +8,6 @@
 // address label of the skin window and its own scroll bars.
 #include <QTimer>
 #include <QWidget>
-
-class QAbstractScrollArea;
-class QScrollBar;
 #include <memory>
 #include <optional>
 
@@ -19,6 +16,8 @@ class QScrollBar;
 #include "db/adoclass.h"
 #include "platform/ui/keyed_tree.h"
 
+class QAbstractScrollArea;
+class QScrollBar;
 class TreeBuilder;
 namespace platform {
 class KeyedListView;
