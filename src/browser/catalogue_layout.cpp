@@ -37,8 +37,11 @@ CatalogueLayout LayOutCatalogue(QSize windowPixels, qint32 InitialTVWidth)
     l.tree = QRect(treeLeft, platform::pixelsFromTwips(treeTop), std::max(0, l.treeTrack.left() - treeLeft),
                    std::max(0, windowPixels.height() - platform::pixelsFromTwips(treeTop)));
     const int listPixels = platform::pixelsFromTwips(listLeft);
-    l.list = QRect(listPixels, platform::pixelsFromTwips(-45), std::max(0, l.listTrack.left() - listPixels),
-                   windowPixels.height() + platform::pixelsFromTwips(45));
+    const int listWidth = std::max(0, l.listTrack.left() - listPixels);
+    l.columnTrack = QRect(listPixels, platform::pixelsFromTwips(h - kTrackWidth + 80), listWidth,
+                          platform::pixelsFromTwips(kTrackWidth));
+    const int listTop = platform::pixelsFromTwips(-45);
+    l.list = QRect(listPixels, listTop, listWidth, std::max(0, l.columnTrack.top() - listTop));
     l.trackPictureHeight = int(working + 120);
     // The list's width and the parts' heights as the window gives them: a
     // negative one has no room.

@@ -1,8 +1,9 @@
 #pragma once
 // Where the catalogue window puts its parts, from its size and the tree's
 // width (twips): the tree, the tree's skinned track, the separator, the list
-// and the list's track, left to right. The views show no scroll bars of their
-// own: each stops where its skinned track begins.
+// and the list's track, left to right, and under the list the skinned track
+// of its columns. The views show no scroll bars of their own: each stops
+// where its skinned tracks begin.
 #include <QRect>
 #include <QSize>
 
@@ -15,6 +16,9 @@ struct CatalogueLayout {
     QRect separator;
     QRect list;
     QRect listTrack;
+    // The list's columns' track, lying across under the list: as high as the
+    // list's track is wide, its foot beyond the window's as that track's side is.
+    QRect columnTrack;
     // The track picture's height in twips: 60 more than the track's.
     int trackPictureHeight = 0;
     // Whether every part has room (a width too large for the window leaves some none).

@@ -1,5 +1,6 @@
 #include "browser/frmbrowser.h"
 
+#include <QScrollBar>
 #include <QStyle>
 
 #include "browser/browser_player.h"
@@ -246,19 +247,16 @@ void frmBrowser::ItemClick(ClickedControl Obj)
     const int row = LV_->selectedRow();
     if (fromTree ? !selected : row < 0)
         return;
-    pctSBLV_->setThumbTop(scrolling::kThumbTop);
     std::optional<Depth> depth;
     QString key;
     const TreeNode *node = nullptr;
     if (fromTree) {
         depth.emplace(TreeClickDepth);
         CantNodes = NumberOfNodes();
-        const qint32 shown = qint32(TV_->viewport()->height() / std::max(1, TV_->sizeHintForRow(0)));
-        TVScrollRows = CantNodes - shown;
         if (NodeCollapsed && !selected->children.empty() && !selected->expanded) {
             // The click came with a collapse: nothing to list.
             NodeCollapsed = false;
-            if (!scrolling::TreeCanScroll(CantNodes, pctSBTV_->trackHeight()))
+            if (!canScroll(*pctSBTV_))
                 pctSBTV_->setThumbTop(scrolling::kThumbTop);
             return;
         }
@@ -279,6 +277,11 @@ void frmBrowser::ItemClick(ClickedControl Obj)
     }
 
     const std::optional<GroupField> field = FieldOfKey(key);
+    // A new listing starts at its first column, before its rows are laid out
+    // (the view sizes rows from the columns it shows: the icons' one among them).
+    const bool plays = !field && key.startsWith(kFileRowPrefix);
+    if (!plays)
+        LV_->horizontalScrollBar()->setValue(0);
     if (field == GroupField::List) {
         ListPlaylist(ADO, *LV_, key.mid(1));
         showAddressOf(node);
@@ -299,6 +302,9 @@ void frmBrowser::ItemClick(ClickedControl Obj)
         showAddressOf(node);
         LV_->rows().addRow(kBlankRowKey);
     }
+    // A new listing starts at its first row; a played row leaves the list, and its thumbs, where they were.
+    if (!plays)
+        followView(*pctSBLV_);
     LV_->viewport()->update();
     TV_->viewport()->update();
 }

@@ -16,6 +16,8 @@
 #include "db/adoclass.h"
 #include "platform/ui/keyed_tree.h"
 
+class QAbstractScrollArea;
+class QScrollBar;
 class TreeBuilder;
 namespace platform {
 class KeyedListView;
@@ -41,9 +43,8 @@ public:
     ~frmBrowser() override;
 
     ADOclass ADO;
-    // Tree rows the tree's scroll bar counts (NumberOfNodes), and how many of them lie beyond the view.
+    // Tree rows as NumberOfNodes counts them.
     qint32 CantNodes = 0;
-    qint32 TVScrollRows = 0;
     ClickedControl ObjectClicked = ClickedControl::None;
     // pTreePart 1 sets the background colour, any other value the text colour.
     void SetTreeColor(int pTreePart, const QColor &pColor);
@@ -75,10 +76,10 @@ public:
     platform::KeyedListView &LV() const { return *LV_; }
     SkinScrollBar &pctSBTV() const { return *pctSBTV_; }
     SkinScrollBar &pctSBLV() const { return *pctSBLV_; }
+    // The list's columns' bar, lying across under the list.
+    SkinScrollBar &ColumnBar() const { return *ColumnBar_; }
     QWidget &Separator() const { return *Separator_; }
     const platform::ImageMap &ImgDirTree() const { return ImgDirTree_; }
-    float TVThumbRange() const { return TVThumbRange_; }
-    float LVThumbRange() const { return LVThumbRange_; }
 
     QTimer tmrCorrectList;
     QTimer tmrReposTV;
@@ -86,10 +87,11 @@ public:
     void tmrCorrectList_Timer();
     void RestartListTimer();
 
-    // The scroll bars' mouse, as their events deliver it (twips from the track's top).
+    // The scroll bars' mouse, as their events deliver it (twips from the track's top, or left).
     void pctSBTV_MouseDown(int Y);
     void pctSBLV_MouseDown(int Y);
-    void thumbHeld(SkinScrollBar &track, int Y);
+    void ColumnBar_MouseDown(int X);
+    void thumbHeld(SkinScrollBar &track, int at);
     // The keys of the tree and the list; true when the key is kept from the view.
     bool TV_KeyDown(int KeyCode);
     bool LV_KeyDown(int KeyCode);
@@ -108,12 +110,20 @@ private:
     void LV_DblClick();
     void listCatalogue(GroupField field, const QString &key, const platform::TreeNode *node);
     void showAddressOf(const platform::TreeNode *node);
-    void ScrollTreeTo(qint32 rows);
     void ScrollListTo(qint32 row);
     void ClampTreeThumb();
     void ClampListThumb();
     void OnScrollMessage(bool tree);
     void paintThumb(SkinScrollBar &track, bool pressed);
+    // The view a bar moves, and the view's own (hidden) bar of that direction.
+    QAbstractScrollArea &viewOf(const SkinScrollBar &track) const;
+    QScrollBar &viewBarOf(const SkinScrollBar &track) const;
+    // Whether the bar's view has anything to scroll that way.
+    bool canScroll(const SkinScrollBar &track) const;
+    // The view goes where the thumb stands; the thumb stays where it was put.
+    void scrollFromThumb(SkinScrollBar &track);
+    // The thumb goes where the view stands.
+    void followView(SkinScrollBar &track);
 
     frmSkin &skin_;
     BrowserState &state_;
@@ -126,10 +136,11 @@ private:
     QWidget *Separator_ = nullptr;
     SkinScrollBar *pctSBTV_ = nullptr;
     SkinScrollBar *pctSBLV_ = nullptr;
+    SkinScrollBar *ColumnBar_ = nullptr;
     std::unique_ptr<TreeBuilder> tree_;
 
-    float TVThumbRange_ = 0;
-    float LVThumbRange_ = 0;
+    // A view is being scrolled from its thumb: its moves do not move the thumb back.
+    bool ThumbDriving = false;
     // Plain guards: a tree listing under way, list fills under way, the separator held.
     qint32 TreeClickDepth = 0;
     qint32 ListFillCount = 0;

@@ -4,6 +4,7 @@
 // skinned thumb where the view now stands.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -32,9 +33,9 @@ void frmBrowser::buildControls()
     LV_->setObjectName(QStringLiteral("LV"));
     for (QAbstractScrollArea *view : {static_cast<QAbstractScrollArea *>(TV_), static_cast<QAbstractScrollArea *>(LV_)}) {
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view->setFrameShape(QFrame::NoFrame);
     }
-    TV_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TV_->setHeaderHidden(true);
     TV_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     LV_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -44,18 +45,28 @@ void frmBrowser::buildControls()
     Separator_->setCursor(Qt::SplitHCursor);
     pctSBTV_ = new SkinScrollBar(QStringLiteral("pctSBTV"), this);
     pctSBLV_ = new SkinScrollBar(QStringLiteral("pctSBLV"), this);
+    ColumnBar_ = new SkinScrollBar(QStringLiteral("ColumnBar"), this, Qt::Horizontal);
     for (QObject *o : {static_cast<QObject *>(TV_), static_cast<QObject *>(LV_), static_cast<QObject *>(Separator_)})
         o->installEventFilter(this);
 
-    // The views' hidden bars tell each move of their view, the wheel's too.
+    // The views' hidden bars tell each move of their view, the wheel's and the keys' too.
     connect(TV_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollMessage(true); });
     connect(LV_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { OnScrollMessage(false); });
+    // The columns' thumb follows the list's own moves across (arrow keys, a new listing) at once.
+    const auto followColumns = [this] {
+        if (!ThumbDriving)
+            followView(*ColumnBar_);
+    };
+    connect(LV_->horizontalScrollBar(), &QScrollBar::valueChanged, this, followColumns);
+    connect(LV_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, followColumns);
     connect(pctSBTV_, &SkinScrollBar::trackPressed, this, &frmBrowser::pctSBTV_MouseDown);
     connect(pctSBLV_, &SkinScrollBar::trackPressed, this, &frmBrowser::pctSBLV_MouseDown);
-    connect(pctSBLV_, &SkinScrollBar::trackReleased, this, [this] { paintThumb(*pctSBLV_, false); });
-    for (SkinScrollBar *track : {pctSBTV_, pctSBLV_}) {
+    connect(ColumnBar_, &SkinScrollBar::trackPressed, this, &frmBrowser::ColumnBar_MouseDown);
+    for (SkinScrollBar *track : {pctSBLV_, ColumnBar_})
+        connect(track, &SkinScrollBar::trackReleased, this, [this, track] { paintThumb(*track, false); });
+    for (SkinScrollBar *track : {pctSBTV_, pctSBLV_, ColumnBar_}) {
         connect(track, &SkinScrollBar::thumbPressedAt, this, [this, track] { paintThumb(*track, true); });
-        connect(track, &SkinScrollBar::thumbHeld, this, [this, track](int y) { thumbHeld(*track, y); });
+        connect(track, &SkinScrollBar::thumbHeld, this, [this, track](int at) { thumbHeld(*track, at); });
         connect(track, &SkinScrollBar::thumbReleased, this, [this, track] { paintThumb(*track, false); });
     }
 }
@@ -69,8 +80,9 @@ void frmBrowser::resizeEvent(QResizeEvent *event)
 void frmBrowser::Form_Resize()
 {
     ReDrawForm();
-    TVThumbRange_ = TreeThumbRange(pctSBTV_->trackHeight());
-    LVThumbRange_ = ListThumbRange(pctSBLV_->trackHeight());
+    // The thumbs' travel changed with their tracks: each goes where its view stands.
+    for (SkinScrollBar *track : {pctSBTV_, pctSBLV_, ColumnBar_})
+        followView(*track);
 }
 
 void frmBrowser::RefreshViews()
@@ -96,9 +108,12 @@ void frmBrowser::ReDrawForm()
     Separator_->setGeometry(l.separator);
     TV_->setGeometry(l.tree);
     LV_->setGeometry(l.list);
+    ColumnBar_->setGeometry(l.columnTrack);
     pctSBLV_->setGeometry(l.listTrack);
     pctSBTV_->setGeometry(l.treeTrack);
     const QImage &pledit = skin_.pctPledit();
+    ColumnBar_->paintThumb(pledit, false);
+    ColumnBar_->paintTrack(pledit, int(platform::twipsFromPixels(l.columnTrack.width())) + 60);
     for (SkinScrollBar *track : {pctSBLV_, pctSBTV_}) {
         track->paintThumb(pledit, false);
         track->paintTrack(pledit, l.trackPictureHeight);
@@ -123,21 +138,45 @@ void frmBrowser::ClampListThumb()
     pctSBLV_->setThumbTop(ClampThumb(pctSBLV_->thumbTop(), pctSBLV_->trackHeight()));
 }
 
-void frmBrowser::ScrollTreeTo(qint32 rows)
+QAbstractScrollArea &frmBrowser::viewOf(const SkinScrollBar &track) const
 {
-    // The hidden bar counts the tree's shown rows, one a step.
-    QScrollBar *bar = TV_->verticalScrollBar();
-    const QSignalBlocker quiet(bar);
-    bar->setValue(std::max(0, rows));
-    ClampTreeThumb();
+    if (&track == pctSBTV_)
+        return *TV_;
+    return *LV_;
+}
+
+QScrollBar &frmBrowser::viewBarOf(const SkinScrollBar &track) const
+{
+    QAbstractScrollArea &view = viewOf(track);
+    return *(track.orientation() == Qt::Vertical ? view.verticalScrollBar() : view.horizontalScrollBar());
+}
+
+bool frmBrowser::canScroll(const SkinScrollBar &track) const
+{
+    return viewBarOf(track).maximum() > viewBarOf(track).minimum();
+}
+
+void frmBrowser::scrollFromThumb(SkinScrollBar &track)
+{
+    // The view really moves (its bar's signals reach it), but its moves do
+    // not put the thumb back on a row's place while it is being driven.
+    const QScopedValueRollback driving(ThumbDriving, true);
+    track.setThumbOffset(ClampThumb(track.thumbOffset(), track.trackLength()));
+    QScrollBar &bar = viewBarOf(track);
+    bar.setValue(bar.minimum() + ValueForThumb(track.thumbOffset(), bar.maximum() - bar.minimum(), track.trackLength()));
+}
+
+void frmBrowser::followView(SkinScrollBar &track)
+{
+    const QScrollBar &bar = viewBarOf(track);
+    track.setThumbOffset(ThumbForValue(bar.value() - bar.minimum(), bar.maximum() - bar.minimum(), track.trackLength()));
 }
 
 void frmBrowser::ScrollListTo(qint32 row)
 {
     const int count = LV_->rows().count();
     if (count > 0) {
-        QScrollBar *bar = LV_->verticalScrollBar();
-        const QSignalBlocker quiet(bar);
+        const QScopedValueRollback driving(ThumbDriving, true);
         LV_->scrollToRow(row > 0 ? std::min(row, count) - 1 : 0);
     }
     ClampListThumb();
@@ -146,27 +185,13 @@ void frmBrowser::ScrollListTo(qint32 row)
 void frmBrowser::tmrReposTV_Timer()
 {
     tmrReposTV.stop();
-    // The selected node's row among the shown ones; without one, the tree's first shown row.
-    qint32 row = 1;
-    if (const TreeNode *selected = TV_->selectedNode()) {
-        const platform::KeyedTreeModel &nodes = TV_->nodes();
-        for (qint32 i = 2; i <= selected->index; ++i) {
-            const TreeNode *node = nodes.nodeAt(i);
-            if (node->parent && node->parent->expanded)
-                ++row;
-        }
-    } else {
-        row += TV_->verticalScrollBar()->value();
-    }
-    pctSBTV_->setThumbTop(TreeThumbTop(row, TVThumbRange_, TVScrollRows, pctSBTV_->trackHeight()));
+    followView(*pctSBTV_);
 }
 
 void frmBrowser::tmrReposLV_Timer()
 {
     tmrReposLV.stop();
-    const int first = LV_->verticalScrollBar()->value() + 1;
-    pctSBLV_->setThumbTop(ListThumbTop(LV_->rows().count(), first, int(platform::twipsFromPixels(LV_->height())),
-                                       LVThumbRange_, pctSBLV_->trackHeight()));
+    followView(*pctSBLV_);
 }
 
 void frmBrowser::OnScrollMessage(bool tree)
@@ -176,53 +201,58 @@ void frmBrowser::OnScrollMessage(bool tree)
         pctSBLV_->raise();
         pctSBTV_->raise();
         Separator_->raise();
-        tmrReposTV_Timer();
     } else {
         pctSBLV_->raise();
         Separator_->raise();
-        tmrReposLV_Timer();
     }
+    if (ThumbDriving)
+        return;
+    if (tree)
+        tmrReposTV_Timer();
+    else
+        tmrReposLV_Timer();
 }
 
 void frmBrowser::pctSBTV_MouseDown(int Y)
 {
-    if (!TreeCanScroll(CantNodes, pctSBTV_->trackHeight()))
+    if (!canScroll(*pctSBTV_))
         return;
     paintThumb(*pctSBTV_, true);
     pctSBTV_->setThumbTop(Y - kThumbHeight / 2);
-    ScrollTreeTo(TreeRowsFromThumb(TVScrollRows, TVThumbRange_, pctSBTV_->thumbTop()));
+    scrollFromThumb(*pctSBTV_);
 }
 
 void frmBrowser::pctSBLV_MouseDown(int Y)
 {
     pctSBLV_->setThumbTop(Y - kThumbHeight / 2);
-    ScrollListTo(ListRowFromThumb(LV_->rows().count(), LVThumbRange_, pctSBLV_->thumbTop()));
+    scrollFromThumb(*pctSBLV_);
 }
 
-void frmBrowser::thumbHeld(SkinScrollBar &track, int Y)
+void frmBrowser::ColumnBar_MouseDown(int X)
 {
-    // The thumb follows the pointer, wherever it is: above the track the
-    // view goes to its first rows, below it to its last.
-    const bool tree = &track == pctSBTV_;
-    if (tree ? !TreeCanScroll(CantNodes, track.trackHeight())
-             : !ListCanScroll(LV_->rows().count(), track.trackHeight()))
+    if (!canScroll(*ColumnBar_))
         return;
-    track.setThumbTop(Y - 120);
-    if (tree)
-        ScrollTreeTo(TreeRowsFromThumb(TVScrollRows, TVThumbRange_, track.thumbTop()));
-    else
-        ScrollListTo(ListRowFromThumb(LV_->rows().count(), LVThumbRange_, track.thumbTop()));
+    ColumnBar_->setThumbOffset(X - kThumbHeight / 2);
+    scrollFromThumb(*ColumnBar_);
+}
+
+void frmBrowser::thumbHeld(SkinScrollBar &track, int at)
+{
+    // The thumb follows the pointer, wherever it is: before the track the
+    // view goes to its first rows (or columns), past it to its last.
+    if (!canScroll(track))
+        return;
+    track.setThumbOffset(at - 120);
+    scrollFromThumb(track);
 }
 
 bool frmBrowser::TV_KeyDown(int KeyCode)
 {
     const KeyEffect e = TreeKey(KeyCode);
-    const bool can = TreeCanScroll(CantNodes, pctSBTV_->trackHeight());
-    if (e.move != ThumbMove::None && (can || !e.onlyWhenScrollable))
+    if (e.move != ThumbMove::None && (canScroll(*pctSBTV_) || !e.onlyWhenScrollable))
         pctSBTV_->setThumbTop(MovedThumb(e.move, pctSBTV_->thumbTop(), pctSBTV_->trackHeight()));
     if (e.scrollFromThumb)
-        ScrollTreeTo(TreeRowsFromThumb(TVScrollRows, TVThumbRange_, ClampThumb(pctSBTV_->thumbTop(),
-                                                                                pctSBTV_->trackHeight())));
+        scrollFromThumb(*pctSBTV_);
     if (e.followSoon)
         tmrReposTV.start();
     ClampTreeThumb();
@@ -233,13 +263,10 @@ bool frmBrowser::LV_KeyDown(int KeyCode)
 {
     const KeyEffect e = ListKey(KeyCode);
     const int count = LV_->rows().count();
-    const bool can = ListCanScroll(count, pctSBLV_->trackHeight());
-    if (e.move != ThumbMove::None && (can || !e.onlyWhenScrollable))
+    if (e.move != ThumbMove::None && (canScroll(*pctSBLV_) || !e.onlyWhenScrollable))
         pctSBLV_->setThumbTop(MovedThumb(e.move, pctSBLV_->thumbTop(), pctSBLV_->trackHeight()));
-    if (e.scrollFromThumb) {
-        ClampListThumb();
-        ScrollListTo(ListRowFromThumb(count, LVThumbRange_, pctSBLV_->thumbTop()));
-    }
+    if (e.scrollFromThumb)
+        scrollFromThumb(*pctSBLV_);
     if (e.scrollToEnd)
         ScrollListTo(count);
     if (e.scrollToStart)

@@ -1,6 +1,8 @@
 #include "browser/skin_scroll_bar.h"
 
 #include <QMouseEvent>
+#include <QTransform>
+#include <cmath>
 
 #include "browser/skin_layout.h"
 #include "browser/skin_scrolling.h"
@@ -8,51 +10,64 @@
 
 namespace browser {
 
-namespace {
-
-int twips(double pixels)
+SkinScrollBar::SkinScrollBar(const QString &name, QWidget *parent, Qt::Orientation orientation)
+    : SkinPicture(name, parent), orientation_(orientation), thumb_(new SkinPicture(name + QStringLiteral("Thumb"), this))
 {
+    using namespace scrolling;
+    const QRect standing = platform::pixelsFromTwips(kThumbLeft, kThumbTop, kThumbWidth, kThumbHeight);
+    thumb_->setGeometry(orientation_ == Qt::Vertical
+                            ? standing
+                            : QRect(standing.y(), standing.x(), standing.height(), standing.width()));
+    thumb_->installEventFilter(this);
+    thumbOffset_ = kThumbTop;
+}
+
+void SkinScrollBar::setThumbOffset(int twips)
+{
+    thumbOffset_ = twips;
+    const int pixels = platform::pixelsFromTwips(twips);
+    if (orientation_ == Qt::Vertical)
+        thumb_->move(thumb_->x(), pixels);
+    else
+        thumb_->move(pixels, thumb_->y());
+}
+
+int SkinScrollBar::trackLength() const
+{
+    return int(platform::twipsFromPixels(orientation_ == Qt::Vertical ? height() : width()));
+}
+
+int SkinScrollBar::along(QPointF point) const
+{
+    const double pixels = orientation_ == Qt::Vertical ? point.y() : point.x();
     return int(std::lround(pixels * platform::kTwipsPerPixel));
 }
 
-} // namespace
-
-SkinScrollBar::SkinScrollBar(const QString &name, QWidget *parent)
-    : SkinPicture(name, parent), thumb_(new SkinPicture(name + QStringLiteral("Thumb"), this))
+QImage SkinScrollBar::piece(const QImage &pledit, const QRect &rect) const
 {
-    using namespace scrolling;
-    thumb_->setGeometry(platform::pixelsFromTwips(kThumbLeft, kThumbTop, kThumbWidth, kThumbHeight));
-    thumb_->installEventFilter(this);
-    thumbTop_ = kThumbTop;
+    const QImage cut = pledit.copy(rect);
+    return orientation_ == Qt::Vertical ? cut : cut.transformed(QTransform().rotate(90));
 }
 
-void SkinScrollBar::setThumbTop(int top)
+void SkinScrollBar::paintTrack(const QImage &pledit, int pictureLength)
 {
-    thumbTop_ = top;
-    thumb_->move(thumb_->x(), platform::pixelsFromTwips(top));
-}
-
-int SkinScrollBar::trackHeight() const
-{
-    return int(platform::twipsFromPixels(height()));
-}
-
-void SkinScrollBar::paintTrack(const QImage &pledit, int pictureHeight)
-{
-    const QRect tile = SourceOf(SkinPiece::TrackLV, 0).rect;
-    CropImage(*this, pledit, tile.x(), tile.y(), tile.height(), tile.width(), 0, 0,
-              double(pictureHeight) / platform::kTwipsPerPixel, 0);
+    const QImage tile = piece(pledit, SourceOf(SkinPiece::TrackLV, 0).rect);
+    const double length = double(pictureLength) / platform::kTwipsPerPixel;
+    if (orientation_ == Qt::Vertical)
+        CropImage(*this, tile, 0, 0, tile.height(), tile.width(), 0, 0, length, 0);
+    else
+        CropImage(*this, tile, 0, 0, tile.height(), tile.width(), 0, 0, 0, length);
 }
 
 void SkinScrollBar::paintThumb(const QImage &pledit, bool pressed)
 {
-    const QRect piece = SourceOf(pressed ? SkinPiece::ThumbPressed : SkinPiece::Thumb, 0).rect;
-    CropImage(*thumb_, pledit, piece.x(), piece.y(), piece.height(), piece.width(), 0, 0, 0, 0);
+    const QImage image = piece(pledit, SourceOf(pressed ? SkinPiece::ThumbPressed : SkinPiece::Thumb, 0).rect);
+    CropImage(*thumb_, image, 0, 0, image.height(), image.width(), 0, 0, 0, 0);
 }
 
 void SkinScrollBar::mousePressEvent(QMouseEvent *event)
 {
-    Q_EMIT trackPressed(twips(event->position().y()));
+    Q_EMIT trackPressed(along(event->position()));
 }
 
 void SkinScrollBar::mouseReleaseEvent(QMouseEvent *)
@@ -71,7 +86,7 @@ bool SkinScrollBar::eventFilter(QObject *watched, QEvent *event)
         return true;
     case QEvent::MouseMove:
         if (pressed_)
-            Q_EMIT thumbHeld(twips(thumb_->mapTo(this, static_cast<QMouseEvent *>(event)->position()).y()));
+            Q_EMIT thumbHeld(along(thumb_->mapTo(this, static_cast<QMouseEvent *>(event)->position())));
         return true;
     case QEvent::MouseButtonRelease:
         pressed_ = false;

@@ -2,17 +2,10 @@
 
 #include <QChar>
 #include <Qt>
+#include <algorithm>
 #include <cmath>
 
-#include "platform/twips.h"
-
 namespace browser::scrolling {
-
-namespace {
-
-constexpr int kTwips = platform::kTwipsPerPixel;
-
-} // namespace
 
 int BottomThumbTop(int trackHeight, int thumbHeight)
 {
@@ -26,60 +19,22 @@ int ClampThumb(int top, int trackHeight, int thumbHeight)
     return top < kThumbTop ? kThumbTop : top;
 }
 
-float TreeThumbRange(int trackHeight, int thumbHeight)
+int ThumbForValue(int value, int maximum, int trackLength)
 {
-    return float(trackHeight - 60 - thumbHeight) / kTwips;
-}
-
-float ListThumbRange(int trackHeight, int thumbHeight)
-{
-    return float(trackHeight - 30 - 20 - (thumbHeight - 17));
-}
-
-bool TreeCanScroll(qint32 CantNodes, int trackHeight)
-{
-    return qint64(CantNodes) * kTreeRowPixels * kTwips >= trackHeight;
-}
-
-bool ListCanScroll(qint32 items, int trackHeight)
-{
-    return qint64(items) * kListRowPixels * kTwips >= trackHeight;
-}
-
-qint32 TreeRowsFromThumb(qint32 TVScrollRows, float TVThumbRange, int thumbTop)
-{
-    if (TVScrollRows <= 0 || TVThumbRange <= 0)
-        return 0;
-    return qint32(std::nearbyint(double(TVScrollRows) / TVThumbRange * (double(thumbTop) / kTwips)));
-}
-
-qint32 ListRowFromThumb(qint32 items, float LVThumbRange, int thumbTop)
-{
-    if (items <= 0 || LVThumbRange <= 0)
-        return 0;
-    return qint32(std::floor(double(items) / LVThumbRange * thumbTop));
-}
-
-int TreeThumbTop(qint32 row, float TVThumbRange, qint32 TVScrollRows, int trackHeight)
-{
-    if (TVScrollRows <= 0)
+    if (maximum <= 0)
         return kThumbTop;
-    const double top = double(kTwips) * row * TVThumbRange / TVScrollRows;
-    return ClampThumb(int(std::lround(std::min(top, 1e9))), trackHeight);
+    const double share = std::clamp(double(value) / maximum, 0.0, 1.0);
+    const int travel = std::max(0, BottomThumbTop(trackLength) - kThumbTop);
+    return ClampThumb(kThumbTop + int(std::lround(share * travel)), trackLength);
 }
 
-int ListThumbTop(qint32 items, qint32 firstVisible, int listHeight, float LVThumbRange, int trackHeight)
+int ValueForThumb(int thumbTop, int maximum, int trackLength)
 {
-    if (items <= 0)
-        return kThumbTop;
-    const qint32 visible = qint32(std::nearbyint(double(listHeight) / (kTwips * kListRowPixels)));
-    const qint32 last = visible + firstVisible;
-    int top = ClampThumb(int(std::lround(double(last) * LVThumbRange / items)), trackHeight);
-    if (last >= items)
-        top = BottomThumbTop(trackHeight);
-    if (items < visible || firstVisible == 1)
-        top = kThumbTop;
-    return top;
+    const int travel = BottomThumbTop(trackLength) - kThumbTop;
+    if (maximum <= 0 || travel <= 0)
+        return 0;
+    const double share = double(ClampThumb(thumbTop, trackLength) - kThumbTop) / travel;
+    return int(std::lround(std::clamp(share, 0.0, 1.0) * maximum));
 }
 
 KeyEffect TreeKey(int key)

@@ -1,9 +1,9 @@
 #pragma once
 // The arithmetic of the catalogue window's skinned scroll bars, in twips as
-// the window keeps them: the thumb's limits in its track, how far it travels,
-// the tree rows or list row a thumb position stands for and back, whether a
-// view has anything to scroll, and what each key does to the thumbs. Pure:
-// the window applies what this says, and the tests check it without one.
+// the window keeps them: the thumb's limits in its track, where the thumb
+// stands for how far its view is scrolled and back, and what each key does to
+// the thumbs. Pure: the window applies what this says, and the tests check it
+// without one. A bar lying across works the same way along its width.
 #include <QChar>
 
 namespace browser::scrolling {
@@ -17,9 +17,6 @@ inline constexpr int kTrackWidth = 375;
 inline constexpr int kThumbTop = 20;
 // A page key moves the thumb this far.
 inline constexpr int kPageStep = 340;
-// Rows as the scroll bars count them: a tree row 16 pixels, a list row 17.
-inline constexpr int kTreeRowPixels = 16;
-inline constexpr int kListRowPixels = 17;
 
 // The thumb's lowest place: 75 twips above its track's foot.
 int BottomThumbTop(int trackHeight, int thumbHeight = kThumbHeight);
@@ -27,25 +24,13 @@ int BottomThumbTop(int trackHeight, int thumbHeight = kThumbHeight);
 // its foot comes within 70 twips of the track's.
 int ClampThumb(int top, int trackHeight, int thumbHeight = kThumbHeight);
 
-// How far the tree's thumb travels, in pixels, and the list's, in twips.
-float TreeThumbRange(int trackHeight, int thumbHeight = kThumbHeight);
-float ListThumbRange(int trackHeight, int thumbHeight = kThumbHeight);
-
-// Whether the view has more rows than its track is high.
-bool TreeCanScroll(qint32 CantNodes, int trackHeight);
-bool ListCanScroll(qint32 items, int trackHeight);
-
-// The tree rows to scroll to for a thumb top (halves to even); 0 when the
-// tree has nothing to scroll.
-qint32 TreeRowsFromThumb(qint32 TVScrollRows, float TVThumbRange, int thumbTop);
-// The list row (from 1) to show for a thumb top, rounded down; 0 for the first.
-qint32 ListRowFromThumb(qint32 items, float LVThumbRange, int thumbTop);
-// The tree thumb's top for the selected node's row (counted from 1), within
-// the limits; the top when the tree has nothing to scroll.
-int TreeThumbTop(qint32 row, float TVThumbRange, qint32 TVScrollRows, int trackHeight);
-// The list thumb's top when `firstVisible` (from 1) is the first row shown and
-// `listHeight` twips of rows are shown.
-int ListThumbTop(qint32 items, qint32 firstVisible, int listHeight, float LVThumbRange, int trackHeight);
+// Where the thumb stands for a view scrolled to `value` of its `maximum`: its
+// travel, from kThumbTop to its lowest place, is the view's scrolling range,
+// so the thumb at the top shows the first rows and at its lowest place the
+// last. At the top when the view has nothing to scroll.
+int ThumbForValue(int value, int maximum, int trackLength);
+// The view's scroll value for a thumb at `thumbTop` (within the limits): the inverse.
+int ValueForThumb(int thumbTop, int maximum, int trackLength);
 
 // What a key does on the tree or the list.
 enum class ThumbMove { None, PageUp, PageDown, Bottom, Top };

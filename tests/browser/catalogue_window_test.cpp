@@ -255,7 +255,7 @@ TEST_F(CatalogueWindow, KeysMoveTheThumbsAndSearchTheListByFirstLetter)
     EXPECT_TRUE(window->LV_KeyDown(Qt::Key_Home));
     EXPECT_EQ(window->LV().selectedRow(), 2);
     EXPECT_EQ(window->pctSBLV().thumbTop(), kThumbTop);
-    const bool listScrolls = ListCanScroll(rows().count(), window->pctSBLV().trackHeight());
+    const bool listScrolls = window->LV().verticalScrollBar()->maximum() > 0;
     EXPECT_TRUE(window->LV_KeyDown(Qt::Key_PageDown));
     EXPECT_EQ(window->pctSBLV().thumbTop(), listScrolls ? kThumbTop + kPageStep : kThumbTop);
     EXPECT_FALSE(window->LV_KeyDown(Qt::Key_Down));
@@ -266,7 +266,7 @@ TEST_F(CatalogueWindow, KeysMoveTheThumbsAndSearchTheListByFirstLetter)
         window->TV().expandNode(QString::fromLatin1(group));
     clickNode(QStringLiteral("ByTitle"));
     const int track = window->pctSBTV().trackHeight();
-    ASSERT_TRUE(TreeCanScroll(window->CantNodes, track));
+    ASSERT_GT(window->TV().verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(window->TV_KeyDown(Qt::Key_Home));
     EXPECT_EQ(window->pctSBTV().thumbTop(), kThumbTop);
     EXPECT_TRUE(window->TV_KeyDown(Qt::Key_PageDown));
@@ -358,7 +358,7 @@ TEST_F(CatalogueWindow, AListingOfMoreThan32767RowsShowsEveryRow)
     using namespace browser::scrolling;
     platform::KeyedListView &view = window->LV();
     const int track = window->pctSBLV().trackHeight();
-    ASSERT_TRUE(ListCanScroll(kSongs, track));
+    ASSERT_GT(view.verticalScrollBar()->maximum(), 0);
     const auto topRow = [&] { return view.rowAt(QPoint(1, 1)); };
     const auto inView = [&](int row) {
         const QRect r = view.visualRect(view.model()->index(row, 0));

@@ -25,39 +25,44 @@ TEST(ScrollThumbs, LimitsAndTravel)
     for (const Case &c : cases)
         EXPECT_EQ(ClampThumb(c.top, track), c.clamped) << c.top;
     EXPECT_EQ(BottomThumbTop(track), 3655);
-    EXPECT_FLOAT_EQ(TreeThumbRange(track), (4000 - 60 - 270) / 15.0f);
-    EXPECT_FLOAT_EQ(ListThumbRange(track), 4000 - 30 - 20 - 253);
-
-    // 16-pixel tree rows and 17-pixel list rows against the track's height.
-    EXPECT_FALSE(TreeCanScroll(16, 3841));
-    EXPECT_TRUE(TreeCanScroll(16, 3840));
-    EXPECT_FALSE(ListCanScroll(15, 3826));
-    EXPECT_TRUE(ListCanScroll(15, 3825));
 }
 
-TEST(ScrollThumbs, ThumbAndContentMapBothWays)
+TEST(ScrollThumbs, TheThumbsTravelIsTheViewsScrollingRange)
 {
+    // Travel from 20 to 3655 twips stands for the view's values 0 to its maximum, both ways.
     const int track = 4000;
-    const float tv = TreeThumbRange(track); // 244.67 pixels
-    EXPECT_EQ(TreeRowsFromThumb(100, tv, 0), 0);
-    EXPECT_EQ(TreeRowsFromThumb(100, tv, 1835), qint32(std::nearbyint(100 / tv * (1835 / 15.0)))); // the middle
-    EXPECT_EQ(TreeRowsFromThumb(0, tv, 1835), 0);
-    EXPECT_EQ(TreeThumbTop(50, tv, 100, track), qint32(std::lround(15 * 50 * tv / 100)));
-    EXPECT_EQ(TreeThumbTop(100, tv, 100, track), BottomThumbTop(track));
-    EXPECT_EQ(TreeThumbTop(1, tv, 0, track), kThumbTop);
-
-    const float lv = ListThumbRange(track);
-    EXPECT_EQ(ListRowFromThumb(30, lv, 0), 0);
-    EXPECT_EQ(ListRowFromThumb(30, lv, int(lv)), 30);
-    EXPECT_EQ(ListRowFromThumb(0, lv, 500), 0);
-    // 30 items, 10 rows shown, the 21st first: the last row is shown, the thumb at its foot.
-    const int tenRows = 10 * 17 * 15;
-    EXPECT_EQ(ListThumbTop(30, 21, tenRows, lv, track), BottomThumbTop(track));
-    // Fewer items than rows shown, or the first row at the top: the thumb at the top.
-    EXPECT_EQ(ListThumbTop(5, 3, tenRows, lv, track), kThumbTop);
-    EXPECT_EQ(ListThumbTop(300, 1, tenRows, lv, track), kThumbTop);
-    EXPECT_EQ(ListThumbTop(300, 101, tenRows, lv, track), ClampThumb(int(std::lround(111 * lv / 300)), track));
-    EXPECT_EQ(ListThumbTop(0, 1, tenRows, lv, track), kThumbTop);
+    struct Case {
+        int value, maximum, thumb;
+    } cases[] = {
+        {0, 100, kThumbTop},
+        {100, 100, BottomThumbTop(track)},
+        {50, 100, 20 + 3635 / 2 + 1}, // halves away from zero
+        {1, 40, 20 + 91},
+        {300, 100, BottomThumbTop(track)}, // past the end: at the foot
+        {-5, 100, kThumbTop},
+        {0, 0, kThumbTop}, // nothing to scroll: at the top
+        {7, 0, kThumbTop},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ThumbForValue(c.value, c.maximum, track), c.thumb) << c.value << "/" << c.maximum;
+        if (c.maximum > 0 && c.value >= 0 && c.value <= c.maximum) {
+            EXPECT_EQ(ValueForThumb(c.thumb, c.maximum, track), c.value) << c.value << "/" << c.maximum;
+        }
+    }
+    // Every value of a view comes back from its thumb while the travel has a twip for each.
+    for (const int maximum : {1, 23, 3000})
+        for (int value = 0; value <= maximum; value += std::max(1, maximum / 97))
+            EXPECT_EQ(ValueForThumb(ThumbForValue(value, maximum, track), maximum, track), value) << maximum;
+    // A long view: the thumb's twips spread over it evenly.
+    EXPECT_EQ(ValueForThumb(ThumbForValue(16000, 33000, track), 33000, track), 15996);
+    // A thumb put beyond its limits stands for the ends; a view with nothing to scroll stays at 0.
+    EXPECT_EQ(ValueForThumb(-500, 40, track), 0);
+    EXPECT_EQ(ValueForThumb(track + 900, 40, track), 40);
+    EXPECT_EQ(ValueForThumb(track - 270 - 70, 40, track), 40); // within 70 of the foot: at the foot
+    EXPECT_EQ(ValueForThumb(1800, 0, track), 0);
+    // A track too short for the thumb to travel.
+    EXPECT_EQ(ValueForThumb(20, 40, 300), 0);
+    EXPECT_EQ(ThumbForValue(20, 40, 300), kThumbTop);
 }
 
 TEST(ScrollThumbs, KeysOnTheTreeAndTheList)
@@ -124,8 +129,13 @@ TEST(CatalogueLayoutTest, PartsSideBySide)
         EXPECT_EQ(l.listTrack.left(), platform::pixelsFromTwips(c.size.width() * 15 - 295));
         EXPECT_EQ(l.list.left(), platform::pixelsFromTwips(c.treeWidth + 165));
         EXPECT_EQ(l.list.top(), -3);
-        EXPECT_EQ(l.list.bottom(), c.size.height() - 1);
-        // Each view stops where its track begins; the separator lies over the tree's track.
+        // The columns' track lies across under the list, as high as the list's track is wide, its
+        // foot 80 twips past the window's as that track's side is past its right edge.
+        EXPECT_EQ(l.columnTrack, QRect(l.list.left(), platform::pixelsFromTwips(c.size.height() * 15 - 295),
+                                       l.list.width(), 25));
+        EXPECT_EQ(l.columnTrack.bottom() + 1 - c.size.height(), l.listTrack.right() + 1 - c.size.width());
+        // Each view stops where its tracks begin; the separator lies over the tree's track.
+        EXPECT_EQ(l.list.bottom() + 1, l.columnTrack.top());
         EXPECT_EQ(l.tree.right() + 1, l.treeTrack.left());
         EXPECT_EQ(l.list.right() + 1, l.listTrack.left());
         EXPECT_LT(l.separator.left(), l.treeTrack.right());

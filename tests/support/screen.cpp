@@ -71,7 +71,7 @@ QImage screenPixels(const QWidget *widget)
         QImage::Format_RGB32);
 }
 
-int differingPixels(const QImage &a, const QImage &b)
+int differingPixels(const QImage &a, const QImage &b, int tolerance)
 {
     if (a.size() != b.size())
         return std::max(a.width() * a.height(), b.width() * b.height());
@@ -82,7 +82,9 @@ int differingPixels(const QImage &a, const QImage &b)
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
         const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col)
-            count += (p[col] & 0xffffff) != (q[col] & 0xffffff);
+            count += std::abs(qRed(p[col]) - qRed(q[col])) > tolerance
+                     || std::abs(qGreen(p[col]) - qGreen(q[col])) > tolerance
+                     || std::abs(qBlue(p[col]) - qBlue(q[col])) > tolerance;
     }
     return count;
 }

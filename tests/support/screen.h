@@ -27,8 +27,10 @@ QImage screenPixels(const QRect &rect);
 QImage screenPixels(const QWidget *widget);
 
 // The number of pixels that differ between two images of one size (every
-// pixel when the sizes differ).
-int differingPixels(const QImage &a, const QImage &b);
+// pixel when the sizes differ). With a tolerance, a pixel differs only when
+// one of its channels differs by more than that (two paintings of one thing
+// may blend an edge a shade apart).
+int differingPixels(const QImage &a, const QImage &b, int tolerance = 0);
 
 // The pixels of an image that stand out from its background (its most common
 // colour) by more than `tolerance` in some channel: text, lines, pictures.

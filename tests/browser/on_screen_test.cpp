@@ -1,0 +1,327 @@
+// Browser as a user meets it on a real X server: the program's own skinned
+// window over a small catalogue, input through the server at screen positions
+// and what the server shows read back. The skinned bars, the page keys and
+// the wheel move the rows and nodes they belong to, both ways; what is painted
+// is what the view holds (a full repaint changes nothing); and a double-click
+// plays, a click lists, what lies under the pointer.
+#include <QHeaderView>
+#include <QScrollBar>
+#include <functional>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "browser/frmbrowser.h"
+#include "browser/skin_scroll_bar.h"
+#include "browser/skin_scrolling.h"
+#include "browser_fixture.h"
+#include "catalogue/node_keys.h"
+#include "platform/player/player.h"
+#include "platform/ui/keyed_list.h"
+#include "platform/ui/keyed_tree.h"
+#include "support/fake_player.h"
+#include "support/screen.h"
+
+namespace {
+
+using browser::SkinScrollBar;
+using testing_support::differingPixels;
+using testing_support::screenPixels;
+
+constexpr int kSongs = 40;
+// Two paintings of one selected row may blend its edge a shade apart.
+constexpr int kShade = 8;
+
+// One way of scrolling a view: down (or right) and back.
+struct Way {
+    const char *name;
+    std::function<void()> down, up;
+};
+
+class BrowserOnScreen : public browser_test::BrowserFixture {
+protected:
+    void SetUp() override
+    {
+        BrowserFixture::SetUp();
+        // One genre of 40 songs, each by an artist of its own: the genre's
+        // listing and the expanded artists both run past what the window shows.
+        std::vector<testing_support::Mp3Row> rows;
+        for (int i = 1; i <= kSongs; ++i) {
+            testing_support::Mp3Row r;
+            r.Title = QStringLiteral("Song %1 of the road").arg(i, 2, 10, QLatin1Char('0'));
+            r.Artist = QStringLiteral("Artist %1").arg(i, 2, 10, QLatin1Char('0'));
+            r.Album = QStringLiteral("Album %1").arg(i % 7);
+            r.Genre = QStringLiteral("Journey");
+            r.Path = QStringLiteral("/music/%1/%2.mp3").arg(r.Artist, r.Title);
+            rows.push_back(r);
+        }
+        // And a genre of three more, listed with the same columns.
+        for (int i = 1; i <= 3; ++i) {
+            testing_support::Mp3Row r;
+            r.Title = QStringLiteral("Blue %1").arg(i);
+            r.Artist = QStringLiteral("Blues Player %1").arg(i);
+            r.Genre = QStringLiteral("Blues");
+            r.Path = QStringLiteral("/music/blues/%1.mp3").arg(r.Title);
+            rows.push_back(r);
+        }
+        ASSERT_TRUE(testing_support::addRows(catalogue, rows));
+        start();
+        window = skin().CatalogueWindow();
+        ASSERT_TRUE(testing_support::showOnScreen(&skin()));
+        ASSERT_TRUE(input.connected());
+    }
+
+    platform::KeyedTreeView &tree() const { return window->TV(); }
+    platform::KeyedListView &list() const { return window->LV(); }
+
+    // A node's or a row's centre on screen, within what the view shows of it.
+    QPoint onScreen(QAbstractItemView &view, const QModelIndex &index) const
+    {
+        const QRect r = view.visualRect(index);
+        const int x = std::clamp(r.center().x(), 4, view.viewport()->width() - 4);
+        return view.viewport()->mapToGlobal(QPoint(x, r.center().y()));
+    }
+    QPoint nodeOnScreen(const QString &key) const
+    {
+        return onScreen(tree(), tree().nodes().indexOf(key));
+    }
+    // The expand mark left of a node.
+    QPoint markOnScreen(const QString &key) const
+    {
+        const QRect r = tree().visualRect(tree().nodes().indexOf(key));
+        return tree().viewport()->mapToGlobal(QPoint(r.left() - tree().indentation() / 2, r.center().y()));
+    }
+    static QPoint thumbOnScreen(const SkinScrollBar &bar)
+    {
+        return bar.thumb().mapToGlobal(bar.thumb().rect().center());
+    }
+    // A point of the track, `y` pixels from its top (negative: from its foot), in the thumb's column.
+    static QPoint trackOnScreen(const SkinScrollBar &bar, int y)
+    {
+        return bar.mapToGlobal(QPoint(bar.thumb().geometry().center().x(), y >= 0 ? y : bar.height() + y));
+    }
+
+    // The first row the view shows, as the view itself has it.
+    static int firstShown(QAbstractItemView &view)
+    {
+        return view.indexAt(QPoint(view.viewport()->width() / 2, 1)).row();
+    }
+    static QString firstShownKey(platform::KeyedTreeView &view)
+    {
+        const platform::TreeNode *n = platform::KeyedTreeModel::nodeOf(view.indexAt(QPoint(20, 1)));
+        return n ? n->key : QString();
+    }
+    // The row of the list shown whole nearest its top.
+    int firstWholeRow() const
+    {
+        const int first = firstShown(list());
+        return list().visualRect(list().model()->index(first, 0)).top() < 0 ? first + 1 : first;
+    }
+
+    // What the server shows of the view is what a full repaint of it shows:
+    // no rows left over from before a move, none painted among others.
+    static void expectShowsWhatItHolds(QAbstractItemView &view, const std::string &step)
+    {
+        const QImage shown = screenPixels(view.viewport());
+        view.viewport()->repaint();
+        EXPECT_EQ(differingPixels(shown, screenPixels(view.viewport()), kShade), 0) << step << ": stale rows on screen";
+    }
+
+    // The ways a user scrolls a view with its skinned bar: the thumb dragged
+    // past the track's ends, the track clicked near them, page keys (`pages`
+    // of them) and the wheel.
+    std::vector<Way> scrollWays(SkinScrollBar &bar, QAbstractItemView &view, int pages)
+    {
+        const QPoint wheelAt = view.viewport()->mapToGlobal(view.viewport()->rect().center());
+        const auto keys = [this, pages](const char *name) {
+            return [this, pages, name] {
+                for (int i = 0; i < pages; ++i)
+                    input.key(QLatin1String(name));
+            };
+        };
+        return {
+            {"thumb dragged",
+             [this, &bar] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, bar.height() + 30)); },
+             [this, &bar] { input.drag(thumbOnScreen(bar), trackOnScreen(bar, -bar.height() - 30)); }},
+            {"track clicked", [this, &bar] { input.click(trackOnScreen(bar, -12)); },
+             [this, &bar] { input.click(trackOnScreen(bar, 4)); }},
+            {"page keys", keys("Page_Down"), keys("Page_Up")},
+            {"wheel", [this, wheelAt] { input.wheel(wheelAt, 4); }, [this, wheelAt] { input.wheel(wheelAt, -4); }},
+        };
+    }
+
+    browser::frmBrowser *window = nullptr;
+    testing_support::ScreenInput input;
+    testing_support::FakePlayer player;
+    platform::player::PlayerScope playerScope{player};
+};
+
+TEST_F(BrowserOnScreen, TheListsBarKeysAndWheelMoveItsRowsBothWaysAndADoubleClickPlaysTheRowUnderThePointer)
+{
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    const QString genre = PrefixedKey(kGenrePrefix, u"Journey");
+    input.click(nodeOnScreen(genre));
+    ASSERT_EQ(list().rows().count(), kSongs);
+    // The list takes the keys once a row was clicked.
+    input.click(onScreen(list(), list().rows().index(0, 1)));
+    ASSERT_TRUE(list().hasFocus());
+
+    SkinScrollBar &bar = window->pctSBLV();
+    std::vector<Way> ways = scrollWays(bar, list(), 3);
+    ways.push_back({"End and Home", [&] { input.key(QStringLiteral("End")); },
+                    [&] { input.key(QStringLiteral("Home")); }});
+    for (const Way &way : ways) {
+        const std::string name = way.name;
+        ASSERT_EQ(firstShown(list()), 0) << name;
+        const QImage top = screenPixels(list().viewport());
+        const int thumbAtTop = bar.thumbTop();
+
+        way.down();
+        const int first = firstShown(list());
+        EXPECT_GT(first, 0) << name << ": the rows did not move";
+        EXPECT_GT(differingPixels(top, screenPixels(list().viewport())), 500) << name << ": the screen did not change";
+        EXPECT_GT(bar.thumbTop(), thumbAtTop) << name;
+        expectShowsWhatItHolds(list(), name + " down");
+
+        // The row under the pointer is the row played; the list and its thumb stay where they are.
+        const int row = firstWholeRow();
+        const int thumbThere = bar.thumbTop();
+        player.list.clear();
+        player.commands.clear();
+        input.doubleClick(onScreen(list(), list().rows().index(row, 1)));
+        ASSERT_EQ(player.list.size(), 1) << name;
+        EXPECT_EQ(player.list.last().path, list().rows().cell(row, QStringLiteral("Path"))) << name;
+        EXPECT_EQ(player.current, 0) << name;
+        ASSERT_FALSE(player.commands.isEmpty()) << name;
+        EXPECT_EQ(player.commands.last(), QStringLiteral("play")) << name;
+        EXPECT_GE(row, first) << name;
+        EXPECT_EQ(firstShown(list()), first) << name;
+        EXPECT_EQ(bar.thumbTop(), thumbThere) << name << ": the thumb left its view";
+        expectShowsWhatItHolds(list(), name + " after the double-click");
+
+        way.up();
+        EXPECT_EQ(firstShown(list()), 0) << name << ": the rows did not come back";
+        EXPECT_EQ(bar.thumbTop(), thumbAtTop) << name;
+        expectShowsWhatItHolds(list(), name + " up");
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(BrowserOnScreen, TheTreesBarKeysAndWheelMoveItsNodesBothWaysAndAClickListsTheNodeUnderThePointer)
+{
+    // The artists opened by their mark, as a user opens them: the tree now runs past the window.
+    input.click(markOnScreen(QStringLiteral("ByArtist")));
+    ASSERT_TRUE(tree().nodes().node(QStringLiteral("ByArtist"))->expanded);
+    ASSERT_GT(tree().verticalScrollBar()->maximum(), 10);
+
+    SkinScrollBar &bar = window->pctSBTV();
+    const std::vector<Way> ways = scrollWays(bar, tree(), 2);
+    for (const Way &way : ways) {
+        const std::string name = way.name;
+        // The tree takes the keys: its root clicked, which lists nothing.
+        input.click(nodeOnScreen(kRootKey));
+        ASSERT_TRUE(tree().hasFocus()) << name;
+        ASSERT_EQ(firstShownKey(tree()), kRootKey) << name;
+        const QImage top = screenPixels(tree().viewport());
+        const int thumbAtTop = bar.thumbTop();
+
+        way.down();
+        const QString first = firstShownKey(tree());
+        EXPECT_NE(first, kRootKey) << name << ": the nodes did not move";
+        EXPECT_GT(differingPixels(top, screenPixels(tree().viewport())), 500) << name << ": the screen did not change";
+        EXPECT_GT(bar.thumbTop(), thumbAtTop) << name;
+        expectShowsWhatItHolds(tree(), name + " down");
+
+        way.up();
+        EXPECT_EQ(firstShownKey(tree()), kRootKey) << name << ": the nodes did not come back";
+        EXPECT_EQ(bar.thumbTop(), thumbAtTop) << name;
+        expectShowsWhatItHolds(tree(), name + " up");
+    }
+
+    // Page Down twice and Down: the selection moves on, and the tree shows it, painted whole.
+    input.click(nodeOnScreen(QStringLiteral("ByArtist")));
+    input.key(QStringLiteral("Page_Down"));
+    input.key(QStringLiteral("Page_Down"));
+    expectShowsWhatItHolds(tree(), "two pages down");
+    input.key(QStringLiteral("Down"));
+    testing_support::settleScreen(300);
+    const QRect current = tree().visualRect(tree().currentIndex());
+    EXPECT_TRUE(tree().viewport()->rect().contains(current)) << "the selected node is out of sight";
+    expectShowsWhatItHolds(tree(), "Down");
+
+    // Down at the foot of the tree: a click lists the artist under the pointer.
+    input.drag(thumbOnScreen(bar), trackOnScreen(bar, bar.height() + 30));
+    expectShowsWhatItHolds(tree(), "thumb at the foot");
+    const QModelIndex under = tree().indexAt(QPoint(20, tree().viewport()->height() / 4));
+    const platform::TreeNode *artist = platform::KeyedTreeModel::nodeOf(under);
+    ASSERT_NE(artist, nullptr);
+    ASSERT_TRUE(artist->key.startsWith(kArtistPrefix)) << artist->key.toStdString();
+    input.click(onScreen(tree(), under));
+    EXPECT_EQ(skin().address(), tree().nodes().fullPath(artist));
+    ASSERT_EQ(list().rows().count(), 1);
+    EXPECT_EQ(list().rows().cell(0, QStringLiteral("Artist")).value_or(QString()).toUpper(), artist->text.toUpper());
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(BrowserOnScreen, EveryColumnOfTheListIsReachedThroughItsSkinnedBarAndNoNativeBarShows)
+{
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    input.click(nodeOnScreen(PrefixedKey(kGenrePrefix, u"Journey")));
+    ASSERT_EQ(list().rows().count(), kSongs);
+    // The columns run far past the list's width, and no bar of the list's own shows.
+    QHeaderView &header = *list().header();
+    ASSERT_GT(header.length(), 3 * list().viewport()->width());
+    EXPECT_FALSE(list().horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(list().verticalScrollBar()->isVisible());
+
+    auto *bar = window->findChild<SkinScrollBar *>(QStringLiteral("ColumnBar"));
+    ASSERT_NE(bar, nullptr) << "the list has no skinned bar for its columns";
+    ASSERT_TRUE(bar->isVisible());
+    const QImage left = screenPixels(&list());
+    const int path = list().rows().columnIndex(QStringLiteral("Path"));
+    const int last = list().rows().columnIndex(QStringLiteral("Non"));
+    const auto endShown = [&](int column) {
+        const int end = header.sectionViewportPosition(column) + header.sectionSize(column);
+        return end > 0 && end <= list().viewport()->width();
+    };
+    EXPECT_FALSE(endShown(path));
+
+    // Its thumb dragged to the right end shows the last columns: the end of
+    // "Path", the margin whole, the rows as high as before.
+    const int rowHeight = list().visualRect(list().rows().index(0, 1)).height();
+    input.drag(thumbOnScreen(*bar), bar->mapToGlobal(QPoint(bar->width() + 30, bar->height() / 2)));
+    EXPECT_TRUE(endShown(path));
+    EXPECT_GE(header.sectionViewportPosition(last), 0);
+    EXPECT_TRUE(endShown(last));
+    EXPECT_GT(differingPixels(left, screenPixels(&list())), 500);
+    expectShowsWhatItHolds(list(), "columns at the right");
+    // A click on its track near the left end brings the first columns back.
+    input.click(bar->mapToGlobal(QPoint(4, bar->thumb().geometry().center().y())));
+    EXPECT_EQ(header.sectionViewportPosition(0), 0);
+    expectShowsWhatItHolds(list(), "columns at the left");
+
+    // Another listing with the same columns starts at its first column, its
+    // thumb at the left, its rows as high as ever (the icons' column counted).
+    input.drag(thumbOnScreen(*bar), bar->mapToGlobal(QPoint(bar->width() + 30, bar->height() / 2)));
+    ASSERT_TRUE(endShown(last));
+    input.click(nodeOnScreen(PrefixedKey(kGenrePrefix, u"Blues")));
+    ASSERT_EQ(list().rows().count(), 3);
+    EXPECT_EQ(header.sectionViewportPosition(0), 0);
+    EXPECT_EQ(bar->thumbOffset(), browser::scrolling::kThumbTop);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(list().visualRect(list().rows().index(row, 1)).height(), rowHeight) << row;
+    expectShowsWhatItHolds(list(), "another listing");
+
+    // The list's own moves (the arrow keys) take the thumb along.
+    ASSERT_EQ(bar->thumbOffset(), browser::scrolling::kThumbTop);
+    const int thumbAtLeft = bar->thumb().x();
+    input.click(onScreen(list(), list().rows().index(0, 1)));
+    for (int i = 0; i < 6; ++i)
+        input.key(QStringLiteral("Right"));
+    EXPECT_GT(header.offset(), 0);
+    EXPECT_GT(bar->thumb().x(), thumbAtLeft);
+    expectShowsWhatItHolds(list(), "columns moved by keys");
+}
+
+} // namespace
