@@ -44,6 +44,9 @@ TEST_F(ListwrightOnScreen, TheFormatsTickedInTheDialogAreWrittenAndTheWindowShow
             ADD_FAILURE() << "the dialog is not shown";
             return int(QDialog::Rejected);
         }
+        // The dialog wears the window's picture.
+        EXPECT_FALSE(window.windowIcon().isNull());
+        EXPECT_EQ(f.windowIcon().cacheKey(), window.windowIcon().cacheKey());
         // The window says what it is about while the dialog asks.
         EXPECT_LE(inkOffText(*window.lblProgress, u"Listing..."_s), kSlack);
         // Each box ticked by a click on its mark, and shown ticked.
