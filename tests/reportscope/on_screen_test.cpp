@@ -46,12 +46,13 @@ protected:
         ReportscopeTest::TearDown();
     }
 
-    // The program started as the shell starts it on `reportPath`, its window
-    // placed and on screen.
-    frmMain *start(const QString &reportPath)
+    // The program started as the shell starts it on `reportPath` (on no
+    // report when empty), its window placed and on screen.
+    frmMain *start(const QString &reportPath = {})
     {
         program = std::make_unique<ReportscopeProgram>();
-        if (program->Main({u'"' + reportPath + u'"'}) != ReportscopeProgram::kRunning)
+        const QStringList arguments = reportPath.isEmpty() ? QStringList() : QStringList{u'"' + reportPath + u'"'};
+        if (program->Main(arguments) != ReportscopeProgram::kRunning)
             return nullptr;
         frmMain *window = program->MainWindow();
         if (!QTest::qWaitFor([&] { return window->isVisible(); }, 5000) || !showOnScreen(window))
@@ -141,4 +142,36 @@ TEST_F(ReportOnScreen, AProblemClickedListsItsFilesAndTheRepairedOnesLeaveTheLis
     const QImage left = listText(*w);
     EXPECT_EQ(inkBands(left).size(), 1);
     EXPECT_EQ(w->LV->rows().rowText(0), home.file(u"music/Nothing to cut.mp3"_s));
+}
+
+TEST_F(ReportOnScreen, AReportOpenedFromTheKeyboardShowsItsProblemsFiles)
+{
+    const QString reportPath = report(scanReport(reportRecord("/m/one.mp3", kNoV2) + reportRecord("/m/two.mp3", kNoV2)
+                                                 + reportRecord("/m/three.mp3", kNoV1)));
+    frmMain *w = start();
+    ASSERT_NE(w, nullptr);
+    // Where the tree shows whether a problem's node opens: left of its text.
+    const auto opener = [&](const QString &key) {
+        const QRect text = w->TV->visualRect(w->TV->nodes().indexOf(key));
+        const QRect decoration(text.left() - w->TV->indentation(), text.top(), w->TV->indentation(), text.height());
+        return screenPixels(QRect(w->TV->viewport()->mapToGlobal(decoration.topLeft()), decoration.size()));
+    };
+    EXPECT_EQ(inkPixels(opener(u"ID3v2"_s)), 0);
+
+    // File > Open by its keys; the chooser answers with the report.
+    dialogs.choose({reportPath});
+    input.key(u"alt+f"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->mnuFile->isVisible(); }, 3000));
+    input.key(u"o"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->ReportFile == reportPath; }, 3000));
+    // The problems with files now show that they open.
+    EXPECT_GT(inkPixels(opener(u"ID3v2"_s)), 0) << "the tree does not show the report";
+    EXPECT_TRUE(inkBands(listText(*w)).isEmpty());
+
+    clickNode(*w, u"ID3v2"_s);
+    EXPECT_EQ(inkBands(listText(*w)).size(), 2);
+    clickNode(*w, u"ID3v1"_s);
+    EXPECT_EQ(inkBands(listText(*w)).size(), 1);
+    EXPECT_EQ(w->LV->rows().rowText(0), u"/m/three.mp3"_s);
+    EXPECT_LE(inkOffText(*w->pane->lblWebFolder, u"ID3v1 not found"_s), kSlack) << "the pane does not name the problem";
 }
