@@ -25,6 +25,8 @@ frmFormats::frmFormats(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmFormats"));
     setWindowTitle(QStringLiteral("Target Formats"));
+    if (parent)
+        setWindowIcon(parent->window()->windowIcon());
     Frame1 = new QGroupBox(QStringLiteral("Formats"), this);
     auto *boxes = new QVBoxLayout(Frame1);
     const QLatin1String captions[] = {kTextFile, kMSWord, kMSExcel};

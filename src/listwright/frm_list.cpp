@@ -9,6 +9,7 @@
 #include "listwright/listing_run.h"
 #include "platform/eventloop.h"
 #include "shell/paths.h"
+#include "shell/ui/icons.h"
 
 namespace {
 const QString kCaption = QStringLiteral("Listing");
@@ -19,10 +20,17 @@ QString LogoFile()
     return AppFolder() + QStringLiteral("/ListwrightLogo.png");
 }
 
+QIcon ListwrightIcon()
+{
+    return ProgramPicture(QColor(0x2B, 0x5B, 0xC8), QColor(0x12, 0x22, 0x5A), QChar(0x2630));
+}
+
 frmList::frmList(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmList"));
     setWindowTitle(kCaption);
+    // The format dialog and the messages show it too.
+    setWindowIcon(ListwrightIcon());
     logo_.load(LogoFile());
     pctGIF = new QLabel(this);
     pctGIF->setObjectName(QStringLiteral("pctGIF"));

@@ -48,3 +48,5 @@ private:
 
 // The logo's file in the program folder.
 QString LogoFile();
+// The program's picture: its windows' icon.
+QIcon ListwrightIcon();

@@ -5,12 +5,17 @@
 #include <QGuiApplication>
 #include <QColor>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -89,32 +94,32 @@ int differingPixels(const QImage &a, const QImage &b, int tolerance)
     return count;
 }
 
-int inkPixels(const QImage &image, int tolerance)
+namespace {
+
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+} // namespace
+
+QRgb backgroundOf(const QImage &image)
 {
     const QImage x = image.convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
-    QRgb background = 0;
-    int most = 0;
+    QRgb best = 0;
+    int bestCount = 0;
     for (int row = 0; row < x.height(); ++row) {
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
         for (int col = 0; col < x.width(); ++col) {
             const int n = ++counts[p[col] & 0xffffff];
-            if (n > most) {
-                most = n;
-                background = p[col] & 0xffffff;
+            if (n > bestCount) {
+                bestCount = n;
+                best = p[col] & 0xffffff;
             }
         }
     }
-    int ink = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            ink += std::abs(qRed(p[col]) - qRed(background)) > tolerance
-                   || std::abs(qGreen(p[col]) - qGreen(background)) > tolerance
-                   || std::abs(qBlue(p[col]) - qBlue(background)) > tolerance;
-        }
-    }
-    return ink;
+    return best;
 }
 
 int pixelsDarkerThan(const QImage &image, int lightness)
@@ -218,6 +223,143 @@ void raiseOnServer(const QWidget *window)
         XRaiseWindow(x.d, top);
     XSync(x.d, False);
     settleScreen();
+}
+
+namespace {
+
+// Whether each pixel is ink, row by row.
+std::vector<std::vector<bool>> inkOf(const QImage &image, int threshold)
+{
+    const QImage x = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb background = backgroundOf(x);
+    std::vector<std::vector<bool>> ink(size_t(x.height()), std::vector<bool>(size_t(x.width())));
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            ink[size_t(row)][size_t(col)] = distance(p[col], background) > threshold;
+    }
+    return ink;
+}
+
+} // namespace
+
+int inkPixels(const QImage &image, int threshold)
+{
+    int count = 0;
+    for (const auto &row : inkOf(image, threshold))
+        count += int(std::count(row.begin(), row.end(), true));
+    return count;
+}
+
+QList<std::pair<int, int>> inkBands(const QImage &image, int threshold)
+{
+    QList<std::pair<int, int>> bands;
+    const auto ink = inkOf(image, threshold);
+    int start = -1;
+    for (int row = 0; row <= int(ink.size()); ++row) {
+        const bool inked =
+            row < int(ink.size()) && std::find(ink[size_t(row)].begin(), ink[size_t(row)].end(), true) != ink[size_t(row)].end();
+        if (inked && start < 0)
+            start = row;
+        if (!inked && start >= 0) {
+            bands.append({start, row - 1});
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+int differingInk(const QImage &a, const QImage &b, int threshold)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    const auto x = inkOf(a, threshold);
+    const auto y = inkOf(b, threshold);
+    int count = 0;
+    for (size_t row = 0; row < x.size(); ++row)
+        for (size_t col = 0; col < x[row].size(); ++col)
+            count += x[row][col] != y[row][col];
+    return count;
+}
+
+namespace {
+
+// differingInk with `b` moved by up to `shift` pixels each way, at the move
+// that matches best: a text placed a pixel apart is the same text.
+int differingInkNear(const QImage &a, const QImage &b, int shift, int threshold = 160)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    const auto x = inkOf(a, threshold);
+    const auto y = inkOf(b, threshold);
+    const int h = a.height(), w = a.width();
+    const auto inkAt = [&](const std::vector<std::vector<bool>> &ink, int row, int col) {
+        return row >= 0 && row < h && col >= 0 && col < w && ink[size_t(row)][size_t(col)];
+    };
+    int best = std::numeric_limits<int>::max();
+    for (int dy = -shift; dy <= shift; ++dy)
+        for (int dx = -shift; dx <= shift; ++dx) {
+            int count = 0;
+            for (int row = -shift; row < h + shift; ++row)
+                for (int col = -shift; col < w + shift; ++col)
+                    count += inkAt(x, row, col) != inkAt(y, row + dy, col + dx);
+            best = std::min(best, count);
+        }
+    return best;
+}
+
+} // namespace
+
+QImage labelAsDrawn(const QLabel &model, const QString &text, const QColor &background)
+{
+    QPalette palette = model.palette();
+    if (background.isValid())
+        palette.setColor(model.backgroundRole(), background);
+    // The inside of the frame only: styles draw frames as they please. A
+    // framed label's text keeps the indent the frame gives it.
+    int indent = model.indent();
+    if (indent < 0 && model.frameWidth() > 0 && model.textFormat() != Qt::RichText)
+        indent = model.fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    QLabel twin;
+    twin.setAttribute(Qt::WA_DontShowOnScreen);
+    twin.setFont(model.font());
+    twin.setPalette(palette);
+    twin.setAutoFillBackground(true);
+    twin.setTextFormat(model.textFormat());
+    twin.setAlignment(model.alignment());
+    twin.setWordWrap(model.wordWrap());
+    twin.setMargin(model.margin());
+    twin.setIndent(indent);
+    twin.setFrameStyle(QFrame::NoFrame);
+    twin.setText(text);
+    const QSize size = model.contentsRect().size();
+    twin.resize(size);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette.color(model.backgroundRole()));
+    QPainter painter(&image);
+    twin.render(&painter);
+    return image;
+}
+
+int inkOffText(const QLabel &label, const QString &text)
+{
+    const QImage shown = screenPixels(&label).copy(label.contentsRect());
+    return differingInkNear(shown, labelAsDrawn(label, text, QColor(backgroundOf(shown))), 2);
+}
+
+double filledShare(const QImage &empty, const QImage &now)
+{
+    if (empty.size() != now.size() || empty.isNull())
+        return 0;
+    const QImage x = empty.convertToFormat(QImage::Format_RGB32);
+    const QImage y = now.convertToFormat(QImage::Format_RGB32);
+    const int row = x.height() / 2;
+    const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+    const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+    int filled = 0;
+    for (int col = 0; col < x.width(); ++col)
+        filled += (p[col] & 0xffffff) != (q[col] & 0xffffff);
+    return double(filled) / x.width();
 }
 
 QPoint screenCentre(const QWidget *widget) { return widget->mapToGlobal(widget->rect().center()); }

@@ -4,11 +4,15 @@
 // positions, and what the window shows is read back from the server's screen.
 // A widget's own rendering (QWidget::grab) is never used: it draws whether or
 // not the window repaints.
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QList>
 #include <QString>
+#include <utility>
 
+class QLabel;
 class QMenuBar;
 class QWidget;
 
@@ -32,9 +36,6 @@ QImage screenPixels(const QWidget *widget);
 // may blend an edge a shade apart).
 int differingPixels(const QImage &a, const QImage &b, int tolerance = 0);
 
-// The pixels of an image that stand out from its background (its most common
-// colour) by more than `tolerance` in some channel: text, lines, pictures.
-int inkPixels(const QImage &image, int tolerance = 64);
 // The pixels darker than `lightness` (0 to 255, by QColor::lightness): the
 // black text of an enabled control, not the grey of a disabled one.
 int pixelsDarkerThan(const QImage &image, int lightness);
@@ -52,6 +53,36 @@ bool stackedAbove(const QWidget *upper, const QWidget *lower);
 // Brings a top-level window to the front from outside the program, as a
 // desktop does for the window the user clicks.
 void raiseOnServer(const QWidget *window);
+
+// Ink: the pixels of an image unlike its most common colour (its
+// background) by more than `threshold`, the sum of the differences of the
+// three channels. Counting ink tells text drawn from an empty place without
+// knowing the font's exact pixels.
+QRgb backgroundOf(const QImage &image);
+int inkPixels(const QImage &image, int threshold = 160);
+// The horizontal bands of an image that hold ink, top to bottom, as
+// [first row, last row]; a band ends at the first row without ink. Lines of
+// text (rows of a list) come out one band each.
+QList<std::pair<int, int>> inkBands(const QImage &image, int threshold = 160);
+// The number of pixels that are ink in one image and not in the other, each
+// against its own background (every pixel when the sizes differ).
+int differingInk(const QImage &a, const QImage &b, int threshold = 160);
+// What a label made like `model` (font, colours, alignment, wrapping,
+// margins, size) shows for `text` inside its frame, drawn off screen over
+// `background` (the colour the screen shows behind the text; the label's own
+// when not given): the expected pixels of `model`'s contentsRect() once it
+// shows `text`.
+QImage labelAsDrawn(const QLabel &model, const QString &text, const QColor &background = QColor());
+// The pixels of ink that differ between what the screen shows where `label`
+// stands (inside its frame) and the label drawn showing `text`, placed to
+// match best within two pixels: 0 when the screen shows just that text, more
+// the more it shows something else (an old text, nothing).
+int inkOffText(const QLabel &label, const QString &text);
+
+// The share (0 to 1) of a progress bar's length that `now` shows filled: the
+// pixels of the bar's middle row that differ from `empty`, the same bar
+// grabbed while it showed no progress.
+double filledShare(const QImage &empty, const QImage &now);
 
 // The centre of a widget's rectangle, or of a rectangle inside it, on screen.
 QPoint screenCentre(const QWidget *widget);

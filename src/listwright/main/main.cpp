@@ -15,6 +15,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(listwright::kProgram);
+    // Its messages show the program's picture, whichever window is active.
+    QApplication::setWindowIcon(ListwrightIcon());
     platform::DialogsScope dialogs(suiteDialogs());
     platform::DesktopShell desktop;
     platform::ShellScope shell(desktop);

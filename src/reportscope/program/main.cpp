@@ -14,6 +14,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Reportscope"));
     QApplication::setOrganizationName(QStringLiteral("Tunekit"));
+    // Its messages show the program's picture, whichever window is active.
+    QApplication::setWindowIcon(reportscope::ReportscopeIcon());
     platform::DialogsScope dialogs(suiteDialogs());
     platform::DesktopShell desktop;
     platform::ShellScope shell(desktop);

@@ -38,6 +38,8 @@ ProgressForm::ProgressForm(const QString &caption, const QString &firstStep, QWi
     layout->addWidget(PB);
     setMinimumWidth(380);
     setFixedHeight(sizeHint().height());
+    catchUp_.setSingleShot(true);
+    QObject::connect(&catchUp_, &QTimer::timeout, this, [this] { showPending(); });
 }
 
 void ProgressForm::showWindow()
@@ -63,13 +65,22 @@ void ProgressForm::setProgressValue(int value)
     pendingValue_ = value;
 }
 
-void ProgressForm::yield()
+void ProgressForm::showPending()
 {
-    if (painted_.isValid() && painted_.elapsed() < kPaintIntervalMs)
-        return;
+    catchUp_.stop();
     if (lblProgress->text() != pendingText_)
         lblProgress->setText(pendingText_);
     PB->setValue(qBound(0, pendingValue_, PB->maximum()));
     painted_.start();
+}
+
+void ProgressForm::yield()
+{
+    if (painted_.isValid() && painted_.elapsed() < kPaintIntervalMs) {
+        if (!catchUp_.isActive())
+            catchUp_.start(int(kPaintIntervalMs - painted_.elapsed()));
+        return;
+    }
+    showPending();
     platform::yieldEvents();
 }

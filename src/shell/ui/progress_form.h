@@ -2,6 +2,7 @@
 // The small progress window of the programs that do one job and end (Upgrade's
 // Form1, Shuttlebox's frmMain): the step in lblProgress, the progress in PB.
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/progress.h"
@@ -23,10 +24,15 @@ public:
     QProgressBar *PB;
 
 private:
+    void showPending();
+
     // A run may report every file or row; the window follows at the pace of
     // a screen, as painting and looking for events each time would cost more
-    // than the work itself.
+    // than the work itself. What a yield passes over is shown the next time
+    // events run, so that the window never keeps an older step or count
+    // (while the run waits on another program, or behind its last message).
     QElapsedTimer painted_;
+    QTimer catchUp_;
     QString pendingText_;
     int pendingValue_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/ui/desktop_shell.h"
+#include "shell/ui/icons.h"
 #include "shell/ui/suite_dialogs.h"
 #include "shuttlebox/frmmain.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Shuttlebox"));
+    // Its messages show the program's picture, whichever window is active.
+    QApplication::setWindowIcon(BuiltInFileTypePicture(QStringLiteral(".mp3")));
     platform::DialogsScope dialogs(suiteDialogs());
     platform::DesktopShell desktop;
     platform::ShellScope shell(desktop);

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/ui/desktop_clipboard.h"
+#include "shell/ui/icons.h"
 #include "shell/ui/suite_dialogs.h"
 #include "upgrade/form1.h"
 #include "upgrade/program_version.h"
@@ -13,6 +14,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Upgrade"));
+    // Its messages show the program's picture, whichever window is active.
+    QApplication::setWindowIcon(BuiltInFileTypePicture(QStringLiteral(".mp3")));
     platform::DialogsScope dialogs(suiteDialogs());
     platform::DesktopClipboard desktopClipboard;
     platform::ClipboardScope clipboard(desktopClipboard);
