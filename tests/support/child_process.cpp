@@ -87,4 +87,14 @@ std::optional<int> ChildProcess::wait(int timeoutMs)
     }
 }
 
+pid_t EndedProcessId()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 } // namespace testing_support

@@ -36,4 +36,8 @@ private:
     std::optional<int> status_;
 };
 
+// The id of a process that has ended (started, ended and reaped here): no
+// process of that id runs now, as a killed program's id.
+pid_t EndedProcessId();
+
 } // namespace testing_support
