@@ -36,7 +36,7 @@ QString temporaryNameBeside(const QString &target, const QString &kind)
                        + QString::number(QCoreApplication::applicationPid()) + u'-';
     QString name;
     do {
-        name = stem + QString::number(QRandomGenerator::global()->generate64(), 16);
+        name = stem + QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     } while (QFileInfo::exists(name) || QFileInfo(name).isSymLink());
     return name;
 }

@@ -11,9 +11,10 @@
 namespace platform {
 
 // A name for a new temporary file beside `target`, in its folder: "." + the
-// target's name + "." + `kind` + "-" + this process's id + "-" + random hex
-// digits, such as ".Rock.txt.part-4711-9f3a0c". Never the name of a file
-// that exists now (checked, not reserved: make it with an exclusive create).
+// target's name + "." + `kind` + "-" + this process's id + "-" + 16 random
+// hex digits, such as ".Rock.txt.part-4711-09f3a0c4d1e2b7f6". Never the name
+// of a file that exists now (checked, not reserved: make it with an exclusive
+// create).
 QString temporaryNameBeside(const QString &target, const QString &kind);
 
 // The whole names temporaryNameBeside gives for `kind` beside the file named

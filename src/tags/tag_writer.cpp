@@ -241,8 +241,9 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
         const QString folder = AppFolder() + QStringLiteral("/Backup");
         const QString backup = folder + u'/' + GetFileName(Target);
         if (!files.makeFolder(folder, reason) || !files.copy(file, backup, reason))
-            return failed(setup, diskFullFirst(reason) + QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
-                              .arg(Target, reason));
+            return failed(setup, diskFullFirst(reason)
+                                     + QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
+                                           .arg(Target, reason));
         if (!platform::waitUntil(clock, kBackupWaitMs, kPollMs, [&] { return files.exists(backup); }))
             return failed(setup, QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
                               .arg(Target));
@@ -266,9 +267,10 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
         return failed(setup, QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
                           .arg(Target));
     case Beside::Unwritable:
-        return failed(setup, diskFullFirst(reason) + QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
-                                     "was.")
-                          .arg(Target, reason));
+        return failed(setup, diskFullFirst(reason)
+                                 + QStringLiteral("The new version of '%1' could not be written (%2); the file was "
+                                                  "left as it was.")
+                                       .arg(Target, reason));
     }
 
     int state = 0;

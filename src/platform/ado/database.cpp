@@ -132,6 +132,9 @@ QByteArray unchangingFileAddress(const QByteArray &native)
     return "file:" + QByteArray(native).toPercentEncoding("/") + "?immutable=1";
 }
 
+// The kind of name (platform/leftovers.h) of a log's copy being made.
+const QString kCopyKind = QStringLiteral("part");
+
 // A log file beside the database that a writer cannot use: this user may not
 // read and write it (a read-only handle of another user made it, or its
 // mode was changed).
@@ -147,7 +150,7 @@ bool unusableLog(const QByteArray &log)
 bool adoptLog(const QByteArray &wal, mode_t mode)
 {
     const QString log = QFile::decodeName(wal);
-    const QString copy = platform::temporaryNameBeside(log, QStringLiteral("part"));
+    const QString copy = platform::temporaryNameBeside(log, kCopyKind);
     QFile in(log);
     QFile out(copy);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -211,10 +214,15 @@ void clearStaleLogs(const QString &path, const struct stat &info)
                 ::unlink(shm.constData());
                 struct stat log {};
                 if (::lstat(wal.constData(), &log) == 0 && S_ISREG(log.st_mode)) {
-                    if (log.st_size == 0)
+                    if (log.st_size == 0) {
                         ::unlink(wal.constData());
-                    else if (denied(wal, R_OK | W_OK))
+                    } else if (denied(wal, R_OK | W_OK)) {
+                        // Copies of a writer killed while it made one.
+                        const QFileInfo walInfo(QFile::decodeName(wal));
+                        platform::removeLeftovers(walInfo.path(),
+                                                  platform::temporaryNamePattern(walInfo.fileName(), kCopyKind));
                         adoptLog(wal, info.st_mode);
+                    }
                 }
             }
             methods.xUnlock(handle, SQLITE_LOCK_NONE);
@@ -223,11 +231,15 @@ void clearStaleLogs(const QString &path, const struct stat &info)
     sqlite3_close_v2(db);
 }
 
-// SQLite's words for a failed write, with the system's cause when it was a
-// full disk or quota: SQLite tells some of those only as an I/O error.
-QString withSystemCause(sqlite3 *db, const QString &why)
+// SQLite's words for a failure of result `code`, with the system's cause
+// when it was a full disk or quota: SQLite tells some of those only as an
+// I/O error. (The system's cause is kept from the last I/O failure only.)
+QString withSystemCause(sqlite3 *db, int code, const QString &why)
 {
-    const int cause = db ? sqlite3_system_errno(db) : 0;
+    code &= 0xFF;
+    if (!db || (code != SQLITE_IOERR && code != SQLITE_CANTOPEN))
+        return why;
+    const int cause = sqlite3_system_errno(db);
     if (cause != ENOSPC && cause != EDQUOT)
         return why;
     const QString system = qt_error_string(cause);
@@ -239,9 +251,10 @@ QString withSystemCause(sqlite3 *db, const QString &why)
 Error openFailure(sqlite3 *db, int rc, const QString &path)
 {
     const int code = rc & 0xFF;
-    const QString why = withSystemCause(db, QString::fromUtf8(db && (sqlite3_errcode(db) & 0xFF) == code
-                                                                  ? sqlite3_errmsg(db)
-                                                                  : sqlite3_errstr(rc)));
+    const QString why = withSystemCause(db, code,
+                                        QString::fromUtf8(db && (sqlite3_errcode(db) & 0xFF) == code
+                                                              ? sqlite3_errmsg(db)
+                                                              : sqlite3_errstr(rc)));
     // A full disk is no damage: the file cannot be used until there is room.
     if (code == SQLITE_FULL || platform::reasonIsDiskFull(why))
         return {kDiskFull, QStringLiteral("'%1' cannot be opened: %2.").arg(path, why)};
@@ -646,7 +659,7 @@ int Database::logWritten(void *self, sqlite3 *db, const char *, int frames)
 
 Error Database::failure(long number) const
 {
-    return {number, withSystemCause(db_, QString::fromUtf8(sqlite3_errmsg(db_)))};
+    return {number, withSystemCause(db_, sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)))};
 }
 
 bool Database::inTransaction() const
