@@ -94,8 +94,13 @@ bool ScanCommands::ListRefresh(bool ShowProgress)
             ++it;
         }
     }
-    if (last_.Completed && !diskFull.isEmpty())
-        platform::MsgBox(WriteFailureMessage(diskFull.join(u'\n')), platform::vbOKOnly | platform::vbExclamation);
+    if (last_.Completed && !diskFull.isEmpty()) {
+        // One reason stands for all: the disk was full for each.
+        QString told = diskFull.first();
+        if (diskFull.size() > 1)
+            told += QStringLiteral("\n(%1 files could not be added.)").arg(diskFull.size());
+        platform::MsgBox(WriteFailureMessage(told), platform::vbOKOnly | platform::vbExclamation);
+    }
     if (!last_.ReportError.isEmpty())
         platform::MsgBox(WriteFailureMessage(last_.ReportError), platform::vbOKOnly | platform::vbExclamation);
     if (!maybeBugs.isEmpty())
