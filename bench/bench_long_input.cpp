@@ -3,12 +3,12 @@
 // that no ")>" closes (filled into the history window's document). Each is
 // timed at several sizes; linear work takes time in proportion to the size
 // (the figure per megabyte stays level).
-#include <QApplication>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
 
 #include "catalogue/m3u_reader.h"
 #include "shell/ui/frmHistory.h"
+#include "support/application_main.h"
 
 namespace {
 
@@ -46,11 +46,5 @@ BENCHMARK(BM_HistoryFullOfMarkerOpenings)->Arg(100)->Arg(300)->Arg(1000)->Unit(b
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

@@ -408,9 +408,7 @@ TEST_F(IntegrityReport, WhatAKilledRewriteLeftIsClearedByTheNext)
         AppendReportEntry(u"/music/b.mp3"_s, u"Reason"_s, kLater, &why, report(), files);
         return 3;
     });
-    ASSERT_TRUE(killed.waitReady(60000));
-    killed.kill();
-    ASSERT_EQ(killed.wait(10000), -1);
+    ASSERT_TRUE(killed.killWhenReady(60000));
     const QStringList left = leftovers(home);
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(left[0].startsWith(u"."_s + kReportFileName + u".part-"_s)) << left[0].toStdString();

@@ -391,9 +391,7 @@ TEST_F(AcrossFileSystems, APartialCopyOfAKilledMoveIsClearedByTheNextMove)
         moveThem(false, steps);
         return 3;
     });
-    ASSERT_TRUE(killed.waitReady(60000));
-    killed.kill();
-    ASSERT_EQ(killed.wait(10000), -1);
+    ASSERT_TRUE(killed.killWhenReady(60000));
     const QStringList left = namesIn(target);
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(left[0].startsWith(QStringLiteral(".a.mp3.part-"))) << left[0].toStdString();

@@ -65,6 +65,14 @@ void ChildProcess::kill()
         ::kill(pid_, SIGKILL);
 }
 
+bool ChildProcess::killWhenReady(int timeoutMs)
+{
+    if (!waitReady(timeoutMs))
+        return false;
+    kill();
+    return wait(10000) == -1;
+}
+
 std::optional<int> ChildProcess::wait(int timeoutMs)
 {
     if (status_ || pid_ <= 0)
