@@ -21,6 +21,7 @@
 #include "platform/ui/keyed_list.h"
 #include "platform/ui/keyed_tree.h"
 #include "shell/app_settings.h"
+#include "support/application_main.h"
 #include "support/generated_catalogue.h"
 
 namespace {
@@ -255,19 +256,14 @@ BENCHMARK(BM_AddressLetter)->Iterations(50)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_world.reset();
-    std::printf("tree build, every grouping on, 100,000 rows (%d nodes): %.0f ms (goal < 1000 ms)\n", g.nodes, g.treeMs);
-    if (g.treePeakKb > 0)
-        std::printf("tree build peak memory: %.1f MB resident at its peak, %.1f MB above the process before it\n",
-                    g.treePeakKb / 1024.0, (g.treePeakKb - g.treeRssBeforeKb) / 1024.0);
-    std::printf("artist node opened and its list filled: %.1f ms (goal < 50 ms)\n", g.artistMs);
-    std::printf("a list of %d rows filled: %.1f ms (goal < 200 ms)\n", g.listRows, g.listMs);
-    std::printf("one letter typed in the address bar, completed: %.2f ms (goal < 20 ms)\n", g.letterMs);
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, [] {
+        g_world.reset();
+        std::printf("tree build, every grouping on, 100,000 rows (%d nodes): %.0f ms (goal < 1000 ms)\n", g.nodes, g.treeMs);
+        if (g.treePeakKb > 0)
+            std::printf("tree build peak memory: %.1f MB resident at its peak, %.1f MB above the process before it\n",
+                        g.treePeakKb / 1024.0, (g.treePeakKb - g.treeRssBeforeKb) / 1024.0);
+        std::printf("artist node opened and its list filled: %.1f ms (goal < 50 ms)\n", g.artistMs);
+        std::printf("a list of %d rows filled: %.1f ms (goal < 200 ms)\n", g.listRows, g.listMs);
+        std::printf("one letter typed in the address bar, completed: %.2f ms (goal < 20 ms)\n", g.letterMs);
+    });
 }

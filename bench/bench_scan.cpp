@@ -26,6 +26,7 @@
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "shell/app_settings.h"
+#include "support/application_main.h"
 #include "support/mp3_collection.h"
 #include "support/passes.h"
 #include "tags/mp3info.h"
@@ -180,32 +181,27 @@ double share(qint64 part, qint64 whole)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_world.reset();
-    if (g_runs.count(20000)) {
-        const std::vector<Run> &runs = g_runs[20000];
-        const Run &r = *std::min_element(runs.begin(), runs.end(),
-                                         [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
-        const ScanTimes &t = r.times;
-        std::printf("regenerating 20,000 files: %.0f files/s (best of %zu scans; median %.0f) (goal >= 30,000)\n",
-                    r.files / r.seconds, runs.size(), r.files / medianOf(eachOf(runs, &Run::seconds)));
-        std::printf("  reading tags: %.1f%% of the best scan's time\n", share(t.tags, t.total));
-        std::printf("  SQLite (rows, batches, commits, the event turns inside statements): %.1f%%\n",
-                    share(t.catalogue, t.total));
-        std::printf("  the window (status texts, progress bar, events let run): %.1f%%\n", share(t.window, t.total));
-        std::printf("  the integrity report: %.1f%%, counting the folders: %.1f%%\n", share(t.report, t.total),
-                    share(t.walk, t.total));
-    }
-    if (g_runs.count(10000) && g_runs.count(100000)) {
-        const double small = medianOf(eachOf(g_runs[10000], &Run::seconds));
-        const double large = medianOf(eachOf(g_runs[100000], &Run::seconds));
-        std::printf("100,000 files against 10,000 (medians): %.1f times as long (goal <= 12); %.0f and %.0f files/s\n",
-                    large / small, 100000 / large, 10000 / small);
-    }
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, [] {
+        g_world.reset();
+        if (g_runs.count(20000)) {
+            const std::vector<Run> &runs = g_runs[20000];
+            const Run &r = *std::min_element(runs.begin(), runs.end(),
+                                             [](const Run &a, const Run &b) { return a.seconds < b.seconds; });
+            const ScanTimes &t = r.times;
+            std::printf("regenerating 20,000 files: %.0f files/s (best of %zu scans; median %.0f) (goal >= 30,000)\n",
+                        r.files / r.seconds, runs.size(), r.files / medianOf(eachOf(runs, &Run::seconds)));
+            std::printf("  reading tags: %.1f%% of the best scan's time\n", share(t.tags, t.total));
+            std::printf("  SQLite (rows, batches, commits, the event turns inside statements): %.1f%%\n",
+                        share(t.catalogue, t.total));
+            std::printf("  the window (status texts, progress bar, events let run): %.1f%%\n", share(t.window, t.total));
+            std::printf("  the integrity report: %.1f%%, counting the folders: %.1f%%\n", share(t.report, t.total),
+                        share(t.walk, t.total));
+        }
+        if (g_runs.count(10000) && g_runs.count(100000)) {
+            const double small = medianOf(eachOf(g_runs[10000], &Run::seconds));
+            const double large = medianOf(eachOf(g_runs[100000], &Run::seconds));
+            std::printf("100,000 files against 10,000 (medians): %.1f times as long (goal <= 12); %.0f and %.0f files/s\n",
+                        large / small, 100000 / large, 10000 / small);
+        }
+    });
 }

@@ -28,6 +28,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ui/keyed_list.h"
 #include "platform/ui/keyed_tree.h"
+#include "support/application_main.h"
 #include "support/generated_catalogue.h"
 
 namespace {
@@ -187,34 +188,29 @@ BENCHMARK(BM_Search)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisec
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_world.reset();
-    const struct {
-        SearchType type;
-        const char *name;
-        int goal;
-    } lines[] = {{SearchType::AllWords, "all words", 50},
-                 {SearchType::ExactPhrase, "exact phrase", 50},
-                 {SearchType::AnyWords, "any words", 80}};
-    for (const auto &l : lines) {
-        const auto it = g_types.find(int(l.type));
-        if (it == g_types.end())
-            continue;
-        std::printf("search, %s, 2 words over 6 fields, 100,000 rows, %d rows listed: statement and list fill %.1f ms "
-                    "fastest, %.1f ms median (goal < %d ms)\n",
-                    l.name, it->second.rows, it->second.fastest(), it->second.median(), l.goal);
-        if (const auto st = g_statements.find(int(l.type)); st != g_statements.end())
-            std::printf("  the same statement alone through the database object, nothing listed, %d rows read: %.1f ms fastest, %.1f ms median\n",
-                        st->second.rows, st->second.fastest(), st->second.median());
-    }
-    if (!g_scan.ms.empty())
-        std::printf("bare scan of the 100,000 rows (the six fields read, nothing compared, %d found): %.1f ms fastest, "
-                    "%.1f ms median\n",
-                    g_scan.rows, g_scan.fastest(), g_scan.median());
-    return 0;
+    return RunBenchmarksInApplication(argc, argv, [] {
+        g_world.reset();
+        const struct {
+            SearchType type;
+            const char *name;
+            int goal;
+        } lines[] = {{SearchType::AllWords, "all words", 50},
+                     {SearchType::ExactPhrase, "exact phrase", 50},
+                     {SearchType::AnyWords, "any words", 80}};
+        for (const auto &l : lines) {
+            const auto it = g_types.find(int(l.type));
+            if (it == g_types.end())
+                continue;
+            std::printf("search, %s, 2 words over 6 fields, 100,000 rows, %d rows listed: statement and list fill %.1f ms "
+                        "fastest, %.1f ms median (goal < %d ms)\n",
+                        l.name, it->second.rows, it->second.fastest(), it->second.median(), l.goal);
+            if (const auto st = g_statements.find(int(l.type)); st != g_statements.end())
+                std::printf("  the same statement alone through the database object, nothing listed, %d rows read: %.1f ms fastest, %.1f ms median\n",
+                            st->second.rows, st->second.fastest(), st->second.median());
+        }
+        if (!g_scan.ms.empty())
+            std::printf("bare scan of the 100,000 rows (the six fields read, nothing compared, %d found): %.1f ms fastest, "
+                        "%.1f ms median\n",
+                        g_scan.rows, g_scan.fastest(), g_scan.median());
+    });
 }

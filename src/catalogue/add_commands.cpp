@@ -8,6 +8,7 @@
 #include "catalogue/node_keys.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
@@ -89,6 +90,12 @@ void AddCommands::submnuAddFile_Click()
     case MP3Updated:
         break;
     default:
+        // A full disk is no bug.
+        if (platform::reasonIsDiskFull(reason)) {
+            platform::MsgBox(WriteFailureMessage(withoutFinalLineBreaks(reason)),
+                             platform::vbOKOnly | platform::vbExclamation);
+            break;
+        }
         OfferBugMail(ExpandLineBreaks(GetTranslation(
                          QStringLiteral("Messages"), QStringLiteral("EmailError"),
                          QStringLiteral("The file could not be added. If you think this is a bug, please%0Asend me "

@@ -1,6 +1,7 @@
 #include "catalogue/bug_mail.h"
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "shell/maker.h"
 #include "shell/sysinfo.h"
 #include "shell/translation.h"
@@ -30,6 +31,28 @@ QString ScanBugMailQuestion()
     return QStringLiteral("Some files could not be added. If you think this is a bug, please\n"
                           "send me an email with the reason why it cannot be added\n\n"
                           "Would you like to send me an email now?");
+}
+
+QString ScanStoppedMessage(const QString &reason)
+{
+    const QString text =
+        platform::reasonIsDiskFull(reason)
+            ? GetTranslation(QStringLiteral("Messages"), QStringLiteral("ScanStoppedDiskFull"),
+                             QStringLiteral("The disk is full: the catalogue could not be written, so the scan "
+                                            "stopped.%0AThe files scanned until then are in the catalogue. Make room "
+                                            "on the disk, then regenerate the catalogue."))
+            : GetTranslation(QStringLiteral("Messages"), QStringLiteral("ScanStopped"),
+                             QStringLiteral("The catalogue could not be written, so the scan stopped.%0AThe files "
+                                            "scanned until then are in the catalogue."));
+    return ExpandLineBreaks(text) + QStringLiteral("\n\n") + reason;
+}
+
+QString WriteFailureMessage(const QString &failure)
+{
+    if (!platform::reasonIsDiskFull(failure))
+        return failure;
+    return GetTranslation(QStringLiteral("Messages"), QStringLiteral("DiskIsFull"), QStringLiteral("The disk is full."))
+         + QStringLiteral("\n\n") + failure;
 }
 
 void OfferBugMail(const QString &question, const QString &errors)

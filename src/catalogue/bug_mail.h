@@ -20,3 +20,14 @@ bool EmailBug(const QString &body);
 void OfferBugMail(const QString &question, const QString &errors);
 // The regeneration's question, in fixed English.
 QString ScanBugMailQuestion();
+
+// A full disk is no bug: what failed for it is told as such, before any bug
+// mail is offered, and left out of the mail.
+//
+// The message of a scan that stopped because the catalogue could not be
+// written for `reason` (the last of its failures): that the disk is full
+// when it is, what the catalogue keeps, and the reason.
+QString ScanStoppedMessage(const QString &reason);
+// The message of a write that failed, `failure` telling what and why: "The
+// disk is full." before it when the reason is a full disk.
+QString WriteFailureMessage(const QString &failure);

@@ -12,6 +12,7 @@
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"
+#include "platform/files.h"
 #include "platform/shell.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
@@ -78,11 +79,33 @@ bool ScanCommands::ListRefresh(bool ShowProgress)
     platform::yieldEvents();
     window_.Browse().activation.EmptyList();
 
-    if (!last_.Failures.isEmpty())
-        OfferBugMail(ScanBugMailQuestion(), last_.Failures.join(u'\r'));
+    // What no bug causes comes first: the write that stopped the scan, a
+    // full disk, a report that could not be written. The bug mail is offered
+    // for the files that could not be added for other reasons.
+    QStringList maybeBugs = last_.Failures;
+    QStringList diskFull;
+    if (!last_.Completed && !maybeBugs.isEmpty())
+        platform::MsgBox(ScanStoppedMessage(maybeBugs.takeLast()), platform::vbOKOnly | platform::vbExclamation);
+    for (auto it = maybeBugs.begin(); it != maybeBugs.end();) {
+        if (platform::reasonIsDiskFull(*it)) {
+            diskFull << *it;
+            it = maybeBugs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (last_.Completed && !diskFull.isEmpty()) {
+        // One reason stands for all: the disk was full for each.
+        QString told = diskFull.first();
+        if (diskFull.size() > 1)
+            told += QStringLiteral("\n(%1 files could not be added.)").arg(diskFull.size());
+        platform::MsgBox(WriteFailureMessage(told), platform::vbOKOnly | platform::vbExclamation);
+    }
     if (!last_.ReportError.isEmpty())
-        platform::MsgBox(last_.ReportError, platform::vbOKOnly | platform::vbExclamation);
-    else if (last_.Completed && last_.ReportHasRecords)
+        platform::MsgBox(WriteFailureMessage(last_.ReportError), platform::vbOKOnly | platform::vbExclamation);
+    if (!maybeBugs.isEmpty())
+        OfferBugMail(ScanBugMailQuestion(), maybeBugs.join(u'\r'));
+    if (last_.ReportError.isEmpty() && last_.Completed && last_.ReportHasRecords)
         offerReport();
 
     window_.TV->setEnabled(treeEnabled);

@@ -1,13 +1,15 @@
 #include "catalogue/integrity_report.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "catalogue/node_keys.h"
 #include "platform/disk_sync.h"
+#include "platform/files.h"
+#include "platform/leftovers.h"
 #include "platform/textcodec.h"
 #include "shell/maker.h"
 #include "shell/paths.h"
@@ -17,6 +19,8 @@ namespace {
 constexpr QLatin1String kDirectory("Directory: ");
 constexpr QLatin1String kDateOfCreation("Date of creation: ");
 constexpr char kCRLF[] = "\r\n";
+// The kind of name of a new report beside the old one (platform/leftovers.h).
+const QString kPartKind = QStringLiteral("part");
 
 bool isControl(QChar c)
 {
@@ -189,11 +193,11 @@ ReportFileStatus ReadReportFile(const QString &path, ReportContents *contents, Q
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return ReportFileStatus::Missing;
+    // A report is a regular file: a pipe or a device of its name would keep
+    // the reader waiting, or give bytes without end.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    if (!platform::openRegularFile(file, error))
         return ReportFileStatus::Unreadable;
-    }
     const QByteArray bytes = file.read(kMaxReportBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();
@@ -272,9 +276,7 @@ QByteArray RewrittenReportBytes(const QList<ReportRecord> &kept, const QByteArra
 }
 
 ReportFileWriter::ReportFileWriter(const QString &path, tags::RewriteFiles &files)
-    : path_(path),
-      temporary_(QStringLiteral("%1.%2.part").arg(path).arg(QCoreApplication::applicationPid())),
-      files_(files)
+    : path_(path), temporary_(platform::temporaryNameBeside(path, kPartKind)), files_(files)
 {
 }
 
@@ -286,6 +288,15 @@ ReportFileWriter::~ReportFileWriter()
 bool ReportFileWriter::Open(QString *error)
 {
     Discard();
+    // Where the file system cannot make a file without a name, a writer
+    // killed midway leaves its new report under the temporary name; the
+    // next one removes those whose writer is gone (and the names older
+    // versions gave them: the report's name, the writer's id, ".part").
+    const QFileInfo report(path_);
+    platform::removeLeftovers(report.absolutePath(), platform::temporaryNamePattern(report.fileName(), kPartKind));
+    platform::removeLeftovers(report.absolutePath(),
+                              QRegularExpression(QStringLiteral("^%1\\.(?<pid>[0-9]+)\\.part$")
+                                                     .arg(QRegularExpression::escape(report.fileName()))));
     out_ = files_.createNew(temporary_, *error);
     if (!out_)
         return false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/files.h"
 #include "platform/textcodec.h"
 #include "shell/paths.h"
 
@@ -73,6 +74,10 @@ QList<PlaylistEntry> ParsePlaylist(const QByteArray &bytes, const QString &playl
     QString title;
     bool titled = false;
     for (QStringView line : splitLines(text)) {
+        if (line.size() > kMaxPlaylistLine) {
+            titled = false;
+            continue;
+        }
         line = line.trimmed();
         if (line.isEmpty())
             continue;
@@ -101,10 +106,8 @@ QList<PlaylistEntry> ParsePlaylist(const QByteArray &bytes, const QString &playl
 QByteArray ReadPlaylistFile(const QString &path)
 {
     // Only a regular file: a pipe or a device could keep the read waiting.
-    if (!QFileInfo(path).isFile())
-        return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPlaylistBytes)
+    if (!platform::openRegularFile(file) || file.size() > kMaxPlaylistBytes)
         return {};
     const QByteArray bytes = file.read(kMaxPlaylistBytes + 1);
     return bytes.size() > kMaxPlaylistBytes ? QByteArray() : bytes;

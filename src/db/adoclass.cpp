@@ -453,9 +453,9 @@ bool ADOclass::openFailed(const Error &error)
         return true;
     }
     Reason = QStringLiteral("Error: ") + error.Description;
-    // A catalogue held by another program or out of this user's reach is
-    // told by its reason alone, like a damaged one.
-    return error.Number == kFileInUse || error.Number == kReadOnly;
+    // A catalogue held by another program, out of this user's reach or on a
+    // full disk is told by its reason alone, like a damaged one.
+    return error.Number == kFileInUse || error.Number == kReadOnly || error.Number == kDiskFull;
 }
 
 void ADOclass::statementFailed(const QString &description, const QString &shown)

@@ -119,6 +119,9 @@ int ListingRun::Run(const QString &commandLine)
         argument = SelectFormat(true, window_);
     if (argument == u"End")
         return ExitDone;
+    // A listing of the catalogue only reads it, so it needs no right to
+    // write it; a listing of the selection empties the selection at its end.
+    ADO.setReadOnly(!fromSelection);
     return listRows(argument, listName, fromSelection);
 }
 

@@ -4,21 +4,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/disk_sync.h"
 #include "platform/files.h"
+#include "platform/leftovers.h"
 
 namespace {
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
-// A temporary file this old was left by a run that was killed: a run takes
-// seconds, so one of another run still going is never that old.
-constexpr qint64 kStaleSeconds = 60 * 60;
+// The kinds of names a run gives beside a list: its new file, and a second
+// name for the earlier one while the new one takes its place.
+const QString kNewKind = QStringLiteral("new");
+const QString kOldKind = QStringLiteral("old");
 
 // A new list is readable by others, as a file the user saved would be; a
 // list that replaces one keeps that one's permissions.
@@ -43,8 +42,7 @@ QString keepEarlier(const QString &target)
     if (!info.isFile())
         return {};
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const QString name = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".old-")
-                           + QString::number(QRandomGenerator::global()->generate(), 36);
+        const QString name = platform::temporaryNameBeside(info.absoluteFilePath(), kOldKind);
         std::error_code code;
         std::filesystem::create_hard_link(nativePath(target), nativePath(name), code);
         if (!code)
@@ -56,18 +54,16 @@ QString keepEarlier(const QString &target)
 }
 
 // Removes what runs that were killed left beside `target`: its temporary
-// files and second names of earlier files.
+// files and second names of earlier files, and the names older versions gave
+// them ("." name "." six letters or digits, "." name ".old-" letters or digits).
 void removeStale(const QFileInfo &target)
 {
-    const QRegularExpression leftover(QStringLiteral("^\\.%1\\.(old-)?[A-Za-z0-9]+$")
-                                          .arg(QRegularExpression::escape(target.fileName())));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-kStaleSeconds);
-    const QFileInfoList found = QDir(target.absolutePath())
-                                    .entryInfoList({u'.' + target.fileName() + QStringLiteral(".*")},
-                                                   QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &f : found)
-        if (leftover.match(f.fileName()).hasMatch() && f.lastModified().toUTC() < before)
-            QFile::remove(f.absoluteFilePath());
+    const QString folder = target.absolutePath();
+    const QString name = target.fileName();
+    platform::removeLeftovers(folder, platform::temporaryNamePattern(name, kNewKind));
+    platform::removeLeftovers(folder, platform::temporaryNamePattern(name, kOldKind));
+    platform::removeLeftovers(folder, QRegularExpression(QStringLiteral("^\\.%1\\.(old-)?[A-Za-z0-9]+$")
+                                                             .arg(QRegularExpression::escape(name))));
 }
 
 } // namespace
@@ -81,17 +77,11 @@ QString StagedFiles::stage(const QString &target, QString &error)
 {
     const QFileInfo info(target);
     removeStale(info);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        error = QStringLiteral("%1: %2").arg(info.absolutePath(), file.errorString());
-        return {};
-    }
-    // The file may be made without a name and named only now; a name too
-    // long for the system leaves it without one.
-    const QString temporary = file.fileName();
-    if (temporary.isEmpty()) {
-        error = QStringLiteral("%1: %2").arg(target, QStringLiteral("No temporary file could be named beside it."));
+    const QString temporary = platform::temporaryNameBeside(info.absoluteFilePath(), kNewKind);
+    QFile file(temporary);
+    // NewOnly never opens what is already there, a link planted meanwhile included.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error = QStringLiteral("%1: %2").arg(target, file.errorString());
         return {};
     }
     entries_.push_back({temporary, target});

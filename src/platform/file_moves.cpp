@@ -1,8 +1,10 @@
 #include "platform/file_moves.h"
 
+#include "platform/leftovers.h"
+
 #include <QFile>
 #include <QHash>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <cstdio>
@@ -140,10 +142,8 @@ bool copyBytes(int in, int out, off_t size)
     }
 }
 
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
+// The hidden partial copies' kind of name beside their target.
+const QString kPartialCopyKind = QStringLiteral("part");
 
 } // namespace
 
@@ -302,6 +302,13 @@ bool FileSteps::link(const QString &from, const QString &to, QString &error)
     return false;
 }
 
+void removeLeftoverCopies(const QString &folder)
+{
+    removeLeftovers(folder, temporaryNamePattern(QString(), kPartialCopyKind));
+    // The names of older versions told no process: "." name ".part-" hex digits.
+    removeLeftovers(folder, QRegularExpression(QStringLiteral("^\\..+\\.part-[0-9a-f]+$")));
+}
+
 FileSteps &systemFileSteps()
 {
     static FileSteps steps;
@@ -324,8 +331,7 @@ FileMover::Result FileMover::move(const QString &from, const QString &to, bool r
     case RenameResult::Failed: return {false, QStringLiteral("moving: ") + error};
     case RenameResult::CrossDevice: break;
     }
-    const QString temp = folderOf(to) + QStringLiteral("/.") + fileNameOf(to) + QStringLiteral(".part-")
-                         + QString::number(QRandomGenerator::global()->generate64(), 16);
+    const QString temp = temporaryNameBeside(to, kPartialCopyKind);
     auto failed = [&](const char *step) {
         QString ignored;
         steps_.remove(temp, ignored);

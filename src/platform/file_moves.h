@@ -54,6 +54,11 @@ FileSteps &systemFileSteps();
 // The folder part of a path, without its trailing "/" ("." for a bare name).
 QString folderOf(const QString &path);
 
+// Removes from `folder` the hidden partial copies that moves killed midway
+// left there (".<name>.part-<id>-<hex>", the id the mover's process), those
+// of a mover still at work excepted.
+void removeLeftoverCopies(const QString &folder);
+
 // Moves files one at a time. Within one file system a move is a rename.
 // Across file systems the file is copied to a hidden temporary name beside
 // its target, synced, compared with the source and renamed into place; the

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/quiet_open.h"
 
 namespace platform {
 namespace {
@@ -15,7 +18,78 @@ QByteArray procPath(int fd)
     return QByteArray("/proc/self/fd/") + QByteArray::number(fd);
 }
 
+QString systemReason(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// What a file of `mode` is instead of a regular file.
+QString notAFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return systemReason(EISDIR);
+    if (S_ISFIFO(mode))
+        return QStringLiteral("It is a pipe, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("It is a socket, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("It is a device, not a file");
+    return QStringLiteral("It is not a regular file");
+}
+
 } // namespace
+
+int openRegularFile(int folder, const char *path, QString *why, qint64 *size)
+{
+    const int fd = openQuietly(folder, path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        const int code = errno;
+        // What cannot be opened at all (a socket) is told by what it is.
+        struct stat st {};
+        if (why)
+            *why = ::fstatat(folder, path, &st, 0) == 0 && !S_ISREG(st.st_mode) ? notAFile(st.st_mode)
+                                                                                 : systemReason(code);
+        return -1;
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    const int code = errno;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        if (why)
+            *why = stated ? notAFile(st.st_mode) : systemReason(code);
+        ::close(fd);
+        return -1;
+    }
+    // A regular file's reads never wait; the flag goes so that what reads
+    // it sees the file as opened the usual way.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = qint64(st.st_size);
+    return fd;
+}
+
+bool openRegularFile(QFile &file, QString *why)
+{
+    QString reason;
+    const int fd = openRegularFile(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), &reason);
+    if (fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd >= 0) {
+        reason = file.errorString();
+        ::close(fd);
+    }
+    if (why)
+        *why = reason;
+    return false;
+}
+
+bool reasonIsDiskFull(const QString &reason)
+{
+    // SQLite's own words for its "full" result, whatever the system said.
+    static const QString database = QStringLiteral("database or disk is full");
+    return reason.contains(systemReason(ENOSPC)) || reason.contains(systemReason(EDQUOT))
+        || reason.contains(database, Qt::CaseInsensitive);
+}
 
 bool fileFound(const QString &path)
 {

@@ -10,6 +10,23 @@ namespace platform {
 // drive); any other refusal (a folder, a locked or unreadable file) is true.
 bool fileFound(const QString &path);
 
+// Opens `path` (relative to the open folder `folder`, or to the working
+// folder with AT_FDCWD) for reading, only when it is a regular file. The open
+// never waits: a pipe without a writer would keep it waiting for ever, and a
+// device is never read as a file (one gives bytes without end). The
+// descriptor (reads from it wait as usual), with the file's length in `size`
+// when asked; -1 with the reason in `why`: the system's ("Permission
+// denied"), or what it is instead of a file ("It is a pipe, not a file").
+int openRegularFile(int folder, const char *path, QString *why, qint64 *size = nullptr);
+// `file`, named by its file name, opened read-only the same way. Every file
+// that comes from outside the programs (a song, a playlist, a report, a text
+// or settings file) is opened so. False, with the reason.
+bool openRegularFile(QFile &file, QString *why = nullptr);
+
+// Whether the reason of a failed write, as the system or the database layer
+// told it, is a full disk (or a used-up disk quota, full for this user).
+bool reasonIsDiskFull(const QString &reason);
+
 // Renames `from` over `to` in one step (an existing `to` is replaced, never
 // removed first). False, with the system's reason in `error`, when it fails.
 bool renameOver(const QString &from, const QString &to, QString &error);

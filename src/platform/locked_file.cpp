@@ -5,8 +5,12 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QThread>
+#include <memory>
+
+#include "platform/disk_sync.h"
+#include "platform/files.h"
+#include "platform/leftovers.h"
 
 namespace platform {
 namespace {
@@ -28,12 +32,64 @@ bool takeLock(QLockFile &lock)
     }
 }
 
+// The kind of name of a new version beside its file (leftovers.h).
+const QString kNewKind = QStringLiteral("new");
+// Links followed to the file they name, at most this many.
+constexpr int kMostLinks = 40;
+
+// The file a change writes: `file`, or the file its links lead to, so that a
+// link stays a link; empty when the links go round.
+QString finalFile(const QString &file)
+{
+    QFileInfo info(file);
+    for (int hops = 0; info.isSymLink(); ++hops) {
+        if (hops == kMostLinks)
+            return {};
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
+}
+
+// Writes `bytes` as the new version of `file`: beside it, on the disk, then
+// renamed over it. Where the file system allows, the new version has no name
+// until it is complete; elsewhere it is made under a hidden name of this
+// process, which the next change removes when this process died midway.
+bool replaceFile(const QString &file, const QByteArray &bytes)
+{
+    const QFileInfo info(file);
+    if (info.isDir() || (info.exists() && !info.isWritable()))
+        return false;
+    const QString temporary = temporaryNameBeside(file, kNewKind);
+    std::unique_ptr<QFile> out = createUnnamedFile(info.path());
+    bool named = false;
+    if (!out) {
+        out = std::make_unique<QFile>(temporary);
+        // NewOnly never opens what is already there, a link planted meanwhile included.
+        if (!out->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return false;
+        named = true;
+    }
+    // The new version keeps the old one's permissions.
+    if (info.exists())
+        out->setPermissions(info.permissions());
+    QString error;
+    bool done = out->write(bytes) == bytes.size() && syncToDisk(*out, error);
+    if (done && !named)
+        done = named = nameUnnamedFile(*out, temporary, error);
+    out.reset();
+    done = done && renameOver(temporary, file, error);
+    if (!done && named)
+        QFile::remove(temporary);
+    return done;
+}
+
 } // namespace
 
 std::optional<QByteArray> readSmallFile(const QString &file)
 {
+    // Only a regular file: a pipe of that name would keep the read waiting.
     QFile f(file);
-    if (f.size() > kMaxLockedFileSize || !f.open(QIODevice::ReadOnly))
+    if (!openRegularFile(f) || f.size() > kMaxLockedFileSize)
         return std::nullopt;
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
@@ -46,6 +102,14 @@ bool changeLockedFile(const QString &file, const QString &lockFile, const FileEd
     QLockFile lock(lockFile);
     if (!takeLock(lock))
         return false;
+    const QString target = finalFile(file);
+    if (target.isEmpty())
+        return false;
+    // Every change of the file is made under its lock: a new version found
+    // beside it now is one a change killed midway left, unless its writer
+    // still runs (a change of the same file through another lock file).
+    const QFileInfo targetInfo(target);
+    removeLeftovers(targetInfo.path(), temporaryNamePattern(targetInfo.fileName(), kNewKind));
     std::optional<QByteArray> current;
     if (QFileInfo::exists(file)) {
         current = readSmallFile(file);
@@ -61,14 +125,7 @@ bool changeLockedFile(const QString &file, const QString &lockFile, const FileEd
     case FileChange::Changed:
         break;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(next) != next.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return replaceFile(target, next);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/read_only_file.h"
 
+#include "platform/files.h"
 #include "platform/quiet_open.h"
 
 #include <QFile>
@@ -37,20 +38,10 @@ ReadOnlyFile::ReadOnlyFile(const QString &path, const OpenFolder &folder, const 
 
 void ReadOnlyFile::open(int folder, const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = openQuietly(folder, native.constData(), O_RDONLY);
-    if (fd < 0) {
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
-        return;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        error_ = QString::fromLocal8Bit(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno));
-        ::close(fd);
-        return;
-    }
-    fd_ = fd;
-    size_ = qint64(st.st_size);
+    // A song is a regular file: a pipe or a device of that name is never
+    // read (opening a pipe would wait for a writer, a device could give
+    // bytes without end).
+    fd_ = openRegularFile(folder, QFile::encodeName(path).constData(), &error_, &size_);
 }
 
 ReadOnlyFile::~ReadOnlyFile()

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "platform/files.h"
 #include "platform/player/player.h"
 #include "platform/player/player_folder.h"
 #include "platform/textcodec.h"
@@ -25,13 +26,18 @@ QString playlistFile(const QString &folder)
     return folder + QString::fromUtf16(platform::player::kPlaylistFileName);
 }
 
+// The player's playlist file is never larger than this (a path line for each
+// of a million entries).
+constexpr qint64 kMaxPlaylistBytes = 256LL * 1024 * 1024;
+
 // Whether the playlist file of `folder` can be read at all, and its text.
+// Only a regular file: a pipe of that name would keep the read waiting.
 bool readPlaylistFile(const QString &folder, QString *text)
 {
     QFile file(playlistFile(folder));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::openRegularFile(file) || file.size() > kMaxPlaylistBytes)
         return false;
-    *text = platform::decodeTextFile(file.readAll());
+    *text = platform::decodeTextFile(file.read(kMaxPlaylistBytes));
     return true;
 }
 

@@ -91,6 +91,9 @@ MoveRun::Outcome MoveRun::MoveThem(QString &src, QString &tgt, bool reList)
         return out;
     AddBackslash(src);
     AddBackslash(tgt);
+    // What an earlier move killed midway left in the target: its hidden
+    // partial copies.
+    platform::removeLeftoverCopies(tgt);
     view_.showWindow();
     view_.yield();
     moveFiles(src, tgt, out);

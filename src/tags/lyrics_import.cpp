@@ -7,6 +7,7 @@
 #include "db/likepattern.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"
+#include "platform/files.h"
 #include "platform/textcodec.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
@@ -60,10 +61,11 @@ void AddLyricsFromTxt(ADOclass &ADO, const TagWriterSetup &setup, const QString 
     showStep(setup, "ReadingLyricsFromTXT", "Reading the lyrics from the TXT");
     QFile text(Path);
     QByteArray bytes;
-    if (text.open(QIODevice::ReadOnly))
+    QString why;
+    if (platform::openRegularFile(text, &why))
         bytes = text.readAll();
     if (!text.isOpen() || text.error() != QFileDevice::NoError) {
-        tell(QStringLiteral("'%1' could not be read (%2).").arg(Path, text.errorString()));
+        tell(QStringLiteral("'%1' could not be read (%2).").arg(Path, text.isOpen() ? text.errorString() : why));
         tell(kNotAdded);
         return;
     }

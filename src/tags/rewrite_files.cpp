@@ -18,10 +18,8 @@ constexpr qint64 kCopyBlock = 1024 * 1024;
 std::unique_ptr<QIODevice> RewriteFiles::openForReading(const QString &path, QString &error)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly)) {
-        error = file->errorString();
+    if (!platform::openRegularFile(*file, &error))
         return nullptr;
-    }
     return file;
 }
 
@@ -62,9 +60,7 @@ bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
     // and the rewrite that follows makes its own file durable.
     const QString part = to + QStringLiteral(".part");
     QFile source(from);
-    std::unique_ptr<QFileDevice> out = source.open(QIODevice::ReadOnly) ? createNew(part, error) : nullptr;
-    if (!source.isOpen())
-        error = source.errorString();
+    std::unique_ptr<QFileDevice> out = platform::openRegularFile(source, &error) ? createNew(part, error) : nullptr;
     bool copied = out != nullptr;
     while (copied && !source.atEnd()) {
         const QByteArray block = source.read(kCopyBlock);

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "platform/disk_sync.h"
 #include "platform/eventloop.h"
+#include "platform/files.h"
 #include "platform/progress.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
@@ -45,6 +46,13 @@ WriteResult failed(const TagWriterSetup &setup, const QString &reason)
     if (setup.TellFailures)
         platform::MsgBox(reason, platform::vbOKOnly);
     return {WriteOutcome::Failed, reason};
+}
+
+// What a message about a write that failed for `reason` says first: that the
+// disk is full, when it is; a user learns the cause before the details.
+QString diskFullFirst(const QString &reason)
+{
+    return platform::reasonIsDiskFull(reason) ? QStringLiteral("The disk is full. ") : QString();
 }
 
 // Cuts the frames of the fields that the change emptied out of `body`.
@@ -233,8 +241,9 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
         const QString folder = AppFolder() + QStringLiteral("/Backup");
         const QString backup = folder + u'/' + GetFileName(Target);
         if (!files.makeFolder(folder, reason) || !files.copy(file, backup, reason))
-            return failed(setup, QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
-                              .arg(Target, reason));
+            return failed(setup, diskFullFirst(reason)
+                                     + QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
+                                           .arg(Target, reason));
         if (!platform::waitUntil(clock, kBackupWaitMs, kPollMs, [&] { return files.exists(backup); }))
             return failed(setup, QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
                               .arg(Target));
@@ -258,9 +267,10 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
         return failed(setup, QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
                           .arg(Target));
     case Beside::Unwritable:
-        return failed(setup, QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it "
-                                     "was.")
-                          .arg(Target, reason));
+        return failed(setup, diskFullFirst(reason)
+                                 + QStringLiteral("The new version of '%1' could not be written (%2); the file was "
+                                                  "left as it was.")
+                                       .arg(Target, reason));
     }
 
     int state = 0;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <cstdio>
 
 #include "catalogue/integrity_report.h"
@@ -59,6 +60,39 @@ bool appendToLog(const QString &log, const QByteArray &block, QString *error)
     return true;
 }
 
+// The paths the integrity report has records of, read once when first asked
+// and kept up to date with the records the run adds.
+class ReportedPaths {
+public:
+    explicit ReportedPaths(const QString &report) : report_(report) {}
+    // Whether the report has a record of `path`; true when it cannot be read
+    // (a record could not be added to it either).
+    bool has(const QString &path)
+    {
+        if (!read_) {
+            read_ = true;
+            ReportContents contents;
+            QString why;
+            switch (ReadReportFile(report_, &contents, &why)) {
+            case ReportFileStatus::Read:
+                for (const ReportRecord &record : std::as_const(contents.Records))
+                    paths_.insert(record.Path());
+                break;
+            case ReportFileStatus::Missing: break;
+            case ReportFileStatus::Unreadable: unreadable_ = true; break;
+            }
+        }
+        return unreadable_ || paths_.contains(path);
+    }
+    void added(const QString &path) { paths_.insert(path); }
+
+private:
+    QString report_;
+    bool read_ = false;
+    bool unreadable_ = false;
+    QSet<QString> paths_;
+};
+
 bool isTextFile(const QString &path)
 {
     return path.right(4).toUpper() == QLatin1String(".TXT");
@@ -112,6 +146,16 @@ int RunBatch(const QStringList &paths, const BatchSetup &setup)
 
     BatchOutcome outcome;
     bool written = true;
+    ReportedPaths reported(report);
+    const auto addRecord = [&](const QString &path, const QString &reason) {
+        QString error;
+        if (AppendReportEntry(path, reason, now(), &error, report)) {
+            reported.added(path);
+        } else {
+            tell(error);
+            written = false;
+        }
+    };
     for (const QString &argument : paths) {
         const QString path = pathOf(argument);
         if (isTextFile(path)) {
@@ -125,16 +169,16 @@ int RunBatch(const QStringList &paths, const BatchSetup &setup)
         case MP3AddedWithoutTags:
         case MP3Added:
             outcome.Added << path;
-            if (!reason.isEmpty()) {
-                QString error;
-                if (!AppendReportEntry(path, reason, now(), &error, report)) {
-                    tell(error);
-                    written = false;
-                }
-            }
+            if (!reason.isEmpty())
+                addRecord(path, reason);
             break;
         case MP3Updated:
             outcome.Updated << path;
+            // The row is stored before its record is written: a run killed
+            // in between left the row without it, and this run, which finds
+            // the row, adds the record that is missing.
+            if (!reason.isEmpty() && !reported.has(path))
+                addRecord(path, reason);
             break;
         default:
             outcome.Failed.append({path, reason});

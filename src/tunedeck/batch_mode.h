@@ -53,7 +53,9 @@ QByteArray BatchLogBlock(const BatchOutcome &outcome, const QDateTime &when);
 // Works through `paths`, each argument one path as it stands (a relative one
 // is taken from the current folder): ".txt" files, in any letter case, are
 // imported as lyrics, the others added to the catalogue or updated; a file
-// added with a reason (a missing tag) gets an integrity-report record; the
+// added with a reason (a missing tag) gets an integrity-report record, and so
+// does a file updated with one whose record the report lacks (a run killed
+// between the row and its record left it so); the
 // log block is appended to the batch log. A log or report record that cannot
 // be written is told on standard error and the run goes on. Returns the exit
 // status: 0 when every MP3 file was added or updated and every record and the

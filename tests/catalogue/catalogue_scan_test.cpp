@@ -12,19 +12,24 @@
 #include <cstdio>
 #include <thread>
 
+#include "catalogue/bug_mail.h"
 #include "catalogue/catalogue_scan.h"
 #include "catalogue/integrity_report.h"
 #include "catalogue/scan_plan.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
+#include "platform/files.h"
 #include "scan_fixture.h"
 #include "support/catalogue_fixture.h"
 #include "support/child_process.h"
 #include "support/fake_volumes.h"
+#include "support/full_disk.h"
 #include "support/permission_checks.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
 #include "tags/catalogue_row.h"
+#include "tags/mp3info.h"
+#include "tags/tag_writer.h"
 
 using namespace Qt::StringLiterals;
 using namespace scan_fixture;
@@ -440,6 +445,61 @@ TEST_F(CatalogueScanTest, ACatalogueHeldByAnotherProgramStopsTheScanAndKeepsTheO
     EXPECT_TRUE(out.Failures.back().startsWith(u"The catalogue could not be written: "_s))
         << out.Failures.back().toStdString();
     EXPECT_EQ(bytesOf(report()), QByteArray("old report"));
+}
+
+// On a disk that is really full (a small file system of its own holding the
+// catalogue, the report and a song), the scan stops with a reason that tells
+// a full disk, and so does the tag writer; the catalogue stays sound.
+TEST_F(CatalogueScanTest, OnARealFullDiskTheScanAndTheTagWriterSayTheDiskIsFull)
+{
+    const QString small = home.path() + u"/small"_s;
+    ASSERT_TRUE(QDir().mkpath(small));
+    testing_support::SmallFileSystem disk(small, 2 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+    for (int i = 0; i < 300; ++i)
+        put(u"Artist %1/a song with a name of some length %2.mp3"_s.arg(i / 30).arg(i), Tags::Both);
+    const QString file = small + u"/MP3s.mdb"_s;
+    ASSERT_TRUE(QFile::copy(catalogue, file));
+    const QByteArray songBytes = mp3Bytes(u"Song"_s, Tags::Both) + QByteArray(256 * 1024, '\xff');
+    const QString song = small + u"/song.mp3"_s;
+    {
+        QFile f(song);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(songBytes) == songBytes.size());
+    }
+    ADOclass onSmall;
+    SetADOFields(onSmall);
+    onSmall.setDirBase(small + u'/');
+    // Opened while there is room for the files SQLite keeps beside it.
+    onSmall.ExecuteSQL(u"SELECT COUNT(*) FROM MP3s"_s, SQLSelect);
+    ASSERT_TRUE(onSmall.SQLSucceded) << onSmall.Reason.toStdString();
+    ASSERT_TRUE(disk.fill(16 * 1024));
+    const CatalogueRowServices services{onSmall, cds, volumes, nullptr};
+    ScanJob j = job();
+    j.ReportFile = small + u'/' + kReportFileName;
+    const ScanOutcome out = CatalogueScan(services).Run(j, view);
+    EXPECT_FALSE(out.Completed);
+    ASSERT_FALSE(out.Failures.isEmpty());
+    EXPECT_TRUE(platform::reasonIsDiskFull(out.Failures.back())) << out.Failures.back().toStdString();
+    EXPECT_TRUE(ScanStoppedMessage(out.Failures.back()).startsWith(u"The disk is full: "_s));
+
+    TagWriterSetup setup;
+    setup.BackUpFiles = false;
+    setup.UpdateDBAfterEditing = false;
+    setup.TellFailures = false;
+    const TagRead read = ReadMP3Info(song, false);
+    ID3v1Info v1 = read.V1;
+    ID3v2Info v2 = read.V2;
+    v2.Title = u"A new title"_s;
+    const WriteResult written = WriteTags(onSmall, setup, v1, v2, read.V2, read, song, true, true);
+    EXPECT_EQ(written.Outcome, WriteOutcome::Failed);
+    EXPECT_TRUE(written.Reason.startsWith(u"The disk is full. "_s)) << written.Reason.toStdString();
+    EXPECT_EQ(bytesOf(song), songBytes);
+
+    ado::closeIdleDatabases();
+    EXPECT_EQ(testing_support::valueFromOutside(
+                  file, u"SELECT COUNT(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"_s),
+              0);
 }
 
 TEST(ScanPlan, FoldersComeInScanOrderWithTheirMP3FilesByName)

@@ -1,13 +1,16 @@
 // The integrity report: what each writer lays down byte for byte, what the
 // reader gives back of reports of every origin (whole, cut short, hand-made,
 // foreign), and rewrites that never lose the old report.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "catalogue/integrity_report.h"
 #include "shell/maker.h"
+#include "support/child_process.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
 
@@ -357,6 +360,74 @@ TEST_F(IntegrityReport, ANewReportWrittenPieceByPieceReplacesTheOldOnlyWhenCommi
         EXPECT_EQ(QFile::permissions(report()) & kModeBits, kPrivate);
         EXPECT_EQ(leftovers(home), QStringList());
     }
+}
+
+// Where the file system cannot make a file without a name, the new report
+// has a hidden name of its writer's until it takes the report's: a writer
+// killed midway leaves it, and the next rewrite clears what no writer at work
+// holds (and the names older versions gave: the report's name, the writer's
+// id, ".part").
+TEST_F(IntegrityReport, WhatAKilledRewriteLeftIsClearedByTheNext)
+{
+    put(scanReport(record("/music/a.mp3", kNoV1)));
+    class Stalling final : public QFile {
+    public:
+        Stalling(const QString &path, const std::function<void()> &ready) : QFile(path), ready_(ready) {}
+
+    protected:
+        qint64 writeData(const char *data, qint64 size) override
+        {
+            const qint64 written = QFile::writeData(data, size);
+            ready_();
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            return written;
+        }
+
+    private:
+        const std::function<void()> &ready_;
+    };
+    class NamedFiles final : public tags::RewriteFiles {
+    public:
+        explicit NamedFiles(const std::function<void()> &ready) : ready_(ready) {}
+        std::unique_ptr<QFileDevice> createNew(const QString &path, QString &error) override
+        {
+            auto file = std::make_unique<Stalling>(path, ready_);
+            if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+                error = file->errorString();
+                return nullptr;
+            }
+            return file;
+        }
+
+    private:
+        const std::function<void()> &ready_;
+    };
+    testing_support::ChildProcess killed([this](const std::function<void()> &ready) {
+        NamedFiles files(ready);
+        QString why;
+        AppendReportEntry(u"/music/b.mp3"_s, u"Reason"_s, kLater, &why, report(), files);
+        return 3;
+    });
+    ASSERT_TRUE(killed.killWhenReady(60000));
+    const QStringList left = leftovers(home);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].startsWith(u"."_s + kReportFileName + u".part-"_s)) << left[0].toStdString();
+
+    const QString gone = QString::number(testing_support::EndedProcessId());
+    const QString mine = QString::number(QCoreApplication::applicationPid());
+    home.write(u"app/"_s + kReportFileName + u"."_s + gone + u".part"_s, "an older version's");
+    home.write(u"app/"_s + kReportFileName + u"."_s + mine + u".part"_s, "a writer at work");
+    home.write(u"app/."_s + kReportFileName + u".part-"_s + mine + u"-1f"_s, "a writer at work");
+    home.write(u"app/.Other.xkp.part-"_s + gone + u"-1f"_s, "another file's");
+
+    ASSERT_TRUE(append(u"/music/c.mp3"_s, u"Reason"_s)) << qPrintable(error);
+    EXPECT_EQ(pathsOf(read()), (QStringList{u"/music/a.mp3"_s, u"/music/c.mp3"_s}));
+    QStringList expected{u"."_s + kReportFileName + u".part-"_s + mine + u"-1f"_s, u".Other.xkp.part-"_s + gone + u"-1f"_s,
+                         kReportFileName + u"."_s + mine + u".part"_s};
+    expected.sort();
+    QStringList now = leftovers(home);
+    now.sort();
+    EXPECT_EQ(now, expected);
 }
 
 TEST_F(IntegrityReport, ARecordTheReportCannotHoldIsRefusedAndNothingIsWritten)

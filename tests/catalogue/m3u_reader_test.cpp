@@ -70,3 +70,34 @@ TEST(ReadPlaylistFile, OnlyARegularFileWithinTheLimitIsRead)
     big.close();
     EXPECT_TRUE(ReadPlaylistFile(big.fileName()).isEmpty());
 }
+
+// No file has a path as long as some lines are: such a line is passed over,
+// and an "#EXTINF" title before it goes with it, however long it is.
+TEST(ParsePlaylist, ALineLongerThanAnyPathIsPassedOverWithItsTitle)
+{
+    const QByteArray huge(8 * 1024 * 1024, 'x');
+    const QByteArray longest = '/' + QByteArray(kMaxPlaylistLine - 1, 'y');
+    const QByteArray bytes = "#EXTM3U\r\n"
+                             "#EXTINF:1,Lost with its entry\r\n/" + huge + ".mp3\r\n"
+                             "#EXTINF:2,Kept\r\n/a.mp3\r\n"
+                             + longest + "\r\n"
+                             "#EXTINF:3," + huge + "\r\n/b.mp3\r\n"
+                             + huge + "\r\n";
+    const QList<PlaylistEntry> entries = ParsePlaylist(bytes, QStringLiteral("/lists/my.m3u"));
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0], (PlaylistEntry{QStringLiteral("Kept"), QStringLiteral("/a.mp3")}));
+    EXPECT_EQ(entries[1].path, QString::fromLatin1(longest));
+    EXPECT_EQ(entries[2], (PlaylistEntry{QStringLiteral("/b"), QStringLiteral("/b.mp3")}));
+}
+
+TEST(ParsePlaylist, ALargePlaylistIsReadWhole)
+{
+    QByteArray bytes = "#EXTM3U\r\n";
+    constexpr int kEntries = 200000;
+    for (int i = 0; i < kEntries; ++i)
+        bytes += "#EXTINF:" + QByteArray::number(i) + ",Song " + QByteArray::number(i) + "\r\n/music/" +
+                 QByteArray::number(i) + ".mp3\r\n";
+    const QList<PlaylistEntry> entries = ParsePlaylist(bytes, QStringLiteral("/lists/my.m3u"));
+    ASSERT_EQ(entries.size(), kEntries);
+    EXPECT_EQ(entries.back(), (PlaylistEntry{QStringLiteral("Song 199999"), QStringLiteral("/music/199999.mp3")}));
+}

@@ -22,6 +22,7 @@
 #include "catalogue/node_keys.h"
 #include "platform/ado/connection.h"
 #include "platform/clipboard.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "scan_fixture.h"
 #include "shell/file_types.h"
@@ -30,6 +31,7 @@
 #include "shell/version.h"
 #include "support/catalogue_fixture.h"
 #include "support/fake_volumes.h"
+#include "support/full_disk.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
 #include "support/scripted_dialogs.h"
@@ -311,6 +313,48 @@ TEST_F(ScanWindow, AReportThatCannotBeWrittenIsToldOnceAndTheRowsStay)
     EXPECT_TRUE(QFileInfo(report()).isDir());
     EXPECT_TRUE(window->TV->isEnabled() && window->LV->isEnabled());
     EXPECT_TRUE(enabled("submnuRegenerateDatabase"));
+}
+
+// A full disk is no bug: the scan it stops says so first and offers no bug
+// mail for it; Add File says so too.
+TEST_F(ScanWindow, AFullDiskIsToldAsSuchAndIsNoBugToMail)
+{
+    for (int i = 0; i < 5; ++i)
+        put(u"song %1.mp3"_s.arg(i), Tags::Both);
+    home.write(u"app/"_s + kReportFileName, "the last report");
+    {
+        testing_support::DatabaseDiskFills full;
+        ASSERT_TRUE(full.active());
+        dialogs.answer(platform::vbOK);
+        ASSERT_TRUE(run("submnuRegenerateDatabase"));
+        EXPECT_GT(full.refused(), 0);
+    }
+    EXPECT_FALSE(window->Scan().LastScan().Completed);
+    ASSERT_EQ(dialogs.prompts().size(), 1u) << promptTexts().join(u'|').toStdString();
+    const Prompt &told = dialogs.prompts().front();
+    EXPECT_EQ(told.kind, Prompt::Message);
+    EXPECT_TRUE(told.text.startsWith(u"The disk is full: the catalogue could not be written, so the scan stopped.\n"
+                                     u"The files scanned until then are in the catalogue."_s))
+        << told.text.toStdString();
+    // Then the reason, as the database layer told it.
+    EXPECT_TRUE(platform::reasonIsDiskFull(told.text.section(u"\n\n"_s, 1))) << told.text.toStdString();
+    EXPECT_EQ(told.style & platform::vbExclamation, platform::vbExclamation);
+    EXPECT_TRUE(shell.calls().empty());
+    EXPECT_EQ(bytesOf(report()), QByteArray("the last report"));
+    EXPECT_EQ(rowCount(), 0);
+
+    const QString song = home.write(u"new/song.mp3"_s, mp3Bytes(u"Song"_s, Tags::Both));
+    ScriptedDialogs script;
+    script.choose({song});
+    script.answer(platform::vbOK);
+    {
+        testing_support::DatabaseDiskFills full;
+        EXPECT_TRUE(run("submnuAddFile"));
+    }
+    ASSERT_EQ(script.prompts().size(), 2u);
+    EXPECT_TRUE(script.prompts()[1].text.startsWith(u"The disk is full.\n\n"_s)) << script.prompts()[1].text.toStdString();
+    EXPECT_TRUE(script.scriptUsedUp());
+    EXPECT_EQ(rowCount(), 0);
 }
 
 TEST_F(ScanWindow, ThreeLinesTellTheSystemAndTheProgram)

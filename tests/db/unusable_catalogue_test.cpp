@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "db_fixture.h"
+#include "platform/files.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -163,6 +165,27 @@ TEST_F(Catalogue, ACatalogueThisUserCannotWriteSaysSoAndGainsNoLogFiles)
     ADO.ExecuteSQL(QStringLiteral("INSERT INTO Lists VALUES ('a', 'b')"), SQLInsert);
     EXPECT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// A disk too full for the files SQLite keeps beside the catalogue: the
+// catalogue is sound, so it is told by its reason (a full disk), never as a
+// damaged file, and without "Couldn't connect.".
+TEST_F(Catalogue, ACatalogueOnAFullDiskIsToldSoAndNotAsDamaged)
+{
+    ado::closeIdleDatabases();
+    ASSERT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+    {
+        testing_support::DatabaseDiskFills full;
+        ASSERT_TRUE(full.active());
+        ADO.ExecuteSQL(QStringLiteral("SELECT count(*) FROM MP3s"), SQLSelect);
+    }
+    EXPECT_FALSE(ADO.SQLSucceded);
+    EXPECT_NE(ADO.Reason, QStringLiteral("Not ValidDataBase"));
+    EXPECT_TRUE(platform::reasonIsDiskFull(ADO.Reason)) << ADO.Reason.toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    ado::closeIdleDatabases();
+    ADO.ExecuteSQL(QStringLiteral("SELECT count(*) FROM MP3s"), SQLSelect);
+    EXPECT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
 }
 
 TEST_F(Catalogue, AForeignDatabaseTellsWhatItLacksAndIsLeftByteForByte)

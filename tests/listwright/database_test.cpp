@@ -4,6 +4,7 @@
 #include "listwright/listing_run.h"
 #include "listwright_fixture.h"
 #include "platform/ado/connection.h"
+#include "support/permission_checks.h"
 #include "support/printers.h"
 
 namespace {
@@ -67,6 +68,29 @@ TEST_F(DatabaseTest, AnEmptyListingWritesNothing)
     catalogue = testing_support::freshCatalogue(home);
     EXPECT_EQ(run(QStringLiteral("/a")), ExitDone);
     EXPECT_EQ(listFiles(), QStringList());
+}
+
+// A listing of the catalogue only reads it: a catalogue this user may not
+// write is listed all the same, and nothing is left beside it.
+TEST_F(DatabaseTest, ACatalogueThatCannotBeWrittenIsListedAndLeftAsItWas)
+{
+    testing_support::PermissionChecks checks;
+    if (!checks.active())
+        GTEST_SKIP() << "file modes cannot be made to count for this user";
+    addCatalogueRows(eightRows());
+    ado::closeIdleDatabases();
+    ASSERT_TRUE(QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = bytes(QStringLiteral("MP3s.mdb"));
+
+    EXPECT_EQ(run(QStringLiteral("/auto")), ExitDone) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+    EXPECT_TRUE(bytes(QStringLiteral("Listwright.txt")).contains("Waterloo"));
+    ado::closeIdleDatabases();
+    EXPECT_EQ(listFiles(), QStringList{QStringLiteral("Listwright.txt")});
+    EXPECT_FALSE(QFile::exists(catalogue + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(catalogue + QStringLiteral("-shm")));
+    EXPECT_EQ(bytes(QStringLiteral("MP3s.mdb")), before);
+    QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 } // namespace

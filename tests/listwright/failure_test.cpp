@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -204,11 +205,18 @@ TEST_F(BriefcaseTest, ACopyThatFailsLeavesTheEarlierCopiesAsTheyWere)
         SCOPED_TRACE(c.name);
         QString briefcase = home.path() + QStringLiteral("/briefcase-") + QString::number(int(c.fault));
         if (c.fault == Fault::WorkbookCopyCannotBeMade) {
-            // The longest path the system takes is 4095 bytes: ".Rock.txt.XXXXXX"
-            // beside it fits, ".Rock.xlsx.XXXXXX" does not.
-            const int folderLength = 4095 - int(QStringLiteral("/.Rock.txt.XXXXXX").size());
-            while (briefcase.size() < folderLength)
-                briefcase += u'/' + QString(std::min<qsizetype>(200, folderLength - briefcase.size() - 1), u'd');
+            // The longest path the system takes is 4095 bytes: the text
+            // list's temporary name (its writer's id, 16 hex digits) beside
+            // it fits, the workbook's, one character longer, does not.
+            const int folderLength =
+                4095
+                - int(QStringLiteral("/.Rock.txt.new-%1-0123456789abcdef").arg(QCoreApplication::applicationPid()).size());
+            while (briefcase.size() < folderLength) {
+                // Folders of up to 200 characters, none empty (a "//" would be read as one "/").
+                const qsizetype left = folderLength - briefcase.size() - 1;
+                const qsizetype folder = std::min<qsizetype>(200, left) - (left - 200 == 1 ? 1 : 0);
+                briefcase += u'/' + QString(folder, u'd');
+            }
             ASSERT_EQ(briefcase.size(), folderLength);
         }
         ASSERT_TRUE(QDir().mkpath(briefcase));

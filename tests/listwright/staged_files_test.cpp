@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "listwright/staged_files.h"
+#include "support/child_process.h"
 #include "support/printers.h"
 
 namespace {
@@ -79,11 +81,21 @@ TEST(StagedFiles, LeftoversOfAKilledRunAreCleared)
     make(dir.filePath(QStringLiteral(".Rock.txt.Fresh1")), "running");
     make(dir.filePath(QStringLiteral(".Rock.txt.notes~")), "mine", old);
     make(dir.filePath(QStringLiteral(".Pop.txt.AbC123")), "other", old);
+    // Names that tell their run: gone however fresh once it has ended, kept
+    // while it runs.
+    const QString gone = QString::number(testing_support::EndedProcessId());
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    make(dir.filePath(QStringLiteral(".Rock.txt.new-%1-1f").arg(gone)), "left");
+    make(dir.filePath(QStringLiteral(".Rock.txt.old-%1-2f").arg(gone)), "left");
+    make(dir.filePath(QStringLiteral(".Rock.txt.new-%1-3f").arg(running)), "running", old);
+    make(dir.filePath(QStringLiteral(".Pop.txt.new-%1-1f").arg(gone)), "other");
     StagedFiles staged;
     QString error;
     const QString temporary = staged.stage(dir.filePath(QStringLiteral("Rock.txt")), error);
     QStringList expected = {QStringLiteral(".Pop.txt.AbC123"), QStringLiteral(".Rock.txt.Fresh1"),
-                            QStringLiteral(".Rock.txt.notes~"), QFileInfo(temporary).fileName()};
+                            QStringLiteral(".Rock.txt.notes~"), QFileInfo(temporary).fileName(),
+                            QStringLiteral(".Rock.txt.new-%1-3f").arg(running),
+                            QStringLiteral(".Pop.txt.new-%1-1f").arg(gone)};
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
 }

@@ -1,13 +1,17 @@
 // Moving files: collisions and the overwrite question, set-aside files, the
 // folders refused, moves across file systems, a failure at every step (each
 // leaving the source byte for byte), and the programs started afterwards.
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <thread>
 
 #include "platform/appfolder.h"
 #include "shuttle_fixture.h"
+#include "support/child_process.h"
 #include "shuttlebox/frmmain.h"
 #include "shuttlebox/move_them.h"
 
@@ -361,6 +365,53 @@ TEST_F(AcrossFileSystems, AFailureAtAnyStepLeavesTheSourceAsItWas)
 
 // Sources go in rounds, each deleted while the next is copied; a source that
 // cannot be deleted is told, and every other one goes.
+// A move killed while it copies leaves its hidden partial copy in the target;
+// the next move clears it, and only what no move at work is writing.
+TEST_F(AcrossFileSystems, APartialCopyOfAKilledMoveIsClearedByTheNextMove)
+{
+    put(source, QStringLiteral("a.mp3"), mp3(QStringLiteral("A"), QStringLiteral("T"), 3));
+    class Stalling final : public platform::FileSteps {
+    public:
+        explicit Stalling(const std::function<void()> &ready) : ready_(ready) {}
+        bool copyNew(const QString &, const QString &to, QString &error) override
+        {
+            QFile part(to);
+            if (part.open(QIODevice::NewOnly | QIODevice::WriteOnly) && part.write("half a file") > 0 && part.flush())
+                ready_();
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            error = QStringLiteral("not killed");
+            return false;
+        }
+
+    private:
+        const std::function<void()> &ready_;
+    };
+    testing_support::ChildProcess killed([this](const std::function<void()> &ready) {
+        Stalling steps(ready);
+        moveThem(false, steps);
+        return 3;
+    });
+    ASSERT_TRUE(killed.killWhenReady(60000));
+    const QStringList left = namesIn(target);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].startsWith(QStringLiteral(".a.mp3.part-"))) << left[0].toStdString();
+
+    // Another move at work in that folder, and a copy an older version left
+    // long ago (its name told no process).
+    const QString working = QStringLiteral(".b.mp3.part-%1-1f").arg(QCoreApplication::applicationPid());
+    put(target, working, "being copied");
+    put(target, QStringLiteral(".c.mp3.part-9f3a"), "left long ago");
+    QFile old(target + QStringLiteral(".c.mp3.part-9f3a"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60), QFileDevice::FileModificationTime));
+    old.close();
+
+    const MoveRun::Outcome out = moveThem(false);
+    EXPECT_TRUE(out.failures.isEmpty()) << out.failures.join(u'\n').toStdString();
+    EXPECT_EQ(namesIn(target), QStringList({working, QStringLiteral("a.mp3")}));
+    EXPECT_TRUE(namesIn(source).isEmpty());
+}
+
 TEST_F(AcrossFileSystems, ManySourcesAreDeletedRoundByRound)
 {
     class OneUndeletable final : public platform::FileSteps {

@@ -65,6 +65,14 @@ void ChildProcess::kill()
         ::kill(pid_, SIGKILL);
 }
 
+bool ChildProcess::killWhenReady(int timeoutMs)
+{
+    if (!waitReady(timeoutMs))
+        return false;
+    kill();
+    return wait(10000) == -1;
+}
+
 std::optional<int> ChildProcess::wait(int timeoutMs)
 {
     if (status_ || pid_ <= 0)
@@ -85,6 +93,16 @@ std::optional<int> ChildProcess::wait(int timeoutMs)
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+pid_t EndedProcessId()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 } // namespace testing_support

@@ -26,6 +26,9 @@ public:
     bool waitReady(int timeoutMs);
     // Kills the child at once (SIGKILL), as a crash or a power cut would end it.
     void kill();
+    // Waits at most `timeoutMs` for the body to call ready, then kills the
+    // child; whether the kill ended it there (not the body's own end first).
+    bool killWhenReady(int timeoutMs);
     // Waits at most `timeoutMs` for the child to end: its exit code, -1 when a
     // signal ended it, nullopt when it still runs.
     std::optional<int> wait(int timeoutMs);
@@ -35,5 +38,9 @@ private:
     int readyPipe_ = -1;
     std::optional<int> status_;
 };
+
+// The id of a process that has ended (started, ended and reaped here): no
+// process of that id runs now, as a killed program's id.
+pid_t EndedProcessId();
 
 } // namespace testing_support

@@ -450,6 +450,9 @@ TEST_F(TagWriterTest, AFailureAtAnyStepLeavesTheFileAndTheCatalogueAsTheyWere)
         EXPECT_EQ(result.Outcome, WriteOutcome::Failed);
         EXPECT_TRUE(result.Reason.contains(QString::fromLatin1(c.because))) << result.Reason.toStdString();
         EXPECT_TRUE(result.Reason.contains(path));
+        // A full disk is said first, before the details.
+        EXPECT_EQ(result.Reason.startsWith(u"The disk is full. "_s), qstrcmp(c.because, "No space left on device") == 0)
+            << result.Reason.toStdString();
         EXPECT_EQ(bytesOf(path), original);
         EXPECT_FALSE(QFileInfo::exists(path + u".bck"_s));
         EXPECT_FALSE(QFileInfo::exists(backupOf(path) + u".part"_s));

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "platform/ado/connection.h"
 #include "platform/progress.h"
 #include "support/catalogue_fixture.h"
+#include "support/child_process.h"
 #include "support/fake_player.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
@@ -356,3 +358,64 @@ TEST_F(BatchMode, ANameThatIsNotUTF8IsRefusedAndNamedInTheLog)
 }
 
 } // namespace
+
+TEST_F(BatchMode, ARunKilledBetweenARowAndItsRecordLeavesTheRecordToTheNextRun)
+{
+    const QString v2 = music(u"V2.mp3"_s, v2Only(u"Only v2"_s));
+    const QString none = music(u"None.mp3"_s, untagged());
+    const QString both = music(u"Both.mp3"_s, tagged(u"Both"_s));
+    // What a run killed after its rows were stored and before their records
+    // were written left: the rows without their records.
+    CDCache cds;
+    for (const QString &path : {v2, none, both}) {
+        QString reason;
+        ASSERT_NE(AddOrUpdateMP3({ado, cds, disks}, path, reason), MP3NotAdded) << reason.toStdString();
+    }
+    ASSERT_TRUE(reportRecords().isEmpty());
+
+    // The same files again: updated, and the missing records are added.
+    EXPECT_EQ(run({v2, none, both}), 0);
+    const QList<std::pair<QString, QString>> records{
+        {v2, NoID3v1Reason()},
+        {none, u"No ID3's tags were found on '%1'"_s.arg(none)},
+    };
+    EXPECT_EQ(reportRecords(), records);
+    EXPECT_TRUE(bytesOf(log()).contains("  These MP3s were updated correctly:\r\r"));
+    // Once there, a record is not added twice.
+    EXPECT_EQ(run({v2, none}), 0);
+    EXPECT_EQ(reportRecords(), records);
+    EXPECT_EQ(rowCount(), 3);
+}
+
+TEST_F(BatchMode, APipeOrADeviceIsNoSongAndNothingWaitsForIt)
+{
+    const QString pipe = home.file(u"music/piped.mp3"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString good = music(u"Good.mp3"_s, tagged(u"Good"_s));
+    ado::closeIdleDatabases(); // the run opens the catalogue on its own
+
+    // Opening a pipe that no one writes would wait for ever: the run is made
+    // in a child process, and one that does not end is a failure.
+    testing_support::ChildProcess child([&](const std::function<void()> &) {
+        ADOclass own;
+        SetADOFields(own);
+        TagWriterSetup lyrics;
+        lyrics.BackUpFiles = false;
+        return RunBatch({pipe, u"/dev/zero"_s, good},
+                        {.ADO = own, .Lyrics = lyrics, .Now = [] { return kWhen; }, .Volumes = &disks});
+    });
+    ASSERT_TRUE(child.started());
+    const std::optional<int> status = child.wait(120000);
+    ASSERT_TRUE(status.has_value()) << "the run waited on the pipe";
+    EXPECT_EQ(*status, 1);
+
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(titleOf(good), u"Good"_s);
+    const QByteArray told = bytesOf(log());
+    EXPECT_TRUE(told.contains("  These MP3s couldn't be added/updated:\r\r"
+                              "    " + pipe.toUtf8() + "\r  Reason: The file '" + pipe.toUtf8()
+                              + "' could not be read: It is a pipe, not a file\r"
+                              "    /dev/zero\r  Reason: The file '/dev/zero' could not be read: It is a device, not a file\r"))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("  This MP3 was added correctly:\r\r    " + good.toUtf8() + "\r"));
+}

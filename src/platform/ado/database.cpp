@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QStringEncoder>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <climits>
@@ -19,6 +20,9 @@
 #include <unistd.h>
 
 #include "platform/ado/log_writes.h"
+#include "platform/disk_sync.h"
+#include "platform/files.h"
+#include "platform/leftovers.h"
 #include "platform/ado/sqltext.h"
 #include "platform/ado/textrules.h"
 #include "platform/ado/variant.h"
@@ -71,15 +75,23 @@ bool hasSqliteHeader(const QString &path)
     return f.read(16) == QByteArray("SQLite format 3", 16);
 }
 
+bool denied(const QByteArray &native, int mode)
+{
+    return ::faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) != 0;
+}
+
+bool present(const QByteArray &native)
+{
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0;
+}
+
 // Why this user cannot write the database file at `path`, the log files
 // beside it, or its folder, where the log files are made and removed; empty
 // when all can be written. A handle opened without them would be read-only,
 // and log files made for it would block writing later.
 QString writeProblem(const QString &path)
 {
-    auto denied = [](const QByteArray &native, int mode) {
-        return ::faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) != 0;
-    };
     const QByteArray file = QFile::encodeName(path);
     if (denied(file, R_OK | W_OK))
         return QStringLiteral("'%1' cannot be written: %2.").arg(path, qt_error_string(errno));
@@ -94,13 +106,158 @@ QString writeProblem(const QString &path)
     return {};
 }
 
+// A read-only handle on a database that cannot be written here: by this
+// user (the file, or its folder, where the log files are made), or by anyone
+// (no write permission at all). SQLite would make the WAL journal's log files
+// beside it for the handle and could not remove them at its close, since a
+// read-only handle never checkpoints: made by this user with the file's
+// mode, they would stay there and refuse every writer once the file is
+// writable again. When nothing is at work on the file (no log or journal
+// beside it: a writer in WAL mode keeps its log there from its first read to
+// its close, a writer of a rollback journal its journal while it writes), the
+// file is read as it is on the disk, with no locks and no files made. Where a
+// writer's log is there, the handle reads with it, as usual: its frames hold
+// commits the file does not have yet.
+bool readAsItIs(const QString &path, const struct stat &info)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const bool unwritable = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !writeProblem(path).isEmpty();
+    return unwritable && !present(file + "-wal") && !present(file + "-journal");
+}
+
+// The name to open `path` by as a file read as it is: an address, its path
+// percent-encoded, that asks SQLite to take the file as unchanging.
+QByteArray unchangingFileAddress(const QByteArray &native)
+{
+    return "file:" + QByteArray(native).toPercentEncoding("/") + "?immutable=1";
+}
+
+// The kind of name (platform/leftovers.h) of a log's copy being made.
+const QString kCopyKind = QStringLiteral("part");
+
+// A log file beside the database that a writer cannot use: this user may not
+// read and write it (a read-only handle of another user made it, or its
+// mode was changed).
+bool unusableLog(const QByteArray &log)
+{
+    return present(log) && denied(log, R_OK | W_OK);
+}
+
+// Gives the log `wal`, which holds frames, to this user: the same bytes in a
+// file of this user's (with the database file's permissions, as SQLite gives
+// its log files), renamed over it, so that SQLite can recover the commits it
+// holds. False, with the log as it was, when any step fails.
+bool adoptLog(const QByteArray &wal, mode_t mode)
+{
+    const QString log = QFile::decodeName(wal);
+    const QString copy = platform::temporaryNameBeside(log, kCopyKind);
+    QFile in(log);
+    QFile out(copy);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    bool done = true;
+    while (done && !in.atEnd()) {
+        const QByteArray block = in.read(1024 * 1024);
+        done = !block.isEmpty() && out.write(block) == block.size();
+    }
+    QString error;
+    done = done && ::fchmod(out.handle(), mode & 0666) == 0 && platform::syncToDisk(out, error);
+    out.close();
+    done = done && platform::renameOver(copy, log, error);
+    if (!done)
+        QFile::remove(copy);
+    return done;
+}
+
+// Clears the log files beside the database at `path` that a writer could not
+// use (see unusableLog), when they are provably stale: left by no process
+// that has the database open now.
+//
+// The proof is SQLite's own lock. Every connection that has a database open
+// in WAL mode holds a shared lock on the database file from its first read
+// until it closes (SQLite relies on this itself: the connection that closes
+// last checkpoints and deletes the log only when it gets the exclusive lock),
+// and a connection takes that shared lock before it opens either log file.
+// So while this takes the exclusive lock, through SQLite (which keeps track
+// of the locks of all the connections of this process on the file, so that
+// none of them is lost), no process uses the log files, and none can begin
+// to until the lock is let go; when it cannot be had, the files are in use
+// and stay. Holding it:
+// - the shared-memory index goes: it holds nothing SQLite cannot rebuild from
+//   the log, which the next connection does when it finds none;
+// - an empty log goes: it holds no commit;
+// - a log with frames is never deleted: it may hold commits the database
+//   file does not have yet, so it is made this user's (adoptLog) and SQLite
+//   recovers them when the writer opens the database.
+// Only a user who may write the file and its folder gets this far: others
+// are refused anyway.
+void clearStaleLogs(const QString &path, const struct stat &info)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray wal = file + "-wal";
+    const QByteArray shm = file + "-shm";
+    if (!unusableLog(wal) && !unusableLog(shm))
+        return;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (denied(file, R_OK | W_OK) || denied(folder, W_OK | X_OK))
+        return;
+    sqlite3 *db = nullptr;
+    // Opening reads nothing: no log file is looked at or made before the
+    // lock is had.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+        sqlite3_file *handle = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &handle) == SQLITE_OK && handle
+            && handle->pMethods) {
+            const sqlite3_io_methods &methods = *handle->pMethods;
+            if (methods.xLock(handle, SQLITE_LOCK_SHARED) == SQLITE_OK
+                && methods.xLock(handle, SQLITE_LOCK_EXCLUSIVE) == SQLITE_OK) {
+                ::unlink(shm.constData());
+                struct stat log {};
+                if (::lstat(wal.constData(), &log) == 0 && S_ISREG(log.st_mode)) {
+                    if (log.st_size == 0) {
+                        ::unlink(wal.constData());
+                    } else if (denied(wal, R_OK | W_OK)) {
+                        // Copies of a writer killed while it made one.
+                        const QFileInfo walInfo(QFile::decodeName(wal));
+                        platform::removeLeftovers(walInfo.path(),
+                                                  platform::temporaryNamePattern(walInfo.fileName(), kCopyKind));
+                        adoptLog(wal, info.st_mode);
+                    }
+                }
+            }
+            methods.xUnlock(handle, SQLITE_LOCK_NONE);
+        }
+    }
+    sqlite3_close_v2(db);
+}
+
+// SQLite's words for a failure of result `code`, with the system's cause
+// when it was a full disk or quota: SQLite tells some of those only as an
+// I/O error. (The system's cause is kept from the last I/O failure only.)
+QString withSystemCause(sqlite3 *db, int code, const QString &why)
+{
+    code &= 0xFF;
+    if (!db || (code != SQLITE_IOERR && code != SQLITE_CANTOPEN))
+        return why;
+    const int cause = sqlite3_system_errno(db);
+    if (cause != ENOSPC && cause != EDQUOT)
+        return why;
+    const QString system = qt_error_string(cause);
+    return why.contains(system) ? why : why + QStringLiteral(" (") + system + u')';
+}
+
 // What a failed step of opening tells the caller: a lock or a permission
 // problem as such; anything else means the file is not a usable database.
 Error openFailure(sqlite3 *db, int rc, const QString &path)
 {
     const int code = rc & 0xFF;
-    const QString why = QString::fromUtf8(db && (sqlite3_errcode(db) & 0xFF) == code ? sqlite3_errmsg(db)
-                                                                                      : sqlite3_errstr(rc));
+    const QString why = withSystemCause(db, code,
+                                        QString::fromUtf8(db && (sqlite3_errcode(db) & 0xFF) == code
+                                                              ? sqlite3_errmsg(db)
+                                                              : sqlite3_errstr(rc)));
+    // A full disk is no damage: the file cannot be used until there is room.
+    if (code == SQLITE_FULL || platform::reasonIsDiskFull(why))
+        return {kDiskFull, QStringLiteral("'%1' cannot be opened: %2.").arg(path, why)};
     switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return {kFileInUse, why};
@@ -303,7 +460,7 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
     QMutexLocker lock(&poolMutex);
     const KnownPath key{path, readOnly};
     if (auto it = knownPaths().find(key); it != knownPaths().end()) {
-        if (std::shared_ptr<Database> db = it->second.lock(); db && db->pathUnchanged())
+        if (std::shared_ptr<Database> db = it->second.lock(); db && db->pathUnchanged() && db->stillAsItIs())
             return db;
         knownPaths().erase(it);
     }
@@ -327,27 +484,39 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
     }
     const Identity id{info.st_dev, info.st_ino, readOnly};
     auto &entries = pool();
-    if (auto it = entries.find(id); it != entries.end())
-        return remember(it->second, native);
+    if (auto it = entries.find(id); it != entries.end()) {
+        if (it->second->stillAsItIs())
+            return remember(it->second, native);
+        // Its connections keep it until they close; new ones get a new handle.
+        entries.erase(it);
+    }
 
     if (!S_ISREG(info.st_mode) || !hasSqliteHeader(path)) {
         *error = generalFailure(QStringLiteral("Unrecognized database format '%1'.").arg(path));
         return nullptr;
     }
-    // Read-write or not at all: checked before SQLite makes anything beside it.
+    // Log files a writer cannot use, of no living process, are cleared; then
+    // read-write or not at all: checked before SQLite makes anything beside it.
+    if (!readOnly && std::none_of(entries.begin(), entries.end(), [&](const auto &entry) {
+            return std::get<0>(entry.first) == info.st_dev && std::get<1>(entry.first) == info.st_ino;
+        }))
+        clearStaleLogs(path, info);
     if (const QString problem = readOnly ? QString() : writeProblem(path); !problem.isEmpty()) {
         *error = {kReadOnly, problem};
         return nullptr;
     }
+    const bool asItIs = readOnly && readAsItIs(path, info);
     std::shared_ptr<Database> db(new Database);
     db->path_ = path;
     db->device_ = info.st_dev;
     db->inode_ = info.st_ino;
     db->access_ = access;
+    db->asItIs_ = asItIs;
     // Never created: a missing catalogue must not turn into an empty one. The
     // programs use a handle from one thread only.
-    int rc = sqlite3_open_v2(native.constData(), &db->db_,
-                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+    int rc = sqlite3_open_v2(asItIs ? unchangingFileAddress(native).constData() : native.constData(), &db->db_,
+                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+                                 | (asItIs ? SQLITE_OPEN_URI : 0),
                              logWritesVfs());
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
@@ -424,6 +593,16 @@ bool Database::watchPath(const QByteArray &native)
     return true;
 }
 
+bool Database::stillAsItIs() const
+{
+    if (!asItIs_)
+        return true;
+    // The file became writable, or a writer is at work on it: its changes
+    // would not be seen, and a page read while it writes could be half old.
+    struct stat now {};
+    return ::stat(QFile::encodeName(path_).constData(), &now) == 0 && readAsItIs(path_, now);
+}
+
 bool Database::pathUnchanged()
 {
     if (watch_ < 0)
@@ -480,7 +659,7 @@ int Database::logWritten(void *self, sqlite3 *db, const char *, int frames)
 
 Error Database::failure(long number) const
 {
-    return {number, QString::fromUtf8(sqlite3_errmsg(db_))};
+    return {number, withSystemCause(db_, sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)))};
 }
 
 bool Database::inTransaction() const

@@ -64,6 +64,9 @@ private:
     // the file its path names: no file made, removed or renamed under that
     // name, the folder itself neither moved nor gone.
     bool pathUnchanged();
+    // Whether a handle that reads its file as it is on the disk (no locks, no
+    // log files: see readAsItIs) may still do so; true for every other handle.
+    bool stillAsItIs() const;
     static void tableChanged(void *self, int, const char *, const char *table, long long);
     static int logWritten(void *self, sqlite3 *db, const char *, int frames);
     Error failure(long number) const;
@@ -73,6 +76,7 @@ private:
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
     Access access_ = Access::ReadWrite;
+    bool asItIs_ = false;
     int watch_ = -1;     // inotify instance watching the file's folder
     QByteArray name_;    // the file's name in that folder
     QString watchedPath_;

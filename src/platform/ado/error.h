@@ -19,6 +19,8 @@ inline constexpr long kNoSuchQuery = long(int(0x80040E37));          // DB_E_NOT
 // folder. Never the general failure, which callers take for a damaged file.
 inline constexpr long kFileInUse = long(int(0x800A0BE5));            // 3045
 inline constexpr long kReadOnly = long(int(0x800A0BD3));             // 3027
+// A database file that is sound but cannot be opened while its disk is full.
+inline constexpr long kDiskFull = long(int(0x800A0C6F));             // 3183
 
 struct Error {
     long Number = 0;

@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "platform/files.h"
 #include "platform/textcodec.h"
 #include "platform/twips.h"
 #include "platform/ui/fixed_dialog.h"
@@ -86,7 +87,7 @@ QList<HistoryEntry> ParseHistory(const QString &text)
 QList<HistoryEntry> ReadHistoryFile(const QString &file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!platform::openRegularFile(f))
         return {};
     return ParseHistory(platform::decodeTextFile(f.read(kMaxHistoryBytes)));
 }
@@ -135,34 +136,47 @@ void FillHistoryDocument(QTextDocument &document, const QString &built, const Im
             cursor.insertText(run, inBold ? bold : plain);
         run.clear();
     };
-    for (qsizetype i = 0; i < built.size();) {
-        if (built.mid(i, kBoldOn.size()) == kBoldOn) {
+    const QStringView text(built);
+    // The next ")>" and the next line end at or after the place looked from,
+    // each found once and kept until the walk passes it (-1: none up to the
+    // end): however many "<(" the text holds, it is searched once in all.
+    qsizetype closeAt = -2;
+    qsizetype lineEnd = -2;
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView rest = text.sliced(i);
+        if (rest.startsWith(kBoldOn)) {
             flush();
             inBold = true;
             i += kBoldOn.size();
-        } else if (built.mid(i, kBoldOff.size()) == kBoldOff) {
+        } else if (rest.startsWith(kBoldOff)) {
             flush();
             inBold = false;
             i += kBoldOff.size();
-        } else if (built.at(i) == u'\r') {
+        } else if (text.at(i) == u'\r') {
             flush();
             cursor.insertBlock();
             ++i;
-        } else if (built.mid(i, kMarkerOpen.size()) == kMarkerOpen) {
-            qsizetype start = 0, end = 0;
-            const QString name = NextMarker(built, start, end, i);
-            if (start == i && !name.isEmpty() && !name.contains(u'\r') && pictures.contains(name)) {
+        } else if (rest.startsWith(kMarkerOpen)) {
+            // A marker's name ends on its own line.
+            const qsizetype from = i + kMarkerOpen.size();
+            if (closeAt != -1 && closeAt < from)
+                closeAt = text.indexOf(kMarkerClose, from);
+            if (lineEnd != -1 && lineEnd < from)
+                lineEnd = text.indexOf(u'\r', from);
+            const bool closed = closeAt >= 0 && (lineEnd < 0 || closeAt < lineEnd);
+            const QString name = closed ? text.sliced(from, closeAt - from).toString() : QString();
+            if (!name.isEmpty() && pictures.contains(name)) {
                 flush();
                 QTextImageFormat image;
                 image.setName(QStringLiteral("marker:") + name);
                 image.setVerticalAlignment(QTextCharFormat::AlignMiddle);
                 cursor.insertImage(image);
-                i = end + kMarkerClose.size();
+                i = closeAt + kMarkerClose.size();
             } else {
-                run += built.at(i++);
+                run += text.at(i++);
             }
         } else {
-            run += built.at(i++);
+            run += text.at(i++);
         }
     }
     flush();

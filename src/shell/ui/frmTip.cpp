@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/files.h"
 #include "platform/textcodec.h"
 #include "platform/twips.h"
 #include "platform/ui/fixed_dialog.h"
@@ -94,10 +95,8 @@ void frmTip::Form_Load()
 
 bool frmTip::LoadTips(const QString &sFile)
 {
-    if (sFile.isEmpty() || !QFileInfo(sFile).isFile())
-        return false;
     QFile f(sFile);
-    if (!f.open(QIODevice::ReadOnly))
+    if (sFile.isEmpty() || !platform::openRegularFile(f))
         return false;
     tips_ += ParseTips(f.read(kMaxTipsBytes));
     ShowRandomTip();

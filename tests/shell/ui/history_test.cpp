@@ -96,6 +96,30 @@ TEST(History, PicturesAndBoldInTheDocument)
     EXPECT_FALSE(lineBold);
 }
 
+// However many "<(" the text holds, the document is filled in one pass: a
+// history of a megabyte of them, none closed, is filled whole. A ")>" on the
+// next line closes nothing.
+TEST(History, AHistoryFullOfMarkerOpeningsIsFilledWhole)
+{
+    QString built = QStringLiteral("<(BugFix\r)> next line\r");
+    QString expected = QStringLiteral("<(BugFix\n)> next line\n");
+    const QString opens = QStringLiteral("<(").repeated(250);
+    for (int line = 0; line < 2000; ++line) {
+        built += opens + QStringLiteral("New\r");
+        expected += opens + QStringLiteral("New\n");
+    }
+    built += QStringLiteral("<(New)> last");
+    expected += QChar::ObjectReplacementCharacter + QStringLiteral(" last");
+    QTextDocument doc;
+    FillHistoryDocument(doc, built, HistoryPictures());
+    EXPECT_EQ(doc.toPlainText(), expected);
+    int images = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            images += it.fragment().charFormat().isImageFormat() ? int(it.fragment().length()) : 0;
+    EXPECT_EQ(images, 1);
+}
+
 TEST(History, WindowShowsTheNewestEntryAndLeavesTheClipboard)
 {
     testing_support::TempHome home;

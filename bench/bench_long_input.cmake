@@ -1,0 +1,1 @@
+set(links catalogue shell_ui)
