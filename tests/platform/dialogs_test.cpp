@@ -186,6 +186,41 @@ TEST(Dialogs, AMessageBoxIsAsWideAsItsTitle)
     }
 }
 
+// An input box leaves the title bar room for its whole title too, and still
+// takes what is typed into it.
+TEST(Dialogs, AnInputBoxIsAsWideAsItsTitle)
+{
+    const QFontMetrics fm(boldTitleFont());
+    const QString titles[] = {
+        QStringLiteral("PlayList's Name"),
+        QStringLiteral("Tunedeck - type the name under which the playlist is kept in the catalogue"),
+    };
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        QtDialogs real;
+        testing_support::ModalDriver driver([&](QWidget &window) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QRect screen = window.screen()->availableGeometry();
+            const int needed = std::min(fm.horizontalAdvance(title) + 3 * fm.height(), screen.width());
+            EXPECT_GE(window.width(), needed);
+            EXPECT_LE(window.frameGeometry().width(), screen.width());
+            auto *edit = window.findChild<QLineEdit *>();
+            auto *buttons = window.findChild<QDialogButtonBox *>();
+            QPushButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            ASSERT_TRUE(edit && ok);
+            EXPECT_EQ(edit->text(), QStringLiteral("Old name"));
+            edit->selectAll();
+            QTest::keyClicks(edit, QStringLiteral("Road songs"));
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&window, ok->rect().center()));
+        });
+        QString typed;
+        EXPECT_TRUE(real.inputBox(QStringLiteral("Type the name for this PlayList"), title, QStringLiteral("Old name"),
+                                  &typed));
+        EXPECT_FALSE(driver.gaveUp()) << "the box was not answered";
+        EXPECT_EQ(typed, QStringLiteral("Road songs"));
+    }
+}
+
 // A list of many files scrolls inside a box that fits the screen, and its Ok
 // button lies on the screen where the mouse can reach it.
 TEST(Dialogs, AMessageBoxListingManyFilesFitsTheScreen)

@@ -101,9 +101,9 @@ int MessageWindow::TitleWidth(const QString &title)
     return fm.horizontalAdvance(title) + 6 * button;
 }
 
-QMargins MessageWindow::decorations() const
+QMargins DialogDecorations(const QWidget &dialog)
 {
-    if (const QWidget *owner = parentWidget()) {
+    if (const QWidget *owner = dialog.parentWidget()) {
         const QWidget *window = owner->window();
         const QRect outer = window->frameGeometry();
         const QRect inner = window->geometry();
@@ -115,10 +115,23 @@ QMargins MessageWindow::decorations() const
     return QMargins(4, QFontMetrics(titleFont()).height() + 12, 4, 4);
 }
 
+int TitleFittingWidth(const QWidget &dialog, const QScreen &screen)
+{
+    const QMargins frame = DialogDecorations(dialog);
+    return std::min(MessageWindow::TitleWidth(dialog.windowTitle()),
+                    screen.availableGeometry().width() - frame.left() - frame.right());
+}
+
+const QScreen *DialogScreen(const QWidget &dialog)
+{
+    const QWidget *owner = dialog.parentWidget();
+    return owner ? owner->screen() : dialog.screen();
+}
+
 void MessageWindow::fitTo(const QScreen &screen)
 {
     const QRect available = screen.availableGeometry();
-    const QMargins frame = decorations();
+    const QMargins frame = DialogDecorations(*this);
     const int maxWidth = available.width() - frame.left() - frame.right();
     const int maxHeight = available.height() - frame.top() - frame.bottom();
 
@@ -148,7 +161,7 @@ void MessageWindow::fitTo(const QScreen &screen)
 
     int width = chrome + textWidth;
     width = std::max({width, margins.left() + buttons_->sizeHint().width() + margins.right(),
-                      TitleWidth(windowTitle())});
+                      TitleFittingWidth(*this, screen)});
     width = std::min(width, maxWidth);
     const int areaWidth = width - chrome;
     const int narrowest = text_->wordWrap() ? longestWord : natural.width();
@@ -169,9 +182,7 @@ void MessageWindow::showEvent(QShowEvent *event)
 {
     // Sized before the dialog centres itself on its owner, on the screen it opens on.
     if (!event->spontaneous()) {
-        const QWidget *owner = parentWidget();
-        const QScreen *screen = owner ? owner->screen() : this->screen();
-        if (screen)
+        if (const QScreen *screen = DialogScreen(*this))
             fitTo(*screen);
     }
     QDialog::showEvent(event);

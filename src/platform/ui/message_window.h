@@ -36,9 +36,6 @@ protected:
 private:
     // Sizes the box for its text, its title and the screen it opens on.
     void fitTo(const QScreen &screen);
-    // What the window manager adds around the box: the owner's own frame
-    // when it has one, else a title bar and thin borders.
-    QMargins decorations() const;
 
     QLabel *icon_ = nullptr;
     QLabel *text_ = nullptr;
@@ -46,5 +43,16 @@ private:
     QDialogButtonBox *buttons_ = nullptr;
     QDialogButtonBox::StandardButton clicked_ = QDialogButtonBox::NoButton;
 };
+
+// What the window manager adds around a dialog: its owner's own frame when
+// it has one, else a title bar and thin borders.
+QMargins DialogDecorations(const QWidget &dialog);
+
+// The width a dialog needs for its whole title (MessageWindow::TitleWidth),
+// no wider than the screen it opens on leaves beside its frame.
+int TitleFittingWidth(const QWidget &dialog, const QScreen &screen);
+
+// The screen a dialog opens on: its owner's, else its own.
+const QScreen *DialogScreen(const QWidget &dialog);
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShowEvent>
 
 #include "platform/ui/message_window.h"
 
@@ -22,6 +23,23 @@ QWidget *owner()
 {
     return QApplication::activeWindow();
 }
+
+// Qt's input box, as wide as its whole title, as the message boxes are.
+class InputWindow : public QInputDialog {
+public:
+    using QInputDialog::QInputDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        // Widened before the dialog centres itself on its owner.
+        if (!event->spontaneous()) {
+            if (const QScreen *screen = DialogScreen(*this))
+                setMinimumWidth(std::max(minimumWidth(), TitleFittingWidth(*this, *screen)));
+        }
+        QInputDialog::showEvent(event);
+    }
+};
 
 } // namespace
 
@@ -84,11 +102,14 @@ int QtDialogs::messageBox(const QString &prompt, int style, const QString &title
 bool QtDialogs::inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                          QString *answer)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(owner(), titleOr(title), prompt, QLineEdit::Normal,
-                                               defaultText, &ok);
+    InputWindow box(owner());
+    box.setWindowTitle(titleOr(title));
+    box.setLabelText(prompt);
+    box.setTextEchoMode(QLineEdit::Normal);
+    box.setTextValue(defaultText);
+    const bool ok = box.exec() == QDialog::Accepted;
     if (answer)
-        *answer = ok ? text : QString();
+        *answer = ok ? box.textValue() : QString();
     return ok;
 }
 
