@@ -19,10 +19,16 @@ QString withSlash(const QString &text)
 
 } // namespace
 
-QString TunedeckMP3Directory()
+QString SavedMP3Directory()
 {
     const QString folder = platform::settings::get(prefs::kProgram, prefs::kPreferences, prefs::kMP3Directory, kUnset);
     return folder == kUnset ? QString() : folder;
+}
+
+QString TunedeckMP3Directory()
+{
+    const QString folder = SavedMP3Directory();
+    return folder.isEmpty() ? prefs::DefaultMP3Directory() : folder;
 }
 
 StartDecision DecideStart(const QString &commandLine)
@@ -32,7 +38,7 @@ StartDecision DecideStart(const QString &commandLine)
     d.target = preference(kTargetPath, kUnset);
     d.reList = ToFlag(preference(kReList, QStringLiteral("1")), true);
     if (d.target == kUnset) {
-        const QString mp3Folder = TunedeckMP3Directory();
+        const QString mp3Folder = SavedMP3Directory();
         if (!mp3Folder.isEmpty())
             d.target = mp3Folder;
     }
@@ -53,8 +59,7 @@ QString BrowseStart(int index)
 {
     if (index == 0)
         return preference(kSourcePath, prefs::DefaultMP3Directory());
-    const QString mp3Folder = TunedeckMP3Directory();
-    return mp3Folder.isEmpty() ? prefs::DefaultMP3Directory() : mp3Folder;
+    return TunedeckMP3Directory();
 }
 
 bool SaveSettings(const QString &source, const QString &target, bool reList)

@@ -26,13 +26,17 @@ struct StartDecision {
 // MP3 folder either: nothing ever moves into a folder nobody chose.
 StartDecision DecideStart(const QString &commandLine);
 
-// Tunedeck's MP3 folder, read only; empty when it was never set.
+// Tunedeck's MP3 folder as it was saved, read only; empty when it never was.
+QString SavedMP3Directory();
+// Tunedeck's MP3 folder as Tunedeck itself takes it: the saved one, else
+// Tunedeck's own default. The settings dialog offers it as the target and the
+// player's playlist is rebuilt from it, so both name the one folder.
 QString TunedeckMP3Directory();
 
 // What the settings dialog shows when it opens.
 struct SettingsBoxes {
     QString source; // the saved source folder, else the user's home folder
-    QString target; // Tunedeck's MP3 folder, else the user's home folder
+    QString target; // Tunedeck's MP3 folder
     bool reList = true;
 };
 SettingsBoxes ReadSettingsBoxes();

@@ -68,8 +68,6 @@ QStringList WritePlaylist(platform::ProgressWindow &view, platform::MonotonicClo
     QString folder = shuttle::TunedeckMP3Directory();
     view.setProgressText(kCaption);
     view.yield();
-    if (folder.isEmpty())
-        return {what + QStringLiteral("not rewritten, as Tunedeck has no MP3 folder")};
     if (!QFileInfo(folder).isDir())
         return {what + QStringLiteral("not rewritten, as the MP3 folder \"%1\" does not exist").arg(folder)};
     if (playerFolder.isEmpty())

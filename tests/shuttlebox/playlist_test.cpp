@@ -1,6 +1,8 @@
 // The playlist rebuild against a fake Audacious on a private bus: the lines
 // written, each file handed to the player, lengths from the player or the
 // frame header, and the player, folder and registration missing.
+#include <QIcon>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <optional>
 
@@ -9,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/settings.h"
 #include "shuttle_fixture.h"
+#include "shuttlebox/frmsettings.h"
 #include "shuttlebox/write_playlist.h"
 #include "support/fake_services.h"
 #include "support/private_bus.h"
@@ -143,7 +146,7 @@ TEST_F(PlaylistTest, WithoutAFolderOrAPlayerNothingIsWritten)
         const char *written;   // nullptr: no file
     } cases[] = {
         {"an empty folder", "empty", true, nullptr, "#EXTM3U\r\n"},
-        {"no MP3 folder set", nullptr, true, "not rewritten, as Tunedeck has no MP3 folder", nullptr},
+        {"no MP3 folder set: Tunedeck's own, the home folder", nullptr, true, nullptr, "#EXTM3U\r\n"},
         {"a missing folder", "missing", true, "not rewritten, as the MP3 folder \"", nullptr},
         {"no player registered", "empty", false, "not rewritten, as no player is registered", nullptr},
     };
@@ -175,6 +178,23 @@ TEST_F(PlaylistTest, WithoutAFolderOrAPlayerNothingIsWritten)
         }
         EXPECT_EQ(playlist(), c.written ? QString::fromUtf8(c.written) : QStringLiteral("<missing>"));
     }
+}
+
+// With no MP3 folder saved, the settings dialog offers Tunedeck's own
+// default as the target, and the playlist is rebuilt from that same folder.
+TEST_F(PlaylistTest, WithNoMP3FolderSavedThePlaylistListsTheFolderTheDialogOffers)
+{
+    startAudacious();
+    platform::settings::remove(QStringLiteral("Tunedeck"), QStringLiteral("Preferences"),
+                               QStringLiteral("MP3 Directory"));
+    const QString offered = frmSettings{QIcon()}.txtPath[1]->text();
+    EXPECT_EQ(offered, home.home());
+    const QString song = put(offered + u'/', QStringLiteral("song.mp3"), mp3(QStringLiteral("A"), QStringLiteral("T")));
+
+    const QStringList failures = write();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(playlist().endsWith(QStringLiteral("A - T\r\n") + song + QStringLiteral("\r\n"))) << playlist().toStdString();
+    EXPECT_EQ(added(), QStringList({uri(song)}));
 }
 
 TEST_F(PlaylistTest, AnAbsentPlayerIsStartedOnceAndWaitedForWithABound)
