@@ -9,8 +9,11 @@
 #include <QTest>
 #include <QApplication>
 
+#include "platform/player/dbus_player.h"
 #include "player_fixture.h"
 #include "shell/ui/frmControls.h"
+#include "support/fake_services.h"
+#include "support/private_bus.h"
 #include "support/screen.h"
 #include "tags/ui/frmLyrics.h"
 #include "tags/ui/lyrics_box.h"
@@ -340,4 +343,34 @@ TEST_F(Poll, WhatAnotherPartWroteIsReplacedByThePollsText)
         EXPECT_EQ(panel("Playing"), shown);
         EXPECT_EQ(shown, p.running ? QStringLiteral("Playing:  A - One (paused)") : QStringLiteral("Not Playing..."));
     }
+}
+
+// A song put into Audacious from outside, its address with blanks and a "#"
+// left unescaped: the poll still names it and opens its lyrics.
+TEST_F(Poll, ASongWhoseAddressWasLeftUnescapedIsNamedAndItsLyricsOpen)
+{
+    const QString file = song(QStringLiteral("a b #1.mp3"), QStringLiteral("Ann"), QStringLiteral("Alpha"),
+                              QStringLiteral("la la"));
+    testing_support::PrivateBus bus;
+    ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+    QDBusConnection client = bus.connect(QStringLiteral("client"));
+    platform::player::DBusPlayer remote(client);
+    platform::player::PlayerScope onBus(remote);
+    testing_support::ServiceHost host(bus, QStringLiteral("audacious"));
+    auto *audacious = new testing_support::FakeAudacious;
+    ASSERT_TRUE(host.publish(audacious, QStringLiteral("/org/atheme/audacious")));
+    ASSERT_TRUE(host.own(QStringLiteral("org.atheme.audacious")));
+    audacious->with([&](testing_support::AudaciousState &s) {
+        s.status = QStringLiteral("playing");
+        s.uris = {QStringLiteral("file://") + file};
+        s.titles = {QStringLiteral("a b #1")};
+        s.seconds = {2};
+        s.position = 0;
+    });
+
+    player->tmr_Playing_Timer();
+    EXPECT_EQ(panel("Playing"), QStringLiteral("Playing:  Ann - Alpha"));
+    EXPECT_EQ(player->LastPlayingFile(), file);
+    ASSERT_TRUE(LyricsWindowLoaded());
+    EXPECT_EQ(LoadedLyricsWindow()->Lyrics()->Text(), QStringLiteral("la la"));
 }

@@ -268,6 +268,42 @@ TEST(PlayerUris, PathsTravelWholeAsFileUris)
               QStringLiteral("http://radio.example/live"));
 }
 
+// Players hand on an address as they were given it: escaped, with blanks
+// and other characters left as they are, or as a plain path. Each names its
+// file, and an escape is decoded once, never twice.
+TEST(PlayerUris, AddressesLeftUnescapedStillNameTheirFile)
+{
+    const struct {
+        const char *uri;
+        const char *path;
+    } cases[] = {
+        {"file:///music/a%20b.mp3", "/music/a b.mp3"},
+        {"file:///music/a b.mp3", "/music/a b.mp3"},
+        {"file:///música/Ça été.mp3", "/música/Ça été.mp3"},
+        {"file:///m%C3%BAsica/a b.mp3", "/música/a b.mp3"},
+        {"file:///m/100% sure.mp3", "/m/100% sure.mp3"},
+        {"file:///m/100%25.mp3", "/m/100%.mp3"},
+        {"file:///m/a%2520b.mp3", "/m/a%20b.mp3"},
+        {"file:///m/a%2 b.mp3", "/m/a%2 b.mp3"},
+        {"file:///m/#1 hit.mp3", "/m/#1 hit.mp3"},
+        {"file:///m/#1.mp3", "/m/#1.mp3"},
+        {"file:///m/why?.mp3", "/m/why?.mp3"},
+        {"file://localhost/m/a b.mp3", "/m/a b.mp3"},
+        {"FILE:///m/a b.mp3", "/m/a b.mp3"},
+        {"file:/m/a b.mp3", "/m/a b.mp3"},
+        // Plain paths are taken as they stand, escapes and all.
+        {"/m/a b.mp3", "/m/a b.mp3"},
+        {"/m/a%20b.mp3", "/m/a%20b.mp3"},
+        // Not a local file: returned as it is.
+        {"file://server/m/a b.mp3", "file://server/m/a b.mp3"},
+        {"file:m/a b.mp3", "file:m/a b.mp3"},
+        {"http://radio.example/live stream", "http://radio.example/live stream"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::player::pathFromUri(QString::fromUtf8(c.uri)), QString::fromUtf8(c.path)) << c.uri;
+}
+
 TEST(PlayCommand, RegistersALauncherInThePlayerFolderOnce)
 {
     testing_support::TempHome home;

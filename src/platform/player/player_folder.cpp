@@ -89,12 +89,71 @@ QString fileUri(const QString &path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a "file:" address that is no valid URL, or whose "#" or "?"
+// would cut the path short: a player hands on an address as it was given to
+// it ("file:///music/a b.mp3"), and reads it the same way, as the path that
+// follows the address's empty or "localhost" host, with the escapes it holds
+// decoded and every other character taken as it stands. Empty for an address
+// of another scheme or host.
+QString looseFilePath(const QString &uri)
+{
+    static const QLatin1String scheme("file:");
+    if (!uri.startsWith(scheme, Qt::CaseInsensitive))
+        return {};
+    QStringView rest = QStringView(uri).mid(scheme.size());
+    if (rest.startsWith(u"//")) {
+        rest = rest.mid(2);
+        const qsizetype slash = rest.indexOf(u'/');
+        if (slash < 0)
+            return {};
+        const QStringView host = rest.left(slash);
+        if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+            return {};
+        rest = rest.mid(slash);
+    }
+    if (!rest.startsWith(u'/'))
+        return {};
+    const QByteArray bytes = rest.toUtf8();
+    QByteArray decoded;
+    decoded.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const int high = bytes[i] == '%' && i + 2 < bytes.size() ? hexValue(bytes[i + 1]) : -1;
+        const int low = high >= 0 ? hexValue(bytes[i + 2]) : -1;
+        if (low >= 0) {
+            decoded += char(high * 16 + low);
+            i += 2;
+        } else {
+            decoded += bytes[i];
+        }
+    }
+    // An escaped NUL names no file.
+    if (decoded.contains('\0'))
+        return {};
+    return QString::fromUtf8(decoded);
+}
+
+} // namespace
+
 QString pathFromUri(const QString &uri)
 {
     const QUrl url(uri, QUrl::StrictMode);
-    if (url.isValid() && url.isLocalFile())
+    if (url.isValid() && url.isLocalFile() && !url.hasQuery() && !url.hasFragment())
         return url.toLocalFile();
-    return uri;
+    const QString path = looseFilePath(uri);
+    return path.isEmpty() ? uri : path;
 }
 
 bool samePath(const QString &a, const QString &b)

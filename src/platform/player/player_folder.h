@@ -32,8 +32,9 @@ QString renderPlaylist(const QList<PlaylistEntry> &entries);
 bool writePlaylistFile(const QString &file, const QList<PlaylistEntry> &entries);
 
 // A local path as the "file://" address a player takes, every character that
-// needs it percent-encoded; and back. An address that is not a local file is
-// returned as it is.
+// needs it percent-encoded; and back, also from an address a player was
+// handed with characters left unescaped ("file:///music/a b.mp3"). An
+// address that is not a local file, and a plain path, are returned as they are.
 QString fileUri(const QString &path);
 QString pathFromUri(const QString &uri);
 // Whether two local paths name the same place, as the player may tidy a path
