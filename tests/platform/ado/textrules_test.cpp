@@ -106,6 +106,23 @@ TEST(TextRules, CollationKeysOrderAsTheCollation)
     }
 }
 
+TEST(TextRules, ANulCharacterIsNoLetterToTheCollationAsToItsKeys)
+{
+    // An ID3v1 field keeps the NULs of its block: a text may hold them. Such
+    // a text sorts by its letters first, whether SQLite compares it or a list
+    // sorts it by its key; a NUL counts only between otherwise equal texts.
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {"\0b"s, "a"s, "b"s, "\0"s, ""s, "a\0"s, "\0\0a"s, "B\0"s, "\0\xC3\xA9"s};
+    for (const std::string &a : texts) {
+        for (const std::string &b : texts) {
+            const int byKeys = sign(ado::collationKey(a).compare(ado::collationKey(b)));
+            EXPECT_EQ(sign(compareText(a, b)), byKeys) << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
+        }
+    }
+    EXPECT_GT(compareText("\0b"s, "a"s), 0);
+    EXPECT_GT(compareText("b"s, "\0b"s), 0);
+}
+
 TEST(TextRules, LikeMatchesWithoutRegardToCase)
 {
     struct Case { const char *pattern, *text; char32_t escape; bool expected; };
