@@ -69,9 +69,18 @@ void AddLyricsFromTxt(ADOclass &ADO, const TagWriterSetup &setup, const QString 
     }
     text.close();
 
+    // A NUL ends a text in a tag: of a file that holds one (UTF-16 without
+    // its mark, a program) all that follows would be lost.
+    const platform::DecodedTextFile decoded = platform::decodeTextFileAs(bytes);
+    if (decoded.binary) {
+        tell(QStringLiteral("'%1' is not a text file: it holds NUL characters.").arg(Path));
+        tell(kNotAdded);
+        return;
+    }
+
     ID3v1Info v1 = read.V1;
     ID3v2Info v2 = read.V2;
-    v2.Lyrics = platform::decodeTextFile(bytes);
+    v2.Lyrics = decoded.text;
     platform::yieldEvents();
     const WriteResult result = WriteTags(ADO, setup, v1, v2, read.V2, read, mp3, true, true);
     tell(result.Outcome == WriteOutcome::Written ? QStringLiteral("The lyrics were added correctly.") : kNotAdded);

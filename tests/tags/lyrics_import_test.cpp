@@ -87,6 +87,22 @@ TEST_F(LyricsImportTest, TheNameIsMatchedAtThePathsEndLiterally)
     EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound, kAdded}));
 }
 
+TEST_F(LyricsImportTest, AFileWithNulCharactersIsNoTextAndLeavesTheMP3AsItWas)
+{
+    // UTF-16 without its mark reads as valid UTF-8 with a NUL after every
+    // letter; in the tag only the text before the first NUL would be left.
+    const QByteArray original = kTagged + audioBytes(100);
+    const QString mp3 = catalogued(u"Words.mp3"_s, original);
+    const QString txt = text(u"Words.txt"_s, QByteArray("W\0o\0r\0d\0s\0", 10));
+    const QString row = rowsOf(u"SELECT * FROM MP3s"_s);
+    import(txt);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().first(), u"'%1' is not a text file: it holds NUL characters."_s.arg(txt));
+    EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+    EXPECT_EQ(bytesOf(mp3), original);
+    EXPECT_EQ(rowsOf(u"SELECT * FROM MP3s"_s), row);
+}
+
 TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
 {
     const QByteArray original = kTagged + audioBytes(100);
