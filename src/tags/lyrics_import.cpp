@@ -11,6 +11,7 @@
 #include "shell/paths.h"
 #include "shell/translation.h"
 #include "tags/tag_writer.h"
+#include "tags/tag_writing.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ void AddLyricsFromTxt(ADOclass &ADO, const TagWriterSetup &setup, const QString 
     ID3v2Info v2 = read.V2;
     v2.Lyrics = decoded.text;
     platform::yieldEvents();
-    const WriteResult result = WriteTags(ADO, setup, v1, v2, read.V2, read, mp3, true, true);
+    // A catalogue row not brought up to date after the file was written is
+    // told, as the tag editor tells it.
+    const WriteResult result = TagWriting(ADO, [&setup] { return setup; }).Write(v1, v2, read.V2, read, mp3, true, true);
     tell(result.Outcome == WriteOutcome::Written ? QStringLiteral("The lyrics were added correctly.") : kNotAdded);
 }

@@ -103,6 +103,20 @@ TEST_F(LyricsImportTest, AFileWithNulCharactersIsNoTextAndLeavesTheMP3AsItWas)
     EXPECT_EQ(rowsOf(u"SELECT * FROM MP3s"_s), row);
 }
 
+TEST_F(LyricsImportTest, ACatalogueRowLeftAsItWasIsToldAfterTheFileWasWritten)
+{
+    const QString mp3 = catalogued(u"Kept.mp3"_s, kTagged + audioBytes(100));
+    outside(u"CREATE TRIGGER refuse BEFORE UPDATE ON MP3s BEGIN SELECT RAISE(ABORT, 'no changes here'); END"_s);
+    import(text(u"Kept.txt"_s, "words"));
+    EXPECT_EQ(lyricsOf(mp3), u"words"_s);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(u"The tags of '%1' were written, but the catalogue could not be "
+                                                       "updated:"_s.arg(mp3)))
+        << dialogs.messages().first().toStdString();
+    EXPECT_TRUE(dialogs.messages().first().contains(u"no changes here"_s));
+    EXPECT_EQ(dialogs.messages().last(), kAdded);
+}
+
 TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
 {
     const QByteArray original = kTagged + audioBytes(100);
