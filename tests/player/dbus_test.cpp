@@ -2,6 +2,7 @@
 // interface and MPRIS2, the units each speaks, paths as URIs, and players that
 // are missing, quit, or never answer.
 #include <QFile>
+#include <limits>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -286,6 +287,33 @@ TEST_F(PlayerOnBusTest, MprisAnswersFromMicrosecondsAndItsTrackList)
                                              "#EXTINF:215,B C\r\n/m/b c.mp3\r\n"
                                              "#EXTINF:-1,added\r\n")
                                   + song + QStringLiteral("\r\n"));
+}
+
+TEST_F(PlayerOnBusTest, MprisLengthsBeyondWhatSecondsHoldAreUnknown)
+{
+    // A stream may say it never ends with the largest length there is.
+    ServiceHost host(bus, QStringLiteral("mpris"));
+    FakeMpris *fake = hostMpris(host, true);
+    fake->with([](MprisState &s) {
+        s.status = QStringLiteral("Playing");
+        s.ids = {QStringLiteral("/track/0"), QStringLiteral("/track/1"), QStringLiteral("/track/2")};
+        s.urls = {QStringLiteral("http://radio/a"), QStringLiteral("file:///m/b.mp3"), QStringLiteral("file:///m/c.mp3")};
+        s.titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        s.lengthsUs = {std::numeric_limits<qlonglong>::max(), 2'147'483'648'000'000, 180'000'000};
+        s.currentId = QStringLiteral("/track/0");
+    });
+    ASSERT_TRUE(remote->find());
+    EXPECT_EQ(remote->trackSeconds(), std::nullopt);
+    const auto list = remote->playlist();
+    ASSERT_TRUE(list.has_value());
+    QList<int> seconds;
+    for (const auto &e : *list)
+        seconds << e.seconds;
+    EXPECT_EQ(seconds, QList<int>({-1, -1, 180}));
+    fake->with([](MprisState &s) { s.currentId = QStringLiteral("/track/1"); });
+    EXPECT_EQ(remote->trackSeconds(), std::nullopt);
+    fake->with([](MprisState &s) { s.currentId = QStringLiteral("/track/2"); });
+    EXPECT_EQ(remote->trackSeconds(), 180);
 }
 
 TEST_F(PlayerOnBusTest, MprisWithoutTrackListFailsThePlaylistCalls)
