@@ -166,8 +166,11 @@ QString translateJet(const QString &sql)
             const qsizetype star = nextCode(pieces, i + 1);
             if (star < pieces.size() && pieces[star].text == u'*') {
                 const qsizetype from = nextCode(pieces, star + 1);
-                if (from < pieces.size() && isWord(pieces[from], QLatin1StringView("FROM")))
-                    pieces[star].text.clear();
+                if (from < pieces.size() && isWord(pieces[from], QLatin1StringView("FROM"))) {
+                    // "DELETE*FROM" keeps its two words apart.
+                    const bool between = star == i + 1 && from == star + 1;
+                    pieces[star].text = between ? QStringLiteral(" ") : QString();
+                }
             }
         } else if (isWord(p, QLatin1StringView("SELECT"))) {
             qsizetype top = nextCode(pieces, i + 1);

@@ -64,3 +64,25 @@ TEST(JetDialect, ANegatedTrueIsMinusMinusOneAndOpensNoComment)
     sqlite3_finalize(statement);
     sqlite3_close(db);
 }
+
+TEST(JetDialect, DeleteStarFromWithoutBlanksKeepsItsWordsApart)
+{
+    const struct {
+        const char *jet, *sqlite;
+    } cases[] = {
+        {"DELETE*FROM Lists", "DELETE FROM Lists"},
+        {"delete*from[Lists To Print]", "delete from[Lists To Print]"},
+        {"DELETE *FROM Lists", "DELETE FROM Lists"},
+        {"DELETE* FROM Lists", "DELETE FROM Lists"},
+    };
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE Lists (a); CREATE TABLE [Lists To Print] (a)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const auto &c : cases) {
+        const QString sql = ado::translateJet(QString::fromUtf8(c.jet));
+        EXPECT_EQ(sql, QString::fromUtf8(c.sqlite)) << c.jet;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << c.jet;
+    }
+    sqlite3_close(db);
+}
