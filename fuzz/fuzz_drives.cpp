@@ -94,7 +94,7 @@ struct Made {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    g_dir = new QTemporaryDir;
+    g_dir = fuzzing::scratchFolder();
     new QCoreApplication(*argc, *argv);
     return 0;
 }
@@ -181,11 +181,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                + kernelEscaped(m.mount.source) + " rw\n";
         made << m;
     }
+    const unsigned lookedUp = in.byte();
     table += in.rest();
     write(root + QStringLiteral("/proc/self/mountinfo"), table);
 
-    // The mounts as written, in order, then whatever the rest of the table gives.
-    const QList<Mount> mounts = drives::mounts();
+    // The mounts as written, in order, then whatever the rest of the table
+    // gives. (Line by line here: every read of the table takes a buffer as
+    // large as the largest table, which makes the sanitizers slow.)
+    QList<Mount> mounts;
+    for (const QByteArray &line : table.split('\n'))
+        if (const auto m = drives::parseMountInfoLine(QString::fromUtf8(line)))
+            mounts << *m;
     check(mounts.size() >= made.size());
     for (qsizetype i = 0; i < mounts.size(); ++i) {
         const Mount &m = mounts[i];
@@ -243,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A file in a mount's folder is on that mount, or on one mounted deeper.
     // (One of them: each look-up reads the whole table again.)
     if (!made.isEmpty()) {
-        const Made &m = made[in.below(unsigned(made.size()))];
+        const Made &m = made[lookedUp % made.size()];
         const QString inside = root + m.mount.mountPoint;
         if (QFileInfo(inside).isDir()) {
             write(inside + QStringLiteral("/file"), {});

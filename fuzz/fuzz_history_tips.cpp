@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QStringList tips = ParseTips(bytes);
     checkLines(tips, text);
     check(fuzzing::writeFile(fuzzing::appFolder() + QStringLiteral("/TIPOFDAY.TXT"), bytes));
-    frmTip window(QRandomGenerator(quint32(size)));
+    frmTip window{QRandomGenerator(quint32(size))};
     check(window.Tips() == tips);
     for (int click = 0; click < 3 && !tips.isEmpty(); ++click) {
         check(window.CurrentTip() >= 1 && window.CurrentTip() <= tips.size());

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -13,12 +14,21 @@
 
 namespace fuzzing {
 
+// A temporary folder for a run, in memory where the machine has such a file
+// system: the programs' steps sync what they write, which a disk makes slow.
+inline QTemporaryDir *scratchFolder()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    const bool inMemory = QFileInfo(memory).isDir() && QFileInfo(memory).isWritable();
+    return new QTemporaryDir((inMemory ? memory : QDir::tempPath()) + QStringLiteral("/tunekit-fuzz-XXXXXX"));
+}
+
 // $TUNEKIT_HOME, $HOME and the XDG folders inside a temporary folder for the
 // whole run; call before the application object is made.
 inline const QTemporaryDir &privateHome()
 {
     static QTemporaryDir *dir = [] {
-        auto *d = new QTemporaryDir;
+        QTemporaryDir *d = scratchFolder();
         const QByteArray home = QFile::encodeName(d->path());
         qputenv("TUNEKIT_HOME", home + "/app");
         qputenv("HOME", home + "/home");

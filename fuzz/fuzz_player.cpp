@@ -74,6 +74,26 @@ private:
 
 Script g_script;
 
+// The bus daemon's own answers are the daemon's, not the player's: a name's
+// owner is a unique name or none, the names are well-formed names. The
+// script's next answer only chooses among them.
+Answer busAnswer(const QDBusMessage &call, const Answer &scripted)
+{
+    if (!scripted.error.isEmpty() || scripted.arguments.isEmpty())
+        return {QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"), {}};
+    const uint choice = qHash(scripted.arguments.first().toString()) ^ uint(scripted.arguments.size());
+    if (call.member() == QLatin1String("GetNameOwner"))
+        return {{}, {QStringLiteral(":1.%1").arg(choice % 4)}};
+    static const char *const names[] = {"org.freedesktop.DBus", ":1.0", "org.mpris.MediaPlayer2.vlc",
+                                        "org.mpris.MediaPlayer2.audacious", "org.mpris.MediaPlayer2.x.instance7",
+                                        "org.example.Other"};
+    QStringList listed;
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (choice & (1u << i))
+            listed << QString::fromLatin1(names[i]);
+    return {{}, {listed}};
+}
+
 class Answering final : public QDBusVirtualObject {
 public:
     using QDBusVirtualObject::QDBusVirtualObject;
@@ -82,7 +102,9 @@ public:
     {
         if (message.type() != QDBusMessage::MethodCallMessage)
             return false;
-        const Answer a = g_script.next(message);
+        Answer a = g_script.next(message);
+        if (message.interface() == QLatin1String("org.freedesktop.DBus"))
+            a = busAnswer(message, a);
         connection.send(a.error.isEmpty() ? message.createReply(a.arguments)
                                           : message.createErrorReply(a.error, QStringLiteral("refused")));
         return true;
@@ -229,7 +251,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     new QCoreApplication(*argc, *argv);
     qDBusRegisterMetaType<QList<QVariantMap>>();
     qDBusRegisterMetaType<QList<QDBusObjectPath>>();
-    static QTemporaryDir socketFolder;
+    static QTemporaryDir &socketFolder = *fuzzing::scratchFolder();
     auto *thread = new QThread;
     thread->start();
     auto *peer = new Peer;

@@ -18,6 +18,7 @@
 #include "browser/skin_layout.h"
 #include "browser/skin_picture.h"
 #include "browser/skin_scroll_bar.h"
+#include "fuzz_home.h"
 #include "fuzz_support.h"
 #include "platform/twips.h"
 
@@ -111,7 +112,7 @@ void checkPiece(const SkinPicture &picture, const QImage &bitmap, const QRect &s
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    g_dir = new QTemporaryDir;
+    g_dir = fuzzing::scratchFolder();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(*argc, *argv);
     return 0;

@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace fuzzing {
 
-inline void check(bool promise)
+// Traps, naming the promise's place, when it is broken.
+inline void check(bool promise, const char *file = __builtin_FILE(), int line = __builtin_LINE())
 {
-    if (!promise)
+    if (!promise) {
+        std::fprintf(stderr, "broken promise at %s:%d\n", file, line);
         __builtin_trap();
+    }
 }
 
 // The input read from the front; past its end every read gives zeros and

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 
 #include "db/adoclass.h"
 #include "fuzz_home.h"
@@ -195,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = in.text(64);
     const QString cut = MaskNameOf(path);
     check(!cut.contains(u'/') && !cut.contains(QLatin1String(".mp3"), Qt::CaseInsensitive));
-    check(path.section(u'/', -1).startsWith(cut));
+    check(cut.isEmpty() || path.section(u'/', -1).startsWith(cut));
 
     // "Create tags from filename" on a file without tags.
     if (problem)
@@ -227,15 +228,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(outcome.Outcome == NameOutcome::Written);
     const TagRead read = ReadMP3Info(file, false);
     check(read.HasV1 && read.HasV2);
-    for (const auto &[f, v] : fromFile) {
-        if (f == QLatin1String("Title"))
-            check(read.V2.Title == v);
-        else if (f == QLatin1String("Artist"))
-            check(read.V2.Artist == v);
-        else if (f == QLatin1String("Album"))
-            check(read.V2.Album == v);
-        else if (f == QLatin1String("Comment"))
-            check(read.V2.Comment == v);
-    }
+    // Each field holds the last value the name gave it.
+    QMap<QString, QString> last;
+    for (const auto &[f, v] : fromFile)
+        last.insert(f, v);
+    const std::pair<const char *, QString> written[] = {
+        {"Title", read.V2.Title}, {"Artist", read.V2.Artist}, {"Album", read.V2.Album}, {"Comment", read.V2.Comment}};
+    for (const auto &[f, v] : written)
+        if (last.contains(QLatin1String(f)))
+            check(v == last.value(QLatin1String(f)));
     return 0;
 }
