@@ -25,8 +25,14 @@ constexpr int kMaxEntries = 32767;
 template <typename T>
 std::optional<T> demarshal(const QVariant &v)
 {
-    if (v.metaType() == QMetaType::fromType<QDBusArgument>())
-        return qdbus_cast<T>(v.value<QDBusArgument>());
+    if (v.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        // Read as another type than it holds, an answer never comes to its
+        // end and the reading never ends: only the type asked for is read.
+        const QDBusArgument argument = v.value<QDBusArgument>();
+        if (argument.currentSignature() != QLatin1String(QDBusMetaType::typeToSignature(QMetaType::fromType<T>())))
+            return std::nullopt;
+        return qdbus_cast<T>(argument);
+    }
     if (v.canConvert<T>())
         return v.value<T>();
     return std::nullopt;
