@@ -116,7 +116,9 @@ QString diskLinkName(const Mount &mount, const QString &folder)
         return {};
     const QString device = resolved(mount.source);
     QDir dir(systemPath(QStringLiteral("/dev/disk/") + folder));
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // A label may begin with ".", which udev leaves as it is: its link is hidden.
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     int seen = 0;
     for (const QString &name : names) {
         if (++seen > kMaxLinks)

@@ -66,6 +66,26 @@ TEST(Drives, BrowsableMountsAreTheRootDevicesSharesAndDiscs)
     }
 }
 
+TEST(Drives, ALabelThatBeginsWithAPointIsRead)
+{
+    // udev leaves "." as it is, so such a label's link is a hidden file.
+    TempHome home;
+    SystemFixture fx(home.file(QStringLiteral("root")));
+    fx.addDevice({QStringLiteral("sdb"), 8, 16, {}, true, 0})
+        .addDevice({QStringLiteral("sdb1"), 8, 17, QStringLiteral("sdb")})
+        .addDevice({QStringLiteral("sdc"), 8, 32, {}, true, 0});
+    fx.addMount(QStringLiteral("/"), QStringLiteral("ext4"), QStringLiteral("/dev/sdc"), 8, 32)
+        .addMount(QStringLiteral("/media/stick"), QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"), 8, 17);
+    fx.addLabel(QStringLiteral(".music"), QStringLiteral("sdb1")).addUuid(QStringLiteral("1234-ABCD"), QStringLiteral("sdb1"));
+    fx.addLabel(QStringLiteral("..."), QStringLiteral("sdc"));
+    platform::SystemRootScope scope(fx.root());
+    const QList<platform::drives::Drive> drives = platform::drives::browsableDrives();
+    ASSERT_EQ(drives.size(), 2);
+    EXPECT_EQ(drives[0].label, QStringLiteral("..."));
+    EXPECT_EQ(drives[1].label, QStringLiteral(".music"));
+    EXPECT_EQ(platform::drives::serialOf(drives[1].mount), 0x1234ABCDu);
+}
+
 TEST(Drives, TheRootIsADriveEvenWhenTheTableLeavesItOut)
 {
     // Inside a chroot the mount table holds only what was mounted within it.
