@@ -123,7 +123,9 @@ QString diskLinkName(const Mount &mount, const QString &folder)
     for (const QString &name : names) {
         if (++seen > kMaxLinks)
             break;
-        const QFileInfo link(dir.filePath(name));
+        // Joined by hand: QDir would take a name that begins with ":" for a
+        // resource of Qt's and leave the folder off.
+        const QFileInfo link(dir.path() + u'/' + name);
         const QString target = link.canonicalFilePath();
         if (!target.isEmpty() && target == device)
             return name;
