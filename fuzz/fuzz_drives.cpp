@@ -69,12 +69,7 @@ QString udevEscaped(const QString &label)
 // A part of a path: no "/", no NUL, neither "." nor "..".
 QString pathPart(fuzzing::Bytes &in)
 {
-    QString part = in.text(12);
-    part.remove(u'/');
-    part.remove(QChar(u'\0'));
-    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-        part = QStringLiteral("m");
-    return part;
+    return fuzzing::fileNameOf(in.text(12), 200, QStringLiteral("m"));
 }
 
 struct Disk {

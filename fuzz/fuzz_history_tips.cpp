@@ -84,8 +84,7 @@ QString shownText(const QString &built, const ImageList &pictures)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzing::privateHome();
-    new QApplication(*argc, *argv);
+    fuzzing::startApplication<QApplication>(argc, argv);
     return 0;
 }
 

@@ -47,6 +47,30 @@ inline QString appFolder()
     return privateHome().path() + QStringLiteral("/app");
 }
 
+// The private home, then the application object (QCoreApplication, or
+// QApplication for a target with windows).
+template <typename Application>
+void startApplication(int *argc, char ***argv)
+{
+    privateHome();
+    new Application(*argc, *argv);
+}
+
+// `name` as a file's name: Unicode (a file system gives no half surrogate
+// pair), no "/", no NUL, at most `most` bytes, never "." or ".." or empty
+// (then `otherwise`).
+inline QString fileNameOf(QString name, int most, const QString &otherwise)
+{
+    name = QString::fromUtf8(name.toUtf8());
+    name.remove(u'/');
+    name.remove(QChar(u'\0'));
+    while (name.toUtf8().size() > most)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return otherwise;
+    return name;
+}
+
 inline bool writeFile(const QString &file, const QByteArray &bytes)
 {
     QDir().mkpath(file.section(u'/', 0, -2));

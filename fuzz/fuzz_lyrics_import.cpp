@@ -26,16 +26,9 @@ const QString kAdded = QStringLiteral("The lyrics were added correctly.");
 
 ADOclass *g_ADO = nullptr;
 
-// A file name from the bytes: no "/", no NUL, short enough for any file system.
-QString safeName(QString name)
+QString safeName(const QString &name)
 {
-    name.remove(u'/');
-    name.remove(QChar(u'\0'));
-    while (name.toUtf8().size() > 160)
-        name.chop(1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("n");
-    return name;
+    return fuzzing::fileNameOf(name, 160, QStringLiteral("n"));
 }
 
 // The characters of a text with their letter case folded, one by one.
@@ -57,8 +50,7 @@ bool endsWithFolded(const QString &path, const QString &name)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzing::privateHome();
-    new QCoreApplication(*argc, *argv);
+    fuzzing::startApplication<QCoreApplication>(argc, argv);
     const QString catalogue = fuzzing::appFolder() + QStringLiteral("/MP3s.mdb");
     QFile::remove(catalogue);
     check(QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/MP3s.mdb"), catalogue));

@@ -22,6 +22,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstring>
 #include <deque>
 
 #include "fuzz_home.h"
@@ -247,8 +248,7 @@ Answer answerOf(fuzzing::Bytes &in)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzing::privateHome();
-    new QCoreApplication(*argc, *argv);
+    fuzzing::startApplication<QCoreApplication>(argc, argv);
     qDBusRegisterMetaType<QList<QVariantMap>>();
     qDBusRegisterMetaType<QList<QDBusObjectPath>>();
     static QTemporaryDir &socketFolder = *fuzzing::scratchFolder();

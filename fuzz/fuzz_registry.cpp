@@ -102,8 +102,7 @@ void othersKept(const Dump &before, Touched touched)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzing::privateHome();
-    new QCoreApplication(*argc, *argv);
+    fuzzing::startApplication<QCoreApplication>(argc, argv);
     return 0;
 }
 

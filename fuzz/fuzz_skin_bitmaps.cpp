@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include "browser/skin_layout.h"
@@ -26,8 +25,6 @@ using fuzzing::check;
 using namespace browser;
 
 namespace {
-
-QTemporaryDir *g_dir = nullptr;
 
 void put16(QByteArray &b, int at, quint16 v)
 {
@@ -112,9 +109,7 @@ void checkPiece(const SkinPicture &picture, const QImage &bitmap, const QRect &s
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    g_dir = fuzzing::scratchFolder();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(*argc, *argv);
+    fuzzing::startApplication<QApplication>(argc, argv);
     return 0;
 }
 
@@ -128,12 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool which = in.flag(); // the bytes as mb.bmp or as pledit.bmp
     const QByteArray bytes = in.flag() ? bmpOf(in) : in.rest();
 
-    const QString file = g_dir->path() + QStringLiteral("/skin.bmp");
-    {
-        QFile f(file);
-        check(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    const QString file = fuzzing::appFolder() + QStringLiteral("/skin.bmp");
+    check(fuzzing::writeFile(file, bytes));
     // A bitmap that is no picture leaves the built-in one in its place; the
     // other bitmap is a plain one of the built-in size.
     const QImage bitmap = loaded(file);

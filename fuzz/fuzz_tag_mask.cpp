@@ -124,22 +124,14 @@ void checkApplied(const MaskValues &values, bool hasV1, bool hasV2)
 // A file name from the bytes: no "/", no NUL, short enough for any file system.
 QString fileName(fuzzing::Bytes &in, const QString &fallback)
 {
-    QString name = in.flag() ? fallback : in.text(64);
-    name.remove(u'/');
-    name.remove(QChar(u'\0'));
-    while (name.toUtf8().size() > 200)
-        name.chop(1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        name = QStringLiteral("name");
-    return name;
+    return fuzzing::fileNameOf(in.flag() ? fallback : in.text(64), 200, QStringLiteral("name"));
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzing::privateHome();
-    new QCoreApplication(*argc, *argv);
+    fuzzing::startApplication<QCoreApplication>(argc, argv);
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 
 #include "fuzz_home.h"
@@ -268,8 +269,7 @@ void checkReading(const QString &file, const Table &old)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    fuzzing::privateHome();
-    new QCoreApplication(*argc, *argv);
+    fuzzing::startApplication<QCoreApplication>(argc, argv);
     return 0;
 }
 
