@@ -11,15 +11,13 @@
 
 #include "platform/ini.h"
 
+#include "fuzz_support.h"
+
 using platform::ini::Document;
 
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        __builtin_trap();
-}
+using fuzzing::check;
 
 using Values = std::vector<std::tuple<QString, QString, QString>>;
 

@@ -7,15 +7,9 @@
 
 #include "tags/lyrics_text.h"
 
-namespace {
+#include "fuzz_support.h"
 
-void check(bool promise)
-{
-    if (!promise)
-        __builtin_trap();
-}
-
-} // namespace
+using fuzzing::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

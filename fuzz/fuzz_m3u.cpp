@@ -7,13 +7,11 @@
 
 #include "catalogue/m3u_reader.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        __builtin_trap();
-}
+using fuzzing::check;
 
 bool oneLine(const QString &text)
 {

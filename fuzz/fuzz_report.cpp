@@ -10,13 +10,11 @@
 
 #include "catalogue/integrity_report.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        __builtin_trap();
-}
+using fuzzing::check;
 
 const QDateTime kWhen(QDate(2003, 3, 7), QTime(14, 5, 9));
 

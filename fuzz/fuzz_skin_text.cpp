@@ -8,13 +8,11 @@
 #include "browser/skin_colors.h"
 #include "platform/textcodec.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        __builtin_trap();
-}
+using fuzzing::check;
 
 bool isHex(QChar c)
 {

@@ -11,13 +11,11 @@
 #include "tags/byte_source.h"
 #include "tags/mp3info.h"
 
+#include "fuzz_support.h"
+
 namespace {
 
-void check(bool promise)
-{
-    if (!promise)
-        __builtin_trap();
-}
+using fuzzing::check;
 
 QString withoutTrailingNuls(QString text)
 {

@@ -116,12 +116,16 @@ QString diskLinkName(const Mount &mount, const QString &folder)
         return {};
     const QString device = resolved(mount.source);
     QDir dir(systemPath(QStringLiteral("/dev/disk/") + folder));
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    // A label may begin with ".", which udev leaves as it is: its link is hidden.
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     int seen = 0;
     for (const QString &name : names) {
         if (++seen > kMaxLinks)
             break;
-        const QFileInfo link(dir.filePath(name));
+        // Joined by hand: QDir would take a name that begins with ":" for a
+        // resource of Qt's and leave the folder off.
+        const QFileInfo link(dir.path() + u'/' + name);
         const QString target = link.canonicalFilePath();
         if (!target.isEmpty() && target == device)
             return name;

@@ -14,6 +14,20 @@ constexpr char16_t kCp1252High[32] = {
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
+// Qt's UTF-16 decoder lets a surrogate without its other half through: such
+// a text is no Unicode (SQLite refuses to store it). It reads as U+FFFD, as
+// malformed UTF-8 does.
+QString withoutLoneSurrogates(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 bool isValidUtf8(const QByteArray &bytes)
@@ -66,7 +80,7 @@ DecodedTextFile decodeTextFileAs(const QByteArray &bytes)
     DecodedTextFile decoded;
     const auto utf16 = [&](QStringDecoder::Encoding encoding, TextFileEncoding as) {
         QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
-        decoded.text = decoder.decode(QByteArrayView(bytes).sliced(2));
+        decoded.text = withoutLoneSurrogates(decoder.decode(QByteArrayView(bytes).sliced(2)));
         decoded.encoding = as;
     };
     if (bytes.startsWith("\xFF\xFE")) {

@@ -12,6 +12,7 @@
 #include "shell/paths.h"
 #include "shell/translation.h"
 #include "tags/tag_writer.h"
+#include "tags/tag_writing.h"
 
 namespace {
 
@@ -71,10 +72,21 @@ void AddLyricsFromTxt(ADOclass &ADO, const TagWriterSetup &setup, const QString 
     }
     text.close();
 
+    // A NUL ends a text in a tag: of a file that holds one (UTF-16 without
+    // its mark, a program) all that follows would be lost.
+    const platform::DecodedTextFile decoded = platform::decodeTextFileAs(bytes);
+    if (decoded.binary) {
+        tell(QStringLiteral("'%1' is not a text file: it holds NUL characters.").arg(Path));
+        tell(kNotAdded);
+        return;
+    }
+
     ID3v1Info v1 = read.V1;
     ID3v2Info v2 = read.V2;
-    v2.Lyrics = platform::decodeTextFile(bytes);
+    v2.Lyrics = decoded.text;
     platform::yieldEvents();
-    const WriteResult result = WriteTags(ADO, setup, v1, v2, read.V2, read, mp3, true, true);
+    // A catalogue row not brought up to date after the file was written is
+    // told, as the tag editor tells it.
+    const WriteResult result = TagWriting(ADO, [&setup] { return setup; }).Write(v1, v2, read.V2, read, mp3, true, true);
     tell(result.Outcome == WriteOutcome::Written ? QStringLiteral("The lyrics were added correctly.") : kNotAdded);
 }

@@ -66,6 +66,31 @@ TEST(Drives, BrowsableMountsAreTheRootDevicesSharesAndDiscs)
     }
 }
 
+TEST(Drives, ALabelThatBeginsWithAPointOrAColonIsRead)
+{
+    // udev leaves "." and ":" as they are: such a label's link is a hidden
+    // file, or a name Qt would take for one of its resources.
+    TempHome home;
+    SystemFixture fx(home.file(QStringLiteral("root")));
+    fx.addDevice({QStringLiteral("sdb"), 8, 16, {}, true, 0})
+        .addDevice({QStringLiteral("sdb1"), 8, 17, QStringLiteral("sdb")})
+        .addDevice({QStringLiteral("sdc"), 8, 32, {}, true, 0})
+        .addDevice({QStringLiteral("sdd"), 8, 48, {}, true, 0});
+    fx.addMount(QStringLiteral("/"), QStringLiteral("ext4"), QStringLiteral("/dev/sdc"), 8, 32)
+        .addMount(QStringLiteral("/media/stick"), QStringLiteral("vfat"), QStringLiteral("/dev/sdb1"), 8, 17)
+        .addMount(QStringLiteral("/media/card"), QStringLiteral("vfat"), QStringLiteral("/dev/sdd"), 8, 48);
+    fx.addLabel(QStringLiteral(".music"), QStringLiteral("sdb1")).addUuid(QStringLiteral("1234-ABCD"), QStringLiteral("sdb1"));
+    fx.addLabel(QStringLiteral("..."), QStringLiteral("sdc"));
+    fx.addLabel(QStringLiteral(":tunes"), QStringLiteral("sdd"));
+    platform::SystemRootScope scope(fx.root());
+    const QList<platform::drives::Drive> drives = platform::drives::browsableDrives();
+    ASSERT_EQ(drives.size(), 3);
+    EXPECT_EQ(drives[0].label, QStringLiteral("..."));
+    EXPECT_EQ(drives[1].label, QStringLiteral(".music"));
+    EXPECT_EQ(platform::drives::serialOf(drives[1].mount), 0x1234ABCDu);
+    EXPECT_EQ(drives[2].label, QStringLiteral(":tunes"));
+}
+
 TEST(Drives, TheRootIsADriveEvenWhenTheTableLeavesItOut)
 {
     // Inside a chroot the mount table holds only what was mounted within it.

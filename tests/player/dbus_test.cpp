@@ -1,8 +1,17 @@
 // The D-Bus back end against fake players on a private bus: Audacious's own
 // interface and MPRIS2, the units each speaks, paths as URIs, and players that
 // are missing, quit, or never answer.
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "platform/player/dbus_player.h"
@@ -286,6 +295,92 @@ TEST_F(PlayerOnBusTest, MprisAnswersFromMicrosecondsAndItsTrackList)
                                              "#EXTINF:215,B C\r\n/m/b c.mp3\r\n"
                                              "#EXTINF:-1,added\r\n")
                                   + song + QStringLiteral("\r\n"));
+}
+
+TEST_F(PlayerOnBusTest, MprisLengthsBeyondWhatSecondsHoldAreUnknown)
+{
+    // A stream may say it never ends with the largest length there is.
+    ServiceHost host(bus, QStringLiteral("mpris"));
+    FakeMpris *fake = hostMpris(host, true);
+    fake->with([](MprisState &s) {
+        s.status = QStringLiteral("Playing");
+        s.ids = {QStringLiteral("/track/0"), QStringLiteral("/track/1"), QStringLiteral("/track/2")};
+        s.urls = {QStringLiteral("http://radio/a"), QStringLiteral("file:///m/b.mp3"), QStringLiteral("file:///m/c.mp3")};
+        s.titles = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+        s.lengthsUs = {std::numeric_limits<qlonglong>::max(), 2'147'483'648'000'000, 180'000'000};
+        s.currentId = QStringLiteral("/track/0");
+    });
+    ASSERT_TRUE(remote->find());
+    EXPECT_EQ(remote->trackSeconds(), std::nullopt);
+    const auto list = remote->playlist();
+    ASSERT_TRUE(list.has_value());
+    QList<int> seconds;
+    for (const auto &e : *list)
+        seconds << e.seconds;
+    EXPECT_EQ(seconds, QList<int>({-1, -1, 180}));
+    fake->with([](MprisState &s) { s.currentId = QStringLiteral("/track/1"); });
+    EXPECT_EQ(remote->trackSeconds(), std::nullopt);
+    fake->with([](MprisState &s) { s.currentId = QStringLiteral("/track/2"); });
+    EXPECT_EQ(remote->trackSeconds(), 180);
+}
+
+namespace {
+
+// An MPRIS2 player whose answers are of other types than the interface says:
+// its track list, its metadata and the tracks' metadata are lists of
+// variants, where a list of paths, a map and a list of maps belong.
+class WrongTypesMpris final : public QDBusVirtualObject {
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &call, const QDBusConnection &connection) override
+    {
+        const QVariant variants = QVariantList{QVariant::fromValue(QDBusVariant(7)),
+                                               QVariant::fromValue(QDBusVariant(QStringLiteral("/track/0")))};
+        QVariantList answer;
+        if (call.member() == QLatin1String("Get")) {
+            const QString property = call.arguments().value(1).toString();
+            if (property == QLatin1String("HasTrackList"))
+                answer << QVariant::fromValue(QDBusVariant(true));
+            else if (property == QLatin1String("PlaybackStatus"))
+                answer << QVariant::fromValue(QDBusVariant(QStringLiteral("Playing")));
+            else
+                answer << QVariant::fromValue(QDBusVariant(variants));
+        } else if (call.member() == QLatin1String("GetTracksMetadata")) {
+            answer << variants;
+        }
+        connection.send(call.createReply(answer));
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerOnBusTest, MprisAnswersOfAnotherTypeAreNoAnswers)
+{
+    ServiceHost host(bus, QStringLiteral("mpris"));
+    ASSERT_TRUE(host.publishVirtual(new WrongTypesMpris, kMprisPath));
+    ASSERT_TRUE(host.own(kMprisName));
+    // Read as the types asked for, such answers never came to their end: a
+    // call would never return. A watchdog ends the test should one hang.
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            std::fprintf(stderr, "A call on the player's answers never returned.\n");
+            std::_Exit(1);
+        }
+    });
+    ASSERT_TRUE(remote->find());
+    EXPECT_EQ(remote->state(), platform::player::PlayState::Playing);
+    EXPECT_EQ(remote->listLength(), std::nullopt);
+    EXPECT_EQ(remote->listPosition(), std::nullopt);
+    EXPECT_EQ(remote->trackSeconds(), std::nullopt);
+    EXPECT_FALSE(remote->playlist().has_value());
+    EXPECT_FALSE(remote->seekMs(1000));
+    EXPECT_FALSE(remote->setListPosition(0));
+    done = true;
+    watchdog.join();
 }
 
 TEST_F(PlayerOnBusTest, MprisWithoutTrackListFailsThePlaylistCalls)

@@ -87,6 +87,36 @@ TEST_F(LyricsImportTest, TheNameIsMatchedAtThePathsEndLiterally)
     EXPECT_EQ(dialogs.messages(), QStringList({kAdded, kAdded, kNotFound, kAdded}));
 }
 
+TEST_F(LyricsImportTest, AFileWithNulCharactersIsNoTextAndLeavesTheMP3AsItWas)
+{
+    // UTF-16 without its mark reads as valid UTF-8 with a NUL after every
+    // letter; in the tag only the text before the first NUL would be left.
+    const QByteArray original = kTagged + audioBytes(100);
+    const QString mp3 = catalogued(u"Words.mp3"_s, original);
+    const QString txt = text(u"Words.txt"_s, QByteArray("W\0o\0r\0d\0s\0", 10));
+    const QString row = rowsOf(u"SELECT * FROM MP3s"_s);
+    import(txt);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().first(), u"'%1' is not a text file: it holds NUL characters."_s.arg(txt));
+    EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+    EXPECT_EQ(bytesOf(mp3), original);
+    EXPECT_EQ(rowsOf(u"SELECT * FROM MP3s"_s), row);
+}
+
+TEST_F(LyricsImportTest, ACatalogueRowLeftAsItWasIsToldAfterTheFileWasWritten)
+{
+    const QString mp3 = catalogued(u"Kept.mp3"_s, kTagged + audioBytes(100));
+    outside(u"CREATE TRIGGER refuse BEFORE UPDATE ON MP3s BEGIN SELECT RAISE(ABORT, 'no changes here'); END"_s);
+    import(text(u"Kept.txt"_s, "words"));
+    EXPECT_EQ(lyricsOf(mp3), u"words"_s);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_TRUE(dialogs.messages().first().startsWith(u"The tags of '%1' were written, but the catalogue could not be "
+                                                       "updated:"_s.arg(mp3)))
+        << dialogs.messages().first().toStdString();
+    EXPECT_TRUE(dialogs.messages().first().contains(u"no changes here"_s));
+    EXPECT_EQ(dialogs.messages().last(), kAdded);
+}
+
 TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
 {
     const QByteArray original = kTagged + audioBytes(100);

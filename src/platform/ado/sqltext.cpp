@@ -154,14 +154,23 @@ QString translateJet(const QString &sql)
             }
         } else if (isWord(p, QLatin1StringView("TRUE")) || isWord(p, QLatin1StringView("FALSE"))) {
             const qsizetype before = previousCode(pieces, i - 1);
-            if (before < 0 || pieces[before].text != u'.')
-                p.text = isWord(p, QLatin1StringView("TRUE")) ? QStringLiteral("-1") : QStringLiteral("0");
+            if (before < 0 || pieces[before].text != u'.') {
+                const bool isTrue = isWord(p, QLatin1StringView("TRUE"));
+                p.text = isTrue ? QStringLiteral("-1") : QStringLiteral("0");
+                // "-True" is minus -1, not the comment "--1" that would hide
+                // the rest of the line.
+                if (isTrue && i > 0 && pieces[i - 1].text.endsWith(u'-'))
+                    p.text.prepend(u' ');
+            }
         } else if (isWord(p, QLatin1StringView("DELETE"))) {
             const qsizetype star = nextCode(pieces, i + 1);
             if (star < pieces.size() && pieces[star].text == u'*') {
                 const qsizetype from = nextCode(pieces, star + 1);
-                if (from < pieces.size() && isWord(pieces[from], QLatin1StringView("FROM")))
-                    pieces[star].text.clear();
+                if (from < pieces.size() && isWord(pieces[from], QLatin1StringView("FROM"))) {
+                    // "DELETE*FROM" keeps its two words apart.
+                    const bool between = star == i + 1 && from == star + 1;
+                    pieces[star].text = between ? QStringLiteral(" ") : QString();
+                }
             }
         } else if (isWord(p, QLatin1StringView("SELECT"))) {
             qsizetype top = nextCode(pieces, i + 1);

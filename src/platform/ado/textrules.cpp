@@ -623,13 +623,14 @@ int compareText(std::string_view a, std::string_view b)
 {
     // Most catalogue texts are ASCII: compare folded bytes until a character
     // outside ASCII turns up, then compare the rest with the full rules (the
-    // common ASCII prefix is equal under both keys).
+    // common ASCII prefix is equal under both keys). A NUL is no letter, so it
+    // is weighed by the full rules too.
     const size_t n = std::min(a.size(), b.size());
     size_t i = 0;
     for (; i < n; ++i) {
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 0x80 || cb >= 0x80)
+        if (ca >= 0x80 || cb >= 0x80 || ca == 0 || cb == 0)
             break;
         const char32_t fa = fold(ca), fb = fold(cb);
         if (fa != fb)

@@ -1,6 +1,7 @@
 #include "platform/player/mpris_player.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QDBusArgument>
 #include <QDBusMetaType>
@@ -24,8 +25,14 @@ constexpr int kMaxEntries = 32767;
 template <typename T>
 std::optional<T> demarshal(const QVariant &v)
 {
-    if (v.metaType() == QMetaType::fromType<QDBusArgument>())
-        return qdbus_cast<T>(v.value<QDBusArgument>());
+    if (v.metaType() == QMetaType::fromType<QDBusArgument>()) {
+        // Read as another type than it holds, an answer never comes to its
+        // end and the reading never ends: only the type asked for is read.
+        const QDBusArgument argument = v.value<QDBusArgument>();
+        if (argument.currentSignature() != QLatin1String(QDBusMetaType::typeToSignature(QMetaType::fromType<T>())))
+            return std::nullopt;
+        return qdbus_cast<T>(argument);
+    }
     if (v.canConvert<T>())
         return v.value<T>();
     return std::nullopt;
@@ -46,13 +53,24 @@ QString trackId(const QVariantMap &meta)
     return id.toString();
 }
 
+// The whole seconds of a length in microseconds; none when the player gives
+// none, a negative one, or one beyond what the programs count in seconds (a
+// stream may say it never ends with the largest length there is).
+std::optional<int> secondsOf(const QVariant &lengthUs)
+{
+    const std::optional<qint64> us = asLong(lengthUs);
+    if (!us || *us < 0 || *us / 1000000 > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(*us / 1000000);
+}
+
 PlaylistEntry entryFrom(const QVariantMap &meta)
 {
     PlaylistEntry e;
     e.path = pathFromUri(meta.value(QStringLiteral("xesam:url")).toString());
     e.title = meta.value(QStringLiteral("xesam:title")).toString();
-    const std::optional<qint64> us = asLong(meta.value(QStringLiteral("mpris:length")));
-    e.seconds = us && *us > 0 ? int(*us / 1000000) : -1;
+    const QVariant length = meta.value(QStringLiteral("mpris:length"));
+    e.seconds = asLong(length).value_or(0) > 0 ? secondsOf(length).value_or(-1) : -1;
     return e;
 }
 
@@ -118,10 +136,7 @@ std::optional<int> MprisPlayer::trackSeconds()
     const std::optional<QVariantMap> meta = metadata();
     if (!meta)
         return std::nullopt;
-    const std::optional<qint64> us = asLong(meta->value(QStringLiteral("mpris:length")));
-    if (!us || *us < 0)
-        return std::nullopt;
-    return int(*us / 1000000);
+    return secondsOf(meta->value(QStringLiteral("mpris:length")));
 }
 
 bool MprisPlayer::seekMs(qint64 ms)

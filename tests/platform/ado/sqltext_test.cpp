@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "platform/ado/sqltext.h"
 #include "support/printers.h"
 
@@ -40,4 +42,47 @@ TEST(JetDialect, TokensKeepQuotedPartsWhole)
     }
     EXPECT_EQ(quoted, (QStringList{QStringLiteral("'it''s ? here'"), QStringLiteral("[a ? b]"),
                                    QStringLiteral("#1/2/2003#")}));
+}
+
+TEST(JetDialect, ANegatedTrueIsMinusMinusOneAndOpensNoComment)
+{
+    EXPECT_EQ(ado::translateJet(QStringLiteral("UPDATE t SET a = -True, b = 2")),
+              QStringLiteral("UPDATE t SET a = - -1, b = 2"));
+    EXPECT_EQ(ado::translateJet(QStringLiteral("SELECT a - True, -False")), QStringLiteral("SELECT a - -1, -0"));
+
+    // As SQLite reads it: every column is still there, each with its value.
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const QByteArray sql = ado::translateJet(QStringLiteral("SELECT -True, 5-True, 7")).toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK) << sql.constData();
+    ASSERT_EQ(sqlite3_column_count(statement), 3);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+    EXPECT_EQ(sqlite3_column_int(statement, 1), 6);
+    EXPECT_EQ(sqlite3_column_int(statement, 2), 7);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+TEST(JetDialect, DeleteStarFromWithoutBlanksKeepsItsWordsApart)
+{
+    const struct {
+        const char *jet, *sqlite;
+    } cases[] = {
+        {"DELETE*FROM Lists", "DELETE FROM Lists"},
+        {"delete*from[Lists To Print]", "delete from[Lists To Print]"},
+        {"DELETE *FROM Lists", "DELETE FROM Lists"},
+        {"DELETE* FROM Lists", "DELETE FROM Lists"},
+    };
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE Lists (a); CREATE TABLE [Lists To Print] (a)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const auto &c : cases) {
+        const QString sql = ado::translateJet(QString::fromUtf8(c.jet));
+        EXPECT_EQ(sql, QString::fromUtf8(c.sqlite)) << c.jet;
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK) << c.jet;
+    }
+    sqlite3_close(db);
 }

@@ -106,6 +106,23 @@ TEST(TextRules, CollationKeysOrderAsTheCollation)
     }
 }
 
+TEST(TextRules, ANulCharacterIsNoLetterToTheCollationAsToItsKeys)
+{
+    // An ID3v1 field keeps the NULs of its block: a text may hold them. Such
+    // a text sorts by its letters first, whether SQLite compares it or a list
+    // sorts it by its key; a NUL counts only between otherwise equal texts.
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {"\0b"s, "a"s, "b"s, "\0"s, ""s, "a\0"s, "\0\0a"s, "B\0"s, "\0\xC3\xA9"s};
+    for (const std::string &a : texts) {
+        for (const std::string &b : texts) {
+            const int byKeys = sign(ado::collationKey(a).compare(ado::collationKey(b)));
+            EXPECT_EQ(sign(compareText(a, b)), byKeys) << testing::PrintToString(a) << " vs " << testing::PrintToString(b);
+        }
+    }
+    EXPECT_GT(compareText("\0b"s, "a"s), 0);
+    EXPECT_GT(compareText("b"s, "\0b"s), 0);
+}
+
 TEST(TextRules, LikeMatchesWithoutRegardToCase)
 {
     struct Case { const char *pattern, *text; char32_t escape; bool expected; };
@@ -513,8 +530,8 @@ TEST(TextRules, AWordSearchedForMatchesAsBeforeWhereverItLiesInMemory)
         "\u212A", "@", "`", "`B", "@b", "x_y", "xay", "100%", "1000", "[ab]", "song.MP3", "a b", "z",
         "v\u00E9lvet", "velvet\u00E9", "\u00E9velvet", "\u00C9\u00E9velvet\u00E9", "\xC3velvet", "velvet\xC3",
         "\xE2\x84velvet", "caf\u00E9 s\u00FCn", "\u4E16\u754Csun", "\U0001F600aab", "su\xF0\x9F\x98n",
-        "\u0915velvet\u0916", "\xC1\x81ab" /* overlong "A" */, "aa\xC1\x82", "ve\xE0\x81\xAClvet",
-        "velve\xF0\x80\x81\xB4", "\xC0\xA0b"};
+        "\u0915velvet\u0916", "\xC1\x81" "ab" /* overlong "A" */, "aa\xC1\x82", "ve\xE0\x81\xAClvet",
+        "velve\xF0\x80\x81\xB4", "\xC0\xA0" "b"};
     // Every text at every place in a block of sixteen bytes, and after runs
     // that carry it over a block's end, with the pattern's own word around it
     // where the text's bytes end: nothing outside the text may count.

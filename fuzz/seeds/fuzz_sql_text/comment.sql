@@ -1,0 +1,1 @@
+SELECT TOP 3 * FROM t -- a comment/* another */ WHERE a=1

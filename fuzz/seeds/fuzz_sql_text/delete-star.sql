@@ -1,0 +1,1 @@
+DELETE * FROM Lists WHERE List_Name = ?

@@ -1,0 +1,1 @@
+SELECT 'it''s TRUE', [a ] b], "x""y" FROM [Lists To Print] WHERE z = -True

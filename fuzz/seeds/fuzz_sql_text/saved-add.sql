@@ -1,0 +1,1 @@
+INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, Lyrics, Path, Disk_Label)VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, NULLIF(?9, '<NULL>'))

@@ -1,0 +1,1 @@
+UPDATE t SET a = True, b = false, c = t.True WHERE [x] = 'True' AND y = "False"

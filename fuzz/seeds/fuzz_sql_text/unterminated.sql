@@ -1,0 +1,1 @@
+INSERT INTO MP3sVALUES ('a', 'unterminated
