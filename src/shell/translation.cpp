@@ -59,7 +59,7 @@ void SetTranslationObserver(std::function<void(const TranslationLookup &)> watch
 }
 
 QString GetTranslation(const QString &section, const QString &key, const QString &defaultValue,
-                       std::source_location caller)
+                       CodePlace caller)
 {
     if (observer())
         observer()(TranslationLookup{section, key, defaultValue, caller});

@@ -10,7 +10,6 @@
 // "$DiskType$", "$Label$") are placeholders the caller fills after the lookup.
 #include <QString>
 #include <functional>
-#include <source_location>
 
 // A value read from a language file keeps at most this many characters.
 inline constexpr int kMaxTranslationLength = 199;
@@ -28,9 +27,17 @@ QString ReadIniFile(const QString &file, const QString &section, const QString &
                     const QString &defaultValue);
 // ReadIniFile on the language file in use.
 QString ReadIni(const QString &section, const QString &key, const QString &defaultValue);
+// Where in the code a text was asked for. The compiler's builtins fill it in
+// where std::source_location is not there to do so (clang before 15 with
+// libstdc++, as the fuzz build uses).
+struct CodePlace {
+    const char *file;
+    int line;
+};
+
 // ReadIni with blanks removed at both ends.
 QString GetTranslation(const QString &section, const QString &key, const QString &defaultValue,
-                       std::source_location caller = std::source_location::current());
+                       CodePlace caller = {__builtin_FILE(), __builtin_LINE()});
 
 // One text asked for: which, with what English default, and from where in the
 // code. A language file must hold every key some window asks for; the tests
@@ -39,7 +46,7 @@ struct TranslationLookup {
     QString section;
     QString key;
     QString defaultValue;
-    std::source_location caller;
+    CodePlace caller;
 };
 // Called on every GetTranslation from now on; an empty function stops it.
 void SetTranslationObserver(std::function<void(const TranslationLookup &)> observer);

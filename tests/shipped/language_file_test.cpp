@@ -130,10 +130,10 @@ public:
     {
         SetTranslationObserver([this](const TranslationLookup &l) {
             // The path as the build named the file ("../src/shell/ui/frmTip.cpp"), from its "src/" on.
-            QString file = QDir::cleanPath(QString::fromUtf8(l.caller.file_name()));
+            QString file = QDir::cleanPath(QString::fromUtf8(l.caller.file));
             if (const qsizetype at = file.indexOf(QLatin1String("/src/")); !file.startsWith(u"src/"_s) && at >= 0)
                 file = file.mid(at + 1);
-            lookups.push_back({l.section, l.key, l.defaultValue, file, int(l.caller.line())});
+            lookups.push_back({l.section, l.key, l.defaultValue, file, l.caller.line});
         });
     }
     ~LookupRecorder() { SetTranslationObserver({}); }
