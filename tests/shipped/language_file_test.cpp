@@ -39,6 +39,7 @@
 #include "shell/ui/frmExportFile.h"
 #include "shell/ui/frmHistory.h"
 #include "shell/ui/frmTip.h"
+#include "shell/ui/frmsplash.h"
 #include "shell/ui/frmVersionInfo.h"
 #include "shell/ui/translatable.h"
 #include "shipped/shipped_fixture.h"
@@ -362,6 +363,35 @@ TEST_F(ShippedLanguage, HoldsEveryKeyTheProgramsAskFor)
 
 // Help > Language > Español as a user picks it: the open windows show the
 // Spanish texts at once, without a restart, and English brings them back.
+// The about box in Spanish: every caption shows whole in its place, none cut
+// at its edges, and a caption does not run into the value beside it.
+TEST_F(ShippedLanguage, TheAboutBoxShowsEverySpanishCaptionWhole)
+{
+    SetLanguageFilePath(home.appFolder() + u'/' + kSpanish);
+    SplashSetup setup;
+    setup.programName = u"Tunedeck"_s;
+    setup.version = u"1.6.31"_s;
+    frmSplash about(std::move(setup));
+    about.ShowSplash(frmSplash::Mode::About);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const auto label = [&](const char *name) { return about.findChild<QLabel *>(QString::fromLatin1(name)); };
+    const auto textWidth = [](const QLabel *l) { return l->fontMetrics().horizontalAdvance(l->text()); };
+    for (const char *name :
+         {"lblProgrammed", "Label2", "lblMail", "lblEmail", "lblICQ", "Label5", "lblTranslatedBy", "lblTranslator"}) {
+        const QLabel *l = label(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_FALSE(l->text().isEmpty()) << name;
+        EXPECT_LE(textWidth(l), l->contentsRect().width()) << name << ": " << l->text().toStdString();
+    }
+    // Each caption on the left, its value drawn against the right edge of its box.
+    for (const auto &[caption, value] : {std::pair{"lblProgrammed", "Label2"}, std::pair{"lblMail", "lblEmail"},
+                                         std::pair{"lblICQ", "Label5"}}) {
+        const QLabel *c = label(caption);
+        const QLabel *v = label(value);
+        EXPECT_LT(c->x() + textWidth(c), v->geometry().right() - textWidth(v)) << caption << " runs into " << value;
+    }
+}
+
 TEST_F(ShippedLanguage, ChoosingEspanolInTheHelpMenuTranslatesTheOpenWindows)
 {
     TunedeckProgram program;
