@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <cstdio>
@@ -389,6 +390,38 @@ TEST_F(ShippedLanguage, TheAboutBoxShowsEverySpanishCaptionWhole)
         const QLabel *c = label(caption);
         const QLabel *v = label(value);
         EXPECT_LT(c->x() + textWidth(c), v->geometry().right() - textWidth(v)) << caption << " runs into " << value;
+    }
+}
+
+// The history's legend in Spanish: every caption shows whole inside the
+// window, whether the window opens in Spanish or is switched to it.
+TEST_F(ShippedLanguage, TheHistoryLegendShowsEverySpanishCaptionWhole)
+{
+    const QList<HistoryEntry> entries{{u"Lists are written as workbooks."_s, 2}};
+    const auto whole = [](frmHistory &history) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&history));
+        for (QLabel *l : history.lblReference) {
+            const QRect inWindow(l->mapTo(&history, QPoint(0, 0)), l->size());
+            EXPECT_TRUE(history.rect().contains(inWindow)) << l->text().toStdString();
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << l->text().toStdString();
+        }
+        EXPECT_LE(history.frameGeometry().width(), history.screen()->availableGeometry().width());
+    };
+    {
+        SCOPED_TRACE("switched to Spanish while open");
+        frmHistory history(entries);
+        history.show();
+        SetLanguageFilePath(home.appFolder() + u'/' + kSpanish);
+        history.Translate();
+        process();
+        whole(history);
+    }
+    {
+        SCOPED_TRACE("opened in Spanish");
+        frmHistory history(entries);
+        history.show();
+        whole(history);
     }
 }
 
