@@ -85,7 +85,17 @@ std::unique_ptr<Browsing> AttachBrowsing(frmMain &w)
             browsing->state.NodeExpanded = false;
         }
     });
-    QObject::connect(&w, &frmMain::translated, browsing, [browsing] { browsing->tree.RetextGroupNodes(); });
+    QObject::connect(&w, &frmMain::translated, browsing, [&w, browsing] {
+        // The address names the selected node by its captions: once they
+        // change it names it by the new ones, or the address leads nowhere.
+        // An address the user typed stays as it is.
+        const platform::KeyedTreeModel &nodes = w.TV->nodes();
+        const platform::TreeNode *selected = w.TV->selectedNode();
+        const bool namesSelected = selected && browsing->address.address() == nodes.fullPath(selected);
+        browsing->tree.RetextGroupNodes();
+        if (namesSelected && w.TV->selectedNode())
+            browsing->address.setAddress(nodes.fullPath(w.TV->selectedNode()));
+    });
     // The pane stays drawn over the scrolling list.
     QObject::connect(&w, &frmMain::listScrolling, browsing, [&w] {
         w.LV->lower();

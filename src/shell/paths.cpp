@@ -53,5 +53,7 @@ QString HelpFilePath()
 
 QString SuiteProgramPath(const QString &name)
 {
-    return AppFolder() + QLatin1Char('/') + name;
+    // The programs are installed together; the program folder may be the
+    // user's copy of the shipped files, which holds no executable.
+    return platform::executableFolder() + QLatin1Char('/') + name;
 }

@@ -19,5 +19,5 @@ bool FileExists(const QString &path);
 // The suite's help: the HTML pages shipped in the program folder's "help"
 // folder; this is their contents page.
 QString HelpFilePath();
-// A program of the suite in the program folder ("Listwright", "Reportscope").
+// A program of the suite beside the running one ("Listwright", "Reportscope").
 QString SuiteProgramPath(const QString &name);

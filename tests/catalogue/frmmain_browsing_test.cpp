@@ -107,15 +107,27 @@ TEST_F(WindowBrowsing, TheWebStyleCommandAndTheGroupingsReachTheBrowsingParts)
     EXPECT_TRUE(window->TV->nodes().contains(QStringLiteral("ByArtist")));
 }
 
-TEST_F(WindowBrowsing, AChangeOfLanguageRetextsTheGroupNodes)
+TEST_F(WindowBrowsing, AChangeOfLanguageRetextsTheGroupNodesAndTheAddress)
 {
     const QString language = home.write(QStringLiteral("app/Deutsch.wlg"),
                                         "[FolderGroups]\nByField=Nach $Field$\n[ColumnHeaders]\nArtist=Interpret\n");
+    click(QStringLiteral("#ABBA"));
+    ASSERT_EQ(window->WEPath->text(), QStringLiteral("MP3\\By Artist\\ABBA"));
     window->ChooseLanguage(QStringLiteral("Deutsch.wlg"));
     EXPECT_EQ(window->TV->nodes().node(QStringLiteral("ByArtist"))->text, QStringLiteral("Nach Interpret"));
     EXPECT_EQ(window->TV->nodes().node(QStringLiteral("#ABBA"))->text, QStringLiteral("ABBA"));
+    // The address names the selected node by the captions it has now, so
+    // that the address still leads to it.
+    EXPECT_EQ(window->WEPath->text(), QStringLiteral("MP3\\Nach Interpret\\ABBA"));
+    EXPECT_EQ(window->TV->nodes().findByFullPath(window->WEPath->text()),
+              window->TV->nodes().node(QStringLiteral("#ABBA")));
     window->ChooseLanguage(QString());
     EXPECT_EQ(window->TV->nodes().node(QStringLiteral("ByArtist"))->text, QStringLiteral("By Artist"));
+    EXPECT_EQ(window->WEPath->text(), QStringLiteral("MP3\\By Artist\\ABBA"));
+    // An address the user typed is theirs: a change of language leaves it.
+    window->WEPath->setText(QStringLiteral("MP3\\By Ar"));
+    window->ChooseLanguage(QStringLiteral("Deutsch.wlg"));
+    EXPECT_EQ(window->WEPath->text(), QStringLiteral("MP3\\By Ar"));
     EXPECT_FALSE(language.isEmpty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/list_generator.h"
 #include "db/adoclass.h"
+#include "platform/appfolder.h"
 #include "support/catalogue_fixture.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
@@ -69,7 +70,7 @@ TEST_F(ListGenerator, RowsOfAStatementOrASavedQueryReplaceTheListAndListwrightSt
         ASSERT_EQ(shell.calls().size(), before + 1);
         const ShellCall &call = shell.calls().back();
         EXPECT_EQ(call.kind, ShellCall::StartProgram);
-        EXPECT_EQ(call.program, home.appFolder() + QStringLiteral("/Listwright"));
+        EXPECT_EQ(call.program, platform::executableFolder() + QStringLiteral("/Listwright"));
         EXPECT_EQ(call.arguments, QStringList{QStringLiteral("ListsToPrint")});
     }
 }

@@ -245,6 +245,35 @@ TEST(Dialogs, AMessageBoxListingManyFilesFitsTheScreen)
     EXPECT_EQ(answer, vbOK);
 }
 
+// A short text of a few lines, in a box with or without a picture, shows
+// whole: neither scroll bar, and the text's area as large as the text.
+TEST(Dialogs, AShortTextShowsWholeWithoutScrollBars)
+{
+    const QString prompt = QStringLiteral("You're database is corrupted. Download the last version\n"
+                                          "of 'To Upgrade.mdb' and run the 'Upgrade'. Would you like to go to\n"
+                                          "the download page now?");
+    for (const int picture : {0, int(vbExclamation)}) {
+        SCOPED_TRACE(picture);
+        QtDialogs real;
+        testing_support::ModalDriver driver([&](QWidget &window) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            QTest::qWait(100);
+            auto *area = window.findChild<QScrollArea *>();
+            ASSERT_TRUE(area);
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+            EXPECT_GE(area->viewport()->width(), area->widget()->sizeHint().width());
+            EXPECT_GE(area->viewport()->height(), area->widget()->sizeHint().height());
+            auto *buttons = window.findChild<QDialogButtonBox *>();
+            QPushButton *yes = buttons ? buttons->button(QDialogButtonBox::Yes) : nullptr;
+            ASSERT_TRUE(yes);
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, yes->mapTo(&window, yes->rect().center()));
+        });
+        EXPECT_EQ(real.messageBox(prompt, vbYesNo | picture, QStringLiteral("Corrupted file")), vbYes);
+        EXPECT_FALSE(driver.gaveUp()) << "the box was not answered";
+    }
+}
+
 TEST(AppFolder, FollowsTunekitHome)
 {
     testing_support::TempHome home;

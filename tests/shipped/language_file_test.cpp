@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "shell/ui/frmExportFile.h"
 #include "shell/ui/frmHistory.h"
 #include "shell/ui/frmTip.h"
+#include "shell/ui/frmsplash.h"
 #include "shell/ui/frmVersionInfo.h"
 #include "shell/ui/translatable.h"
 #include "shipped/shipped_fixture.h"
@@ -362,6 +364,67 @@ TEST_F(ShippedLanguage, HoldsEveryKeyTheProgramsAskFor)
 
 // Help > Language > Español as a user picks it: the open windows show the
 // Spanish texts at once, without a restart, and English brings them back.
+// The about box in Spanish: every caption shows whole in its place, none cut
+// at its edges, and a caption does not run into the value beside it.
+TEST_F(ShippedLanguage, TheAboutBoxShowsEverySpanishCaptionWhole)
+{
+    SetLanguageFilePath(home.appFolder() + u'/' + kSpanish);
+    SplashSetup setup;
+    setup.programName = u"Tunedeck"_s;
+    setup.version = u"1.6.31"_s;
+    frmSplash about(std::move(setup));
+    about.ShowSplash(frmSplash::Mode::About);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    const auto label = [&](const char *name) { return about.findChild<QLabel *>(QString::fromLatin1(name)); };
+    const auto textWidth = [](const QLabel *l) { return l->fontMetrics().horizontalAdvance(l->text()); };
+    for (const char *name :
+         {"lblProgrammed", "Label2", "lblMail", "lblEmail", "lblICQ", "Label5", "lblTranslatedBy", "lblTranslator"}) {
+        const QLabel *l = label(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_FALSE(l->text().isEmpty()) << name;
+        EXPECT_LE(textWidth(l), l->contentsRect().width()) << name << ": " << l->text().toStdString();
+    }
+    // Each caption on the left, its value drawn against the right edge of its box.
+    for (const auto &[caption, value] : {std::pair{"lblProgrammed", "Label2"}, std::pair{"lblMail", "lblEmail"},
+                                         std::pair{"lblICQ", "Label5"}}) {
+        const QLabel *c = label(caption);
+        const QLabel *v = label(value);
+        EXPECT_LT(c->x() + textWidth(c), v->geometry().right() - textWidth(v)) << caption << " runs into " << value;
+    }
+}
+
+// The history's legend in Spanish: every caption shows whole inside the
+// window, whether the window opens in Spanish or is switched to it.
+TEST_F(ShippedLanguage, TheHistoryLegendShowsEverySpanishCaptionWhole)
+{
+    const QList<HistoryEntry> entries{{u"Lists are written as workbooks."_s, 2}};
+    const auto whole = [](frmHistory &history) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&history));
+        for (QLabel *l : history.lblReference) {
+            const QRect inWindow(l->mapTo(&history, QPoint(0, 0)), l->size());
+            EXPECT_TRUE(history.rect().contains(inWindow)) << l->text().toStdString();
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width())
+                << l->text().toStdString();
+        }
+        EXPECT_LE(history.frameGeometry().width(), history.screen()->availableGeometry().width());
+    };
+    {
+        SCOPED_TRACE("switched to Spanish while open");
+        frmHistory history(entries);
+        history.show();
+        SetLanguageFilePath(home.appFolder() + u'/' + kSpanish);
+        history.Translate();
+        process();
+        whole(history);
+    }
+    {
+        SCOPED_TRACE("opened in Spanish");
+        frmHistory history(entries);
+        history.show();
+        whole(history);
+    }
+}
+
 TEST_F(ShippedLanguage, ChoosingEspanolInTheHelpMenuTranslatesTheOpenWindows)
 {
     TunedeckProgram program;

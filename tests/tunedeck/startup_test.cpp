@@ -15,11 +15,13 @@
 #include "catalogue/frmmain.h"
 #include "catalogue/node_keys.h"
 #include "db/adoclass.h"
+#include "platform/appfolder.h"
 #include "platform/desktop_types.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "shell/app_settings.h"
 #include "shell/file_types.h"
+#include "shell/paths.h"
 #include "shell/translation.h"
 #include "shell/ui/frmTip.h"
 #include "shell/ui/frmsplash.h"
@@ -361,6 +363,20 @@ TEST(Startup, TipsWhenAskedForAndTheHistoryFromTheAboutBox)
         ado::closeIdleDatabases();
     }
     EXPECT_TRUE(dialogs.scriptUsedUp());
+}
+
+// The programs of the suite lie beside Tunedeck's own executable, whichever
+// folder holds the catalogue and the user's files: a report opened from the
+// desktop, and lists handed on, reach the real Reportscope and Listwright.
+TEST(FileTypes, ReportsOpenWithTheReportscopeBesideTunedeck)
+{
+    TempHome home;
+    ASSERT_NE(AppFolder(), platform::executableFolder());
+    RegisterSuiteFileTypes();
+    const QString reportscope = platform::executableFolder() + QStringLiteral("/Reportscope");
+    EXPECT_EQ(GetRegStr(HKEY_CLASSES_ROOT, QStringLiteral("Tunedeck.IntegrityReport\\shell\\open\\command"), {}),
+              u'"' + reportscope + QStringLiteral("\" \"%1\""));
+    EXPECT_EQ(SuiteProgramPath(QStringLiteral("Listwright")), platform::executableFolder() + QStringLiteral("/Listwright"));
 }
 
 // Language files are plain text to the desktop: they open with whatever text

@@ -81,8 +81,15 @@ MessageWindow::MessageWindow(const QString &title, const QString &text, Icon ico
     }
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(icon_, 0, 0, Qt::AlignTop);
-    grid->addWidget(area_, 0, 1);
+    // A grid keeps the spacing after a column whose only widget is hidden:
+    // without a picture the text takes the whole row, or it would come out
+    // that much narrower than the box was sized for.
+    if (icon_->isHidden()) {
+        grid->addWidget(area_, 0, 0, 1, 2);
+    } else {
+        grid->addWidget(icon_, 0, 0, Qt::AlignTop);
+        grid->addWidget(area_, 0, 1);
+    }
     grid->addWidget(buttons_, 1, 0, 1, 2);
 }
 

@@ -249,20 +249,28 @@ void frmExportFile::cmdCreate_Click()
     // These three texts were never translated.
     const QString name = platform::InputBox(QStringLiteral("Type the name of the new folder"),
                                             QStringLiteral("Folder Name"), QStringLiteral("New Folder Name"));
+    // Made inside the folder the line names, as Ok would take it; that
+    // folder is opened so the new one shows among its subfolders.
+    const QString inside = ChosenFolder();
     if (!name.isEmpty()) {
         if (!IsFolderName(name))
             message("NotAFolderName", "A folder name cannot hold \"/\" nor be \".\" or \"..\".");
-        else if (!QDir(path_).mkdir(name))
+        else if (!QDir(inside).mkdir(name))
             message("FolderNotCreated", "The folder could not be created.");
     }
-    refreshDirs();
+    if (isFolder(inside))
+        setPath(inside);
+    else
+        refreshDirs();
 }
 
 void frmExportFile::cmdDelete_Click()
 {
-    const QString parent = parentOf(path_);
-    // Only an empty folder goes; the dialog stays open either way.
-    if (parent.isEmpty() || !QDir(parent).rmdir(QFileInfo(path_).fileName())) {
+    // The folder the line names goes, as Ok would take it; only an empty
+    // one, and the dialog stays open either way.
+    const QString doomed = ChosenFolder();
+    const QString parent = parentOf(doomed);
+    if (parent.isEmpty() || !QDir(parent).rmdir(QFileInfo(doomed).fileName())) {
         message("FolderNotRemoved", "The folder could not be removed (it must be empty).");
         refreshDirs();
         return;

@@ -1,8 +1,10 @@
 #include "shell/ui/frmHistory.h"
 
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -225,6 +227,7 @@ frmHistory::frmHistory(const QList<HistoryEntry> &entries, QWidget *parent) : QD
         setWindowIcon(parent->window()->windowIcon());
     const ImageList pictures = HistoryPictures();
     auto *legend = new QHBoxLayout;
+    legend_ = legend;
     QFont small = font();
     small.setPointSizeF(8);
     for (int i = 0; i < 5; ++i) {
@@ -250,9 +253,6 @@ frmHistory::frmHistory(const QList<HistoryEntry> &entries, QWidget *parent) : QD
     top->setContentsMargins(4, 4, 4, 4);
     top->addLayout(legend);
     top->addWidget(History, 1);
-    // A little wider than designed, so that the legend's captions fit.
-    setFixedSize(platform::pixelsFromTwips(7800), platform::pixelsFromTwips(6135));
-
     Translate();
     QString built;
     for (const HistoryEntry &e : entries)
@@ -270,6 +270,20 @@ void frmHistory::Translate()
     for (int i = 0; i < 5; ++i)
         lblReference[i]->setText(GetTranslation(section, QString::fromLatin1(kLegend[i].key),
                                                 QString::fromLatin1(kLegend[i].caption)));
+    fitLegend();
+}
+
+void frmHistory::fitLegend()
+{
+    // A little wider than designed, so that the English captions fit; wider
+    // still for a language whose captions are longer, within the screen.
+    const int designed = platform::pixelsFromTwips(7800);
+    const QMargins margins = layout()->contentsMargins();
+    legend_->invalidate(); // the captions just changed
+    int needed = legend_->sizeHint().width() + margins.left() + margins.right();
+    if (const QScreen *s = screen())
+        needed = std::min(needed, s->availableGeometry().width() - (frameGeometry().width() - this->width()));
+    setFixedSize(std::max(designed, needed), platform::pixelsFromTwips(6135));
 }
 
 void frmHistory::scrollToNewest()

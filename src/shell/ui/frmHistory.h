@@ -11,6 +11,7 @@
 #include "shell/ui/icons.h"
 #include "shell/ui/translatable.h"
 
+class QHBoxLayout;
 class QLabel;
 class QTextBrowser;
 class QTextDocument;
@@ -59,4 +60,6 @@ protected:
 
 private:
     void scrollToNewest();
+    void fitLegend();
+    QHBoxLayout *legend_ = nullptr;
 };

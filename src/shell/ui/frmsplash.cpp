@@ -72,6 +72,22 @@ void setBold(QWidget *w, bool underline = false)
     w->setFont(f);
 }
 
+// A text wider than its label (a translator's long name) is drawn in a
+// smaller type until it fits, rather than cut at both edges; a text that fits
+// keeps the type of the label's parent.
+void fitText(QLabel *l)
+{
+    QFont font = l->font();
+    const qreal size = l->parentWidget()->font().pointSizeF();
+    if (size <= 0)
+        return;
+    font.setPointSizeF(size);
+    const int room = l->contentsRect().width();
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(l->text()) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    l->setFont(font);
+}
+
 // Design captions: the built-in texts of the translation.
 const QString kProgrammedBy = QStringLiteral("Programmed By:");
 const QString kEmail = QStringLiteral("E-mail:");
@@ -224,6 +240,8 @@ void frmSplash::Translate()
     frmTranslation_->setTitle(GetTranslation(info, QStringLiteral("Title"), {}));
     lblTranslatedBy_->setText(translatedBy);
     lblTranslator_->setText(GetTranslation(info, QStringLiteral("Translator"), {}));
+    fitText(lblTranslatedBy_);
+    fitText(lblTranslator_);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QPushButton>
@@ -196,6 +197,33 @@ TEST_F(FolderPicker, DeleteRemovesAnEmptyFolderAndStaysOpen)
         return picker.result();
     });
     EXPECT_EQ(picker.SelectDir(at("Music")), at("Full"));
+}
+
+// New and Delete work on the folder the line under the list names, as Ok
+// does: the highlighted one, not the open folder above it.
+TEST_F(FolderPicker, NewAndDeleteWorkOnTheHighlightedFolder)
+{
+    frmExportFile picker;
+    dialogs.modal([&](QDialog &) {
+        clickRow(picker, at("Music/Rock"));
+        dialogs.type(QStringLiteral("Live"));
+        QTest::mouseClick(picker.cmdCreate, Qt::LeftButton);
+        EXPECT_TRUE(QFileInfo(at("Music/Rock/Live")).isDir());
+        EXPECT_FALSE(QFileInfo::exists(at("Music/Live")));
+        EXPECT_TRUE(listed(picker).contains(at("Music/Rock/Live")));
+
+        clickRow(picker, at("Music/Rock/Live"));
+        EXPECT_EQ(named(picker), at("Music/Rock/Live"));
+        QTest::mouseClick(picker.cmdDelete, Qt::LeftButton);
+        EXPECT_TRUE(dialogs.messages().empty());
+        EXPECT_FALSE(QFileInfo::exists(at("Music/Rock/Live")));
+        EXPECT_TRUE(QFileInfo(at("Music/Rock")).isDir());
+        EXPECT_EQ(named(picker), at("Music/Rock"));
+        QTest::mouseClick(picker.cmdOk, Qt::LeftButton);
+        return picker.result();
+    });
+    EXPECT_EQ(picker.SelectDir(at("Music")), at("Music/Rock"));
+    EXPECT_TRUE(dialogs.scriptUsedUp());
 }
 
 // The real dialogs run the picker's own loop, answered from inside it: Ok
