@@ -285,6 +285,8 @@ TEST(PlayerUris, AddressesLeftUnescapedStillNameTheirFile)
         {"file:///m/100%25.mp3", "/m/100%.mp3"},
         {"file:///m/a%2520b.mp3", "/m/a%20b.mp3"},
         {"file:///m/a%2 b.mp3", "/m/a%2 b.mp3"},
+        // A noncharacter is a character a file name may hold.
+        {"file:///m/%EF%BF%BF.mp3", "/m/\xEF\xBF\xBF.mp3"},
         {"file:///m/#1 hit.mp3", "/m/#1 hit.mp3"},
         {"file:///m/#1.mp3", "/m/#1.mp3"},
         {"file:///m/why?.mp3", "/m/why?.mp3"},

@@ -149,11 +149,15 @@ QString looseFilePath(const QString &uri)
 
 QString pathFromUri(const QString &uri)
 {
+    // Our own decoding first: QUrl turns the escapes of a noncharacter such
+    // as U+FFFF, which a file name may hold, into replacement characters.
+    const QString path = looseFilePath(uri);
+    if (!path.isEmpty())
+        return path;
     const QUrl url(uri, QUrl::StrictMode);
     if (url.isValid() && url.isLocalFile() && !url.hasQuery() && !url.hasFragment())
         return url.toLocalFile();
-    const QString path = looseFilePath(uri);
-    return path.isEmpty() ? uri : path;
+    return uri;
 }
 
 bool samePath(const QString &a, const QString &b)
