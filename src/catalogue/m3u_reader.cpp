@@ -2,9 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "platform/files.h"
+#include "platform/player/player_folder.h"
 #include "platform/textcodec.h"
 #include "shell/paths.h"
 
@@ -38,11 +38,9 @@ bool isFileUrl(QStringView entry)
 // The entry as a path on this system, before it is joined to the playlist's folder.
 QString entryPath(QStringView entry)
 {
-    if (isFileUrl(entry)) {
-        const QUrl url(entry.toString());
-        if (url.isValid() && url.isLocalFile())
-            return url.toLocalFile();
-    }
+    // A player reads a file address the same way, escaped or not.
+    if (isFileUrl(entry))
+        return platform::player::pathFromUri(entry.toString());
     return entry.toString();
 }
 

@@ -39,6 +39,8 @@ TEST(ParsePlaylist, ExtendedAndPlainEntriesInEveryLineEndAndEncoding)
          E{{"first", "/lists/first.mp3"}, {"second", "/lists/second.mp3"}}},
         {"file addresses", "file:///music/Caf%C3%A9/a%20b.mp3\nFILE:///x/y.mp3\n",
          E{{"/music/Café/a b", "/music/Café/a b.mp3"}, {"/x/y", "/x/y.mp3"}}},
+        {"file addresses left unescaped, as a player reads them", "file:///music/a b #1?.mp3\nfile:///x/100%.mp3\n",
+         E{{"/music/a b #1?", "/music/a b #1?.mp3"}, {"/x/100%", "/x/100%.mp3"}}},
         {"streams and Windows paths stay as written",
          "http://radio.example/stream\r\nC:\\Music\\a.mp3\r\n\\\\server\\share\\b.mp3\r\n",
          E{{"http://radio.example/stream", "http://radio.example/stream"}, {"C:\\Music\\a", "C:\\Music\\a.mp3"},

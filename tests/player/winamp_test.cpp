@@ -258,6 +258,9 @@ TEST(PlayerUris, PathsTravelWholeAsFileUris)
         {"/music/a b.mp3", "file:///music/a%20b.mp3"},
         {"/música/Ça été.mp3", "file:///m%C3%BAsica/%C3%87a%20%C3%A9t%C3%A9.mp3"},
         {"/m/#1 100%?.mp3", "file:///m/%231%20100%25%3F.mp3"},
+        {"/m/[a]!$&'()*+,;=:@~.mp3", "file:///m/[a]!$&'()*+,;=:@~.mp3"},
+        // Noncharacters are characters a file name may hold.
+        {"/m/\xEF\xBF\xBF\xF0\xBF\xBF\xBF" "a.mp3", "file:///m/%EF%BF%BF%F0%BF%BF%BFa.mp3"},
     };
     for (const auto &c : cases) {
         const QString path = QString::fromUtf8(c.path);

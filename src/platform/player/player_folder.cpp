@@ -86,7 +86,13 @@ bool writePlaylistFile(const QString &file, const QList<PlaylistEntry> &entries)
 
 QString fileUri(const QString &path)
 {
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    // Percent-encoded here rather than by QUrl, which writes a noncharacter
+    // beyond the first plane (U+3FFFF) as a half surrogate pair: the player
+    // would be handed another name. What stays as it is matches QUrl's full
+    // encoding, so addresses sent before are sent alike.
+    if (!path.startsWith(u'/') || path.startsWith(QLatin1String("//")))
+        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    return QStringLiteral("file://") + QString::fromLatin1(path.toUtf8().toPercentEncoding("!$&'()*+,;=:@/[]"));
 }
 
 namespace {
