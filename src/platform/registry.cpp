@@ -64,6 +64,17 @@ std::optional<QString> storedName(const QJsonObject &object, const QString &name
     return std::nullopt;
 }
 
+// The object made anew, key by key. Qt 6.4 fails to look up some keys of
+// an object read from JSON (a name of twenty accented letters such as "Ã"
+// is listed but never found), while the same keys inserted are found.
+QJsonObject rebuilt(const QJsonObject &object)
+{
+    QJsonObject out;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        out.insert(it.key(), it.value().isObject() ? QJsonValue(rebuilt(it.value().toObject())) : it.value());
+    return out;
+}
+
 // The document in `bytes` (none: an empty tree), or nullopt when they are no
 // such document.
 std::optional<QJsonObject> parse(const std::optional<QByteArray> &bytes)
@@ -74,7 +85,7 @@ std::optional<QJsonObject> parse(const std::optional<QByteArray> &bytes)
     const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
-    return doc.object();
+    return rebuilt(doc.object());
 }
 
 // The document, or nullopt when the file is there but cannot be read as one.

@@ -109,3 +109,28 @@ TEST(Registry, ADamagedFileIsNeverWrittenOver)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), damaged);
 }
+
+// Names of accented letters are found again once the file has been read
+// back, whatever their length: Qt's own lookup in a read document misses
+// some of them.
+TEST(Registry, NamesOfAccentedLettersAreFoundAgainAfterTheFileIsRead)
+{
+    TempHome home;
+    for (const char *text : {"Ã", "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ", "ÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃÃ日本", "Canciones de Björk y más cosas",
+                             "'Ã\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+                             "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}) {
+        const QString name = QString::fromUtf8(text);
+        const QString key = QStringLiteral("Software\\") + name;
+        ASSERT_TRUE(setValue(Hive::CurrentUser, key, name, name)) << text;
+        EXPECT_TRUE(keyExists(Hive::CurrentUser, key)) << text;
+        EXPECT_EQ(value(Hive::CurrentUser, key, name), name) << text;
+        EXPECT_EQ(valueNames(Hive::CurrentUser, key), QStringList{name}) << text;
+        // A second write finds the value and key it wrote: one of each.
+        ASSERT_TRUE(setValue(Hive::CurrentUser, key, name, QStringLiteral("again"))) << text;
+        EXPECT_EQ(value(Hive::CurrentUser, key, name), QStringLiteral("again")) << text;
+        EXPECT_EQ(subKeys(Hive::CurrentUser, QStringLiteral("Software")).count(name), 1) << text;
+        ASSERT_TRUE(removeKey(Hive::CurrentUser, key)) << text;
+        EXPECT_FALSE(keyExists(Hive::CurrentUser, key)) << text;
+    }
+}
