@@ -86,14 +86,10 @@ bool ScanCommands::ListRefresh(bool ShowProgress)
     QStringList diskFull;
     if (!last_.Completed && !maybeBugs.isEmpty())
         platform::MsgBox(ScanStoppedMessage(maybeBugs.takeLast()), platform::vbOKOnly | platform::vbExclamation);
-    for (auto it = maybeBugs.begin(); it != maybeBugs.end();) {
-        if (platform::reasonIsDiskFull(*it)) {
-            diskFull << *it;
-            it = maybeBugs.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    for (const QString &failure : std::as_const(maybeBugs))
+        if (platform::reasonIsDiskFull(failure))
+            diskFull << failure;
+    maybeBugs.removeIf(platform::reasonIsDiskFull);
     if (last_.Completed && !diskFull.isEmpty()) {
         // One reason stands for all: the disk was full for each.
         QString told = diskFull.first();

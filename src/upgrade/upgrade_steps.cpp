@@ -72,10 +72,10 @@ QString nextBackupName(const QString &file)
         else if (const QRegularExpressionMatch m = numbered.match(entry); m.hasMatch())
             highest = std::max(highest, m.captured(1).toLongLong());
     }
-    const QString folder = info.dir().path() + u'/';
-    if (highest < 0 && platform::presence(file + QStringLiteral(".bak")) == platform::Presence::Absent)
+    // A name taken meanwhile is refused by the rename, never replaced.
+    if (highest < 0)
         return file + QStringLiteral(".bak");
-    return folder + name + u'.' + QString::number(std::max<qint64>(highest, 0) + 1) + QStringLiteral(".bak");
+    return info.dir().path() + u'/' + name + u'.' + QString::number(highest + 1) + QStringLiteral(".bak");
 }
 
 bool keepBackup(UpgradeSteps &steps, const QString &file, QString &backup, QString &error)
