@@ -35,6 +35,9 @@ constexpr int kBusyTimeoutMs = 5000;
 // Texts with numbers written into them are each prepared once; keep the
 // cache from growing without end.
 constexpr qsizetype kMaxCachedStatements = 256;
+// How many times a statement is read again from a file read as it is that
+// others keep writing meanwhile.
+constexpr int kMaxReads = 3;
 
 // Device and inode of the file, and whether the handle is read-only.
 using Identity = std::tuple<unsigned long long, unsigned long long, bool>;
@@ -106,6 +109,13 @@ QString writeProblem(const QString &path)
     return {};
 }
 
+// Whether the database at `path` may be written here: by this user (the
+// file, its log files and its folder) and by anyone (some write permission).
+bool writableHere(const QString &path, const struct stat &info)
+{
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && writeProblem(path).isEmpty();
+}
+
 // A read-only handle on a database that cannot be written here: by this
 // user (the file, or its folder, where the log files are made), or by anyone
 // (no write permission at all). SQLite would make the WAL journal's log files
@@ -115,14 +125,15 @@ QString writeProblem(const QString &path)
 // writable again. When nothing is at work on the file (no log or journal
 // beside it: a writer in WAL mode keeps its log there from its first read to
 // its close, a writer of a rollback journal its journal while it writes), the
-// file is read as it is on the disk, with no locks and no files made. Where a
+// file is read as it is on the disk, with no locks and no files made (and
+// opened again before a statement when it was written meanwhile by someone
+// whom the modes let in: see Database::stillAsItIs). Where a
 // writer's log is there, the handle reads with it, as usual: its frames hold
 // commits the file does not have yet.
 bool readAsItIs(const QString &path, const struct stat &info)
 {
     const QByteArray file = QFile::encodeName(path);
-    const bool unwritable = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || !writeProblem(path).isEmpty();
-    return unwritable && !present(file + "-wal") && !present(file + "-journal");
+    return !writableHere(path, info) && !present(file + "-wal") && !present(file + "-journal");
 }
 
 // The name to open `path` by as a file read as it is: an address, its path
@@ -442,6 +453,16 @@ QVariant column(sqlite3_stmt *stmt, int i)
     }
 }
 
+std::shared_ptr<const FieldList> fieldsOf(sqlite3_stmt *stmt)
+{
+    const int columns = sqlite3_column_count(stmt);
+    QStringList names;
+    names.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    return makeFieldList(names);
+}
+
 bool onlyBlanks(const char *tail)
 {
     for (; tail && *tail; ++tail) {
@@ -505,25 +526,12 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
         *error = {kReadOnly, problem};
         return nullptr;
     }
-    const bool asItIs = readOnly && readAsItIs(path, info);
     std::shared_ptr<Database> db(new Database);
     db->path_ = path;
     db->device_ = info.st_dev;
     db->inode_ = info.st_ino;
     db->access_ = access;
-    db->asItIs_ = asItIs;
-    // Never created: a missing catalogue must not turn into an empty one. The
-    // programs use a handle from one thread only.
-    int rc = sqlite3_open_v2(asItIs ? unchangingFileAddress(native).constData() : native.constData(), &db->db_,
-                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
-                                 | (asItIs ? SQLITE_OPEN_URI : 0),
-                             logWritesVfs());
-    if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
-    if (rc == SQLITE_OK)
-        rc = installTextRules(db->db_);
-    if (rc == SQLITE_OK)
-        rc = prepareFile(db->db_, access);
+    const int rc = db->openFile(native, info);
     if (rc != SQLITE_OK) {
         *error = openFailure(db->db_, rc, path);
         return nullptr; // the destructor closes the handle
@@ -593,14 +601,102 @@ bool Database::watchPath(const QByteArray &native)
     return true;
 }
 
-bool Database::stillAsItIs() const
+namespace {
+
+std::array<long long, 3> seenOf(const struct stat &info)
+{
+    return {info.st_size, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec,
+            info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec};
+}
+
+} // namespace
+
+int Database::openFile(const QByteArray &native, const struct stat &info)
+{
+    const bool readOnly = access_ == Access::ReadOnly;
+    asItIs_ = readOnly && readAsItIs(path_, info);
+    written_ = false;
+    if (writes_ >= 0)
+        ::close(writes_);
+    writes_ = -1;
+    if (asItIs_) {
+        // SQLite takes such a file as unchanging and keeps the pages it read
+        // for as long as the handle lives; what a writer of another user, or
+        // root, writes meanwhile is told here, so that the handle is opened
+        // again before its next statement. Watched before anything is read,
+        // so that no write falls between; a file that cannot be watched is
+        // looked at (its size and times) before each statement instead.
+        writes_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (writes_ >= 0 && ::inotify_add_watch(writes_, native.constData(), IN_MODIFY) < 0) {
+            ::close(writes_);
+            writes_ = -1;
+        }
+        seen_ = seenOf(info);
+    }
+    // Never created: a missing catalogue must not turn into an empty one. The
+    // programs use a handle from one thread only.
+    int rc = sqlite3_open_v2(asItIs_ ? unchangingFileAddress(native).constData() : native.constData(), &db_,
+                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+                                 | (asItIs_ ? SQLITE_OPEN_URI : 0),
+                             logWritesVfs());
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (rc == SQLITE_OK)
+        rc = installTextRules(db_);
+    if (rc == SQLITE_OK)
+        rc = prepareFile(db_, access_);
+    return rc;
+}
+
+bool Database::writtenSince()
+{
+    if (!asItIs_ || written_)
+        return written_;
+    alignas(inotify_event) char buffer[4096];
+    if (writes_ >= 0) {
+        // Any event at all (a write, an overflow, the watch gone) counts.
+        const ssize_t read = ::read(writes_, buffer, sizeof buffer);
+        written_ = read > 0 || (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    // Another file under the name, or none, leaves this one as it was.
+    struct stat now {};
+    written_ = written_
+        || (::stat(QFile::encodeName(path_).constData(), &now) == 0 && now.st_dev == device_
+            && now.st_ino == inode_ && seenOf(now) != seen_);
+    return written_;
+}
+
+Error Database::reopen()
+{
+    const QByteArray native = QFile::encodeName(path_);
+    struct stat info {};
+    // Another file under the name since, or none: this handle keeps reading
+    // its own, when it still has it open.
+    if (::stat(native.constData(), &info) != 0 || info.st_dev != device_ || info.st_ino != inode_)
+        return db_ ? Error() : generalFailure(QStringLiteral("Could not find file '%1'.").arg(path_));
+    dropStatements();
+    savedQueries_.clear();
+    if (db_)
+        sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (const int rc = openFile(native, info); rc != SQLITE_OK) {
+        const Error error = openFailure(db_, rc, path_);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        return error;
+    }
+    return {};
+}
+
+bool Database::stillAsItIs()
 {
     if (!asItIs_)
         return true;
-    // The file became writable, or a writer is at work on it: its changes
-    // would not be seen, and a page read while it writes could be half old.
+    // The file became writable, or a writer is at work on it or has been:
+    // its changes would not be seen, and pages kept from before would not
+    // fit the pages it wrote.
     struct stat now {};
-    return ::stat(QFile::encodeName(path_).constData(), &now) == 0 && readAsItIs(path_, now);
+    return !writtenSince() && ::stat(QFile::encodeName(path_).constData(), &now) == 0 && readAsItIs(path_, now);
 }
 
 bool Database::pathUnchanged()
@@ -636,6 +732,8 @@ Database::~Database()
         sqlite3_close_v2(db_);
     if (watch_ >= 0)
         ::close(watch_);
+    if (writes_ >= 0)
+        ::close(writes_);
 }
 
 void Database::dropStatements()
@@ -674,10 +772,8 @@ Error Database::exec(const char *sql)
     return execute(QLatin1StringView(sql), {}, nullptr);
 }
 
-Database::Prepared *Database::statement(const QString &sql, Error *error)
+sqlite3_stmt *Database::prepare(const QString &sql, Error *error)
 {
-    if (auto it = statements_.find(sql); it != statements_.end())
-        return &it.value();
     const QByteArray text = translateJet(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
@@ -696,6 +792,16 @@ Database::Prepared *Database::statement(const QString &sql, Error *error)
         *error = {kErrorsInCommand, QStringLiteral("Characters found after end of SQL statement.")};
         return nullptr;
     }
+    return stmt;
+}
+
+Database::Prepared *Database::statement(const QString &sql, Error *error)
+{
+    if (auto it = statements_.find(sql); it != statements_.end())
+        return &it.value();
+    sqlite3_stmt *stmt = prepare(sql, error);
+    if (!stmt)
+        return nullptr;
     if (statements_.size() >= kMaxCachedStatements)
         dropStatements();
     return &statements_.insert(sql, Prepared{stmt, nullptr}).value();
@@ -723,6 +829,56 @@ Error Database::savedQuery(const QString &name, QString *sql)
 
 Error Database::execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
 {
+    // A file read as it is, written since it was opened, is opened again
+    // before the statement (a transaction's reads stay on what it began
+    // with); a write while the statement read it may have given it pages of
+    // before and after the write, which need not fit: the statement is read
+    // again, from a file opened again.
+    for (int attempt = 1;; ++attempt) {
+        if (!inTransaction() && (!db_ || !stillAsItIs())) {
+            if (const Error error = reopen()) {
+                if (rows)
+                    *rows = std::make_shared<Recordset>();
+                return error;
+            }
+        }
+        const Error error = run(sql, values, rows);
+        if (!asItIs_ || attempt == kMaxReads || inTransaction() || !writtenSince())
+            return error;
+    }
+}
+
+Error Database::stepWith(sqlite3_stmt *stmt, const QVariantList &values, const std::function<bool()> &row)
+{
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    if (values.size() < wanted)
+        return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
+    // Declared before the binding and gone only after the bindings are
+    // cleared, on every way out below.
+    QVarLengthArray<QByteArray, 16> held(wanted);
+    TextRoom texts(values, wanted);
+    for (int i = 0; i < wanted; ++i) {
+        if (const Bound bound = bind(stmt, i + 1, values[i], held[i], texts); bound != Bound::Ok) {
+            sqlite3_clear_bindings(stmt);
+            return {kErrorsInCommand, (bound == Bound::BadText
+                                           ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
+                                           : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
+                                          .arg(i + 1)};
+        }
+    }
+    Error error;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW && row()) {
+    }
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        error = failure(kErrorsInCommand);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return error;
+}
+
+Error Database::run(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
+{
     // An unopened recordset on every way out but a statement that yields columns.
     auto without = [rows](Error error) {
         if (rows)
@@ -734,45 +890,19 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     if (!prepared)
         return without(error);
     sqlite3_stmt *stmt = prepared->stmt;
-    const int wanted = sqlite3_bind_parameter_count(stmt);
-    if (values.size() < wanted)
-        return without({kParameterMissing, QStringLiteral("No value given for one or more required parameters.")});
-    // Declared before the binding and gone only after the bindings are
-    // cleared, on every way out below.
-    QVarLengthArray<QByteArray, 16> held(wanted);
-    TextRoom texts(values, wanted);
-    for (int i = 0; i < wanted; ++i) {
-        if (const Bound bound = bind(stmt, i + 1, values[i], held[i], texts); bound != Bound::Ok) {
-            sqlite3_clear_bindings(stmt);
-            return without({kErrorsInCommand,
-                            (bound == Bound::BadText
-                                 ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
-                                 : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
-                                .arg(i + 1)});
-        }
-    }
     const int columns = sqlite3_column_count(stmt);
     std::vector<QVariant> cells;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    error = stepWith(stmt, values, [&] {
         if (cells.empty())
             cells.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c)
             cells.push_back(column(stmt, c));
-    }
-    if (rc != SQLITE_DONE)
-        error = failure(kErrorsInCommand);
-    if (!error && rows && columns > 0 && (!prepared->fields || prepared->fields->Count() != columns)) {
-        QStringList names;
-        names.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-        prepared->fields = makeFieldList(names);
-    }
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+        return true;
+    });
     if (error || !rows || columns == 0)
         return without(error);
+    if (!prepared->fields || prepared->fields->Count() != columns)
+        prepared->fields = fieldsOf(stmt);
     *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
     return {};
 }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "platform/ado/checkpointer.h"
@@ -13,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct stat;
 
 namespace ado {
 
@@ -55,6 +58,12 @@ private:
         std::shared_ptr<const FieldList> fields; // made on first use
     };
     Prepared *statement(const QString &sql, Error *error);
+    sqlite3_stmt *prepare(const QString &sql, Error *error);
+    // Binds `values` to `stmt` and steps it, calling `row` at each row it
+    // reaches (false stops), then resets it and clears its bindings.
+    Error stepWith(sqlite3_stmt *stmt, const QVariantList &values, const std::function<bool()> &row);
+    // One run of `sql` (see execute).
+    Error run(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
     void dropStatements();
     // Arms the watch of the file's folder for the path `native` and tells
     // whether that path names this handle's file; false when the path cannot
@@ -64,9 +73,20 @@ private:
     // the file its path names: no file made, removed or renamed under that
     // name, the folder itself neither moved nor gone.
     bool pathUnchanged();
+    // Opens db_ on the file `native` (described by `info`): read as it is on
+    // the disk where readAsItIs says so, else as usual. SQLite's result.
+    int openFile(const QByteArray &native, const struct stat &info);
     // Whether a handle that reads its file as it is on the disk (no locks, no
-    // log files: see readAsItIs) may still do so; true for every other handle.
-    bool stillAsItIs() const;
+    // log files: see readAsItIs) may still do so: nothing has written the
+    // file since it was opened, and it still cannot be written here; true for
+    // every other handle.
+    bool stillAsItIs();
+    // Whether the file was written since this handle began to read it as it
+    // is (kept once seen).
+    bool writtenSince();
+    // Opens the handle's file again, as it is now, for a handle that may no
+    // longer read it as it is.
+    Error reopen();
     static void tableChanged(void *self, int, const char *, const char *table, long long);
     static int logWritten(void *self, sqlite3 *db, const char *, int frames);
     Error failure(long number) const;
@@ -77,6 +97,12 @@ private:
     unsigned long long inode_ = 0;
     Access access_ = Access::ReadWrite;
     bool asItIs_ = false;
+    // While the file is read as it is: an inotify instance told of every
+    // write to it, what the file looked like when it was opened, and
+    // whether a write has been seen since.
+    int writes_ = -1;
+    std::array<long long, 3> seen_{}; // size, times of the last change of its bytes and of its inode
+    bool written_ = false;
     int watch_ = -1;     // inotify instance watching the file's folder
     QByteArray name_;    // the file's name in that folder
     QString watchedPath_;
