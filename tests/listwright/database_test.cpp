@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "listwright/listing_run.h"
@@ -6,6 +8,7 @@
 #include "platform/ado/connection.h"
 #include "support/permission_checks.h"
 #include "support/printers.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -91,6 +94,50 @@ TEST_F(DatabaseTest, ACatalogueThatCannotBeWrittenIsListedAndLeftAsItWas)
     EXPECT_FALSE(QFile::exists(catalogue + QStringLiteral("-shm")));
     EXPECT_EQ(bytes(QStringLiteral("MP3s.mdb")), before);
     QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// The program run as the desktop runs it, in a process of its own that ends
+// normally: it leaves nothing of its own beside the catalogue, log files
+// included, whether it listed rows or had nothing to list.
+TEST_F(DatabaseTest, ARunThatEndsLeavesNoLogFilesBesideTheCatalogue)
+{
+    const QString binary = testing_support::shippedFile(QStringLiteral("Listwright"));
+    ASSERT_TRUE(QFile::exists(binary));
+    struct Case {
+        const char *what;
+        bool rows;
+    };
+    const Case cases[] = {{"a listing", true}, {"nothing to list", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ado::closeIdleDatabases();
+        for (const QString &name : QDir(home.appFolder()).entryList({QStringLiteral("MP3s.mdb*"), QStringLiteral("Listwright.*")}, QDir::Files))
+            QFile::remove(app(name));
+        catalogue = testing_support::freshCatalogue(home);
+        ASSERT_FALSE(catalogue.isEmpty());
+        if (c.rows)
+            addCatalogueRows(eightRows());
+        ado::closeIdleDatabases();
+        ASSERT_FALSE(QFile::exists(catalogue + QStringLiteral("-wal")));
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+        program.setProcessEnvironment(env);
+        program.start(binary, {QStringLiteral("/auto")});
+        const bool ended = program.waitForFinished(60000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), ExitDone) << program.readAllStandardError().toStdString();
+        EXPECT_EQ(QFile::exists(app(QStringLiteral("Listwright.txt"))), c.rows);
+        EXPECT_EQ(QDir(home.appFolder()).entryList({QStringLiteral("MP3s.mdb*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("MP3s.mdb")});
+    }
 }
 
 } // namespace

@@ -633,12 +633,20 @@ int Database::openFile(const QByteArray &native, const struct stat &info)
         }
         seen_ = seenOf(info);
     }
+    // A read-only handle on a file this user may write, with its log files
+    // and folder, is opened for writing and refuses every write itself: as
+    // the last handle of the file to close it then copies the log into the
+    // file and removes the log files, as any writer does, where a handle
+    // opened read-only would leave them beside the file for good.
+    const bool refusesWrites = readOnly && writableHere(path_, info);
     // Never created: a missing catalogue must not turn into an empty one. The
     // programs use a handle from one thread only.
     int rc = sqlite3_open_v2(asItIs_ ? unchangingFileAddress(native).constData() : native.constData(), &db_,
-                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
-                                 | (asItIs_ ? SQLITE_OPEN_URI : 0),
+                             (readOnly && !refusesWrites ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                                 | SQLITE_OPEN_NOMUTEX | (asItIs_ ? SQLITE_OPEN_URI : 0),
                              logWritesVfs());
+    if (rc == SQLITE_OK && refusesWrites)
+        rc = sqlite3_exec(db_, "PRAGMA query_only=1;", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (rc == SQLITE_OK)

@@ -22,7 +22,8 @@ namespace ado {
 class Database {
 public:
     // How a handle may use its file. A read-only handle is pooled apart from
-    // the read-write one, refuses every write and never checkpoints.
+    // the read-write one, refuses every write and never checkpoints while
+    // it is open.
     enum class Access { ReadWrite, ReadOnly };
 
     // The pooled handle of the SQLite file at `path`, opened with `access`
