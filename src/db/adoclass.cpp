@@ -84,22 +84,32 @@ struct Literal {
     QVariant bind; // what is bound in its place
 };
 
-// The literal of one value of a statement: "<NULL>" is NULL, other text is
-// quoted with its apostrophes doubled, Booleans are -1 and 0, dates go
-// between "#", numbers (and Empty) are numbers.
-Literal literalOf(const QVariant &v)
+// What is bound in place of a value: "<NULL>" and Null are NULL, other text
+// is itself, Booleans are -1 and 0, dates their text, numbers (and Empty)
+// numbers.
+QVariant boundValueOf(const QVariant &v)
 {
     switch (VarType(v)) {
-    case vbNull: return {QStringLiteral("NULL"), Null()};
-    case vbString: {
-        const QString s = v.toString();
-        if (s == QLatin1String("<NULL>"))
-            return {QStringLiteral("NULL"), Null()};
-        return {QLatin1Char('\'') + doubled(s) + QLatin1Char('\''), s};
+    case vbNull: return Null();
+    case vbString: return v.toString() == QLatin1String("<NULL>") ? Null() : QVariant(v.toString());
+    case vbBoolean: return v.toBool() ? -1 : 0;
+    case vbDate: return DateText(v);
+    default: return numberValue(v);
     }
-    case vbBoolean: return {v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"), v.toBool() ? -1 : 0};
-    case vbDate: return {QLatin1Char('#') + DateText(v) + QLatin1Char('#'), DateText(v)};
-    default: return {numberText(v), numberValue(v)};
+}
+
+// The literal of one value of a statement, as it reads in the statement
+// shown: NULL for what is bound as NULL, other text quoted with its
+// apostrophes doubled, dates between "#".
+Literal literalOf(const QVariant &v)
+{
+    const QVariant bind = boundValueOf(v);
+    switch (IsNull(bind) ? vbNull : VarType(v)) {
+    case vbNull: return {QStringLiteral("NULL"), bind};
+    case vbString: return {QLatin1Char('\'') + doubled(bind.toString()) + QLatin1Char('\''), bind};
+    case vbBoolean: return {v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"), bind};
+    case vbDate: return {QLatin1Char('#') + bind.toString() + QLatin1Char('#'), bind};
+    default: return {numberText(v), bind};
     }
 }
 
@@ -371,16 +381,19 @@ QVariant ADOclass::FormatParam(const QVariant &Dato)
 }
 
 ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const Parametros &values,
-                                            const QString &ParStr)
+                                            const QString &ParStr, Shown shown)
 {
     QVariantList list = values.values();
     if (!values.isArray() && !list.isEmpty() && !IsNull(list.first()))
         list.first() = textOf(list.first()); // one value is taken as its text
     Statement out;
     if (ParStr.isEmpty()) {
-        out.shown = out.bound = SQLStatement;
+        out.bound = SQLStatement;
+        if (shown == Shown::Made)
+            out.shown = SQLStatement;
         return out;
     }
+    const bool showing = shown == Shown::Made;
     qsizetype next = 0;
     // Markers count only in the code between literals, so a marker character
     // inside a quoted text, a [name] or a #date# stays what it is.
@@ -390,15 +403,18 @@ ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const P
             const qsizetype at = segment.indexOf(ParStr, from);
             if (at < 0)
                 break;
-            const Literal literal = literalOf(list[next++]);
-            out.shown += segment.mid(from, at - from);
+            const QVariant &value = list[next++];
+            if (showing) {
+                out.shown += segment.mid(from, at - from);
+                out.shown += literalOf(value).text;
+            }
             out.bound += segment.mid(from, at - from);
-            out.shown += literal.text;
             out.bound += u'?';
-            out.values.append(literal.bind);
+            out.values.append(boundValueOf(value));
             from = at + ParStr.size();
         }
-        out.shown += segment.mid(from);
+        if (showing)
+            out.shown += segment.mid(from);
         out.bound += segment.mid(from);
     };
     qsizetype codeStart = 0;
@@ -407,12 +423,30 @@ ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const P
             continue;
         code(QStringView(SQLStatement).mid(codeStart, t.start - codeStart));
         const QStringView quoted = QStringView(SQLStatement).mid(t.start, t.length);
-        out.shown += quoted;
+        if (showing)
+            out.shown += quoted;
         out.bound += quoted;
         codeStart = t.start + t.length;
     }
     code(QStringView(SQLStatement).mid(codeStart));
     return out;
+}
+
+QString ADOclass::ThisSQL() const
+{
+    // Made the first time it is asked for: a statement run for each of many
+    // rows is shown only when one fails.
+    if (toShow_) {
+        thisSQL_ = ReplaceParams(toShow_->text, toShow_->values, toShow_->marker, Shown::Made).shown;
+        toShow_.reset();
+    }
+    return thisSQL_;
+}
+
+void ADOclass::setThisSQL(const QString &sNewValue)
+{
+    toShow_.reset();
+    thisSQL_ = sNewValue;
 }
 
 SQLResult ADOclass::ExecuteSQL(const QString &SQLStatement, int TipoSQL, const Parametros &values,
@@ -433,15 +467,26 @@ SQLResult ADOclass::ExecuteSQL(const QString &SQLStatement, int *TipoSQL, const 
             *TipoSQL = kind;
     }
     if (kind & SQLStored) {
-        thisSQL_ = SQLStatement;
+        setThisSQL(SQLStatement);
         SQLResult result = ExecuteStoredProc(SQLStatement, kind, values);
         platform::yieldEvents();
         return result;
     }
-    const Statement statement = values.given() ? ReplaceParams(SQLStatement, values, ParStr)
-                                               : Statement{SQLStatement, SQLStatement, {}};
-    thisSQL_ = statement.shown;
+    if (!values.given()) {
+        setThisSQL(SQLStatement);
+        return run(Statement{SQLStatement, SQLStatement, {}}, kind);
+    }
+    const Statement statement = ReplaceParams(SQLStatement, values, ParStr, Shown::Later);
+    toShow_ = ToShow{SQLStatement, values, ParStr};
     return run(statement, kind);
+}
+
+bool ADOclass::ExecuteEachRow(const QString &SQLStatement, const std::function<bool(const ado::Recordset &)> &row)
+{
+    Reason.clear();
+    setThisSQL(SQLStatement);
+    onConnection(SQLStatement, [&](Connection &c) { return c.ExecuteEach(SQLStatement, {}, row); });
+    return SQLSucceded;
 }
 
 bool ADOclass::openFailed(const Error &error)
@@ -464,31 +509,37 @@ void ADOclass::statementFailed(const QString &description, const QString &shown)
     Reason = QStringLiteral("Error: ") + description + QStringLiteral("\r\t") + shown;
 }
 
-SQLResult ADOclass::run(const Statement &statement, int kind)
+void ADOclass::onConnection(const QString &statement, const std::function<Error(Connection &)> &work)
 {
-    RecordsetPtr rows = std::make_shared<Recordset>();
-    SQLResult result;
     {
         platform::BusyCursor busy;
         platform::yieldEvents();
         SQLSucceded = true;
-        OpenConnection(statement.shown);
+        OpenConnection(statement);
         if (connectionOpen()) {
-            const Error error = connection_->Execute(statement.bound, statement.values, &rows);
-            if (error)
-                statementFailed(error.Description, statement.shown);
+            if (const Error error = work(*connection_))
+                statementFailed(error.Description, ThisSQL());
         }
-        if (kind & SQLSelect)
-            result = SQLResult(rows);
-        else if (kind & (SQLDelete | SQLUpdate))
-            result = SQLResult(QVariant(SQLSucceded));
-        else if (kind & SQLOther)
-            result = rows->Fields().Count() > 0 ? SQLResult(rows) : SQLResult(QVariant(0));
         if (!keepConnection_ && connectionOpen())
             connection_->Close();
     }
     platform::yieldEvents();
-    return result;
+}
+
+SQLResult ADOclass::run(const Statement &statement, int kind)
+{
+    RecordsetPtr rows = std::make_shared<Recordset>();
+    // The statement as shown (ThisSQL) names the database only in a mode no
+    // program of the suite uses: it is made only for that mode.
+    onConnection(dataBaseName_ == QLatin1String("[GetDatabase]") ? ThisSQL() : statement.bound,
+                 [&](Connection &c) { return c.Execute(statement.bound, statement.values, &rows); });
+    if (kind & SQLSelect)
+        return SQLResult(rows);
+    if (kind & (SQLDelete | SQLUpdate))
+        return SQLResult(QVariant(SQLSucceded));
+    if (kind & SQLOther)
+        return rows->Fields().Count() > 0 ? SQLResult(rows) : SQLResult(QVariant(0));
+    return {};
 }
 
 SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Parametros &values)
@@ -777,7 +828,7 @@ RecordsetPtr ADOclass::ExeSelect()
 {
     Reason.clear();
     const Statement s = build(Build::Select);
-    thisSQL_ = s.shown;
+    setThisSQL(s.shown);
     SQLResult result = run(s, SQLSelect);
     return SQLSucceded ? result.recordset() : nullptr;
 }
@@ -786,7 +837,7 @@ bool ADOclass::ExeInsert()
 {
     Reason.clear();
     const Statement s = build(Build::Insert);
-    thisSQL_ = s.shown;
+    setThisSQL(s.shown);
     run(s, SQLInsert);
     return SQLSucceded;
 }
@@ -817,7 +868,7 @@ int ADOclass::exeChange(Build kind, int tipo, const QString &refusal)
     if (!found)
         return 0;
     const int count = int(found->RecordCount());
-    thisSQL_ = s.shown;
+    setThisSQL(s.shown);
     run(s, tipo);
     return SQLSucceded ? count : 0;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -129,6 +130,11 @@ public:
                          const QString &ParStr = {});
     SQLResult ExecuteSQL(const QString &SQLStatement, int *TipoSQL, const Parametros &values = {},
                          const QString &ParStr = {});
+    // Runs a SELECT without values and hands each of its rows to `row` as it
+    // is read (a recordset of that one row) until `row` returns false: no row
+    // is kept, so a table of any size takes the room of one row. Sets
+    // SQLSucceded and Reason as ExecuteSQL does, and returns SQLSucceded.
+    bool ExecuteEachRow(const QString &SQLStatement, const std::function<bool(const ado::Recordset &)> &row);
 
     // Transactions. Each returns false (with SQLSucceded false and a Reason)
     // when SQLite refuses, and clears both on success; the state follows
@@ -184,8 +190,8 @@ public:
     bool SQLIntegratedSecurity() const { return sqlIntegratedSecurity_; }
     void setSQLIntegratedSecurity(bool bNewValue) { sqlIntegratedSecurity_ = bNewValue; }
 
-    QString ThisSQL() const { return thisSQL_; }
-    void setThisSQL(const QString &sNewValue) { thisSQL_ = sNewValue; }
+    QString ThisSQL() const;
+    void setThisSQL(const QString &sNewValue);
 
     // Whether a transaction is open on the connection (SQLite's own state).
     bool InTransaction() const;
@@ -217,11 +223,19 @@ private:
 
     QVariant ExpandConnectionTags(const QString &text);
     SQLResult ExecuteStoredProc(const QString &name, int TipoSQL, const Parametros &values);
-    Statement ReplaceParams(const QString &SQLStatement, const Parametros &values, const QString &ParStr);
+    // Whether ReplaceParams makes the statement's shown text too, or leaves it
+    // to be made from the same pieces when it is asked for.
+    enum class Shown { Made, Later };
+    static Statement ReplaceParams(const QString &SQLStatement, const Parametros &values, const QString &ParStr,
+                                   Shown shown = Shown::Made);
     static QVariant FormatParam(const QVariant &Dato);
     QString GetAppDir();
 
     SQLResult run(const Statement &statement, int kind);
+    // Opens the connection for `statement` and runs `work` on it, with the
+    // hourglass shown and the window's events let run before and after; a
+    // failure is recorded with the statement as shown (ThisSQL).
+    void onConnection(const QString &statement, const std::function<ado::Error(ado::Connection &)> &work);
     Statement build(Build what);
     int exeChange(Build kind, int tipo, const QString &refusal);
     bool hasKeyValue() const;
@@ -243,7 +257,14 @@ private:
     int transactionLevel_ = 0;
     QString sqlServerName_, sqlUserID_, sqlPass_;
     bool sqlIntegratedSecurity_ = false;
-    QString thisSQL_;
+    mutable QString thisSQL_;
+    // What ThisSQL is made from when it is first asked for.
+    struct ToShow {
+        QString text;
+        Parametros values;
+        QString marker;
+    };
+    mutable std::optional<ToShow> toShow_;
     ConnectionTextProvider connectionText_;
     bool readOnly_ = false;
     // The last connection text of a Jet kind and what it was built from.

@@ -6,6 +6,7 @@
 #include "platform/ado/database_guard.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
+#include "platform/eventloop.h"
 #include "shell/paths.h"
 #include "shell/version.h"
 #include "upgrade/old_rows.h"
@@ -88,7 +89,7 @@ QString keepingAs(const QString &backup)
 } // namespace
 
 struct UpgradeRun::Transfer {
-    ado::RecordsetPtr rows;
+    qint64 rows = 0; // in the catalogue's MP3s table
     bool currentSchema = false;
     bool allCopied = true;
     qint64 rowsCopied = 0;
@@ -183,13 +184,20 @@ UpgradeRun::End UpgradeRun::run()
         return fail(7, QStringLiteral("keeping other programs from writing to MP3s.mdb"), error);
     if (const auto end = waitUntilFree(7))
         return *end;
-    const ado::RecordsetPtr rows = oldADO_.ExecuteSQL(QStringLiteral("SELECT * FROM MP3s"), SQLSelect).recordset();
-    if (!isOpen(rows)) {
-        if (heldOrOutOfReach(oldADO_.Reason))
-            return fail(7, QStringLiteral("reading MP3s.mdb"), oldADO_.Reason);
-        return overwrite();
-    }
-    return transfer(*current, rows);
+    // The rows are read as they are carried over, never held all at once:
+    // here they are only counted.
+    const ado::RecordsetPtr counted =
+        oldADO_.ExecuteSQL(QStringLiteral("SELECT COUNT(*) FROM MP3s"), SQLSelect).recordset();
+    if (!isOpen(counted) || counted->Eof())
+        return unreadable();
+    return transfer(*current, counted->Value(0).toLongLong());
+}
+
+UpgradeRun::End UpgradeRun::unreadable()
+{
+    if (heldOrOutOfReach(oldADO_.Reason))
+        return fail(7, QStringLiteral("reading MP3s.mdb"), oldADO_.Reason);
+    return overwrite();
 }
 
 std::optional<UpgradeRun::End> UpgradeRun::checkVersion()
@@ -294,13 +302,13 @@ UpgradeRun::End UpgradeRun::overwrite()
     return End::Overwritten;
 }
 
-UpgradeRun::End UpgradeRun::transfer(bool currentSchema, ado::RecordsetPtr rows)
+UpgradeRun::End UpgradeRun::transfer(bool currentSchema, qint64 rows)
 {
     // 8. The window, and the transfer in one transaction.
     view_.showWindow();
     view_.yield();
     Transfer t;
-    t.rows = std::move(rows);
+    t.rows = rows;
     t.currentSchema = currentSchema;
     CDs_.clear();
     if (!newADO_.BeginTrans())
@@ -311,7 +319,11 @@ UpgradeRun::End UpgradeRun::transfer(bool currentSchema, ado::RecordsetPtr rows)
         newADO_.RollBackTrans();
         return End::Failed;
     }
-    carryRows(t); // 9 and 10
+    if (!carryRows(t)) { // 9 and 10
+        // The catalogue could not be read to its end: nothing is kept.
+        newADO_.RollBackTrans();
+        return unreadable();
+    }
     if (!carryLists(t)) { // 11
         newADO_.RollBackTrans();
         return End::Failed;
@@ -363,26 +375,33 @@ bool UpgradeRun::carryCDs(Transfer &t)
     return true;
 }
 
-void UpgradeRun::carryRows(Transfer &t)
+bool UpgradeRun::carryRows(Transfer &t)
 {
-    ado::Recordset &rs = *t.rows;
-    if (rs.Eof())
-        return;
+    if (t.rows == 0)
+        return true;
     view_.setProgressValue(0);
-    view_.setProgressMaximum(CountRows(rs));
-    rs.MoveFirst();
-    // The columns by place, found once: a catalogue has many rows.
+    view_.setProgressMaximum(int(t.rows));
+    // The columns by place, found at the first row: a catalogue has many rows.
     enum { Title, Artist, Album, Year, Comment, Genre, Lyrics, Path, Disk_Label, Columns };
     static const char *const names[Columns] = {"Title", "Artist", "Album", "Year", "Comment",
                                                "Genre", "Lyrics", "Path", "Disk_Label"};
     int column[Columns];
-    for (int c = 0; c < Columns; ++c)
-        column[c] = rs.Fields().IndexOf(QLatin1String(names[c]));
-    auto value = [&](int c) { return column[c] < 0 ? QVariant() : rs.Value(column[c]); };
+    bool found = false;
 
-    const QString total = QString::number(rs.RecordCount());
+    const QString total = QString::number(t.rows);
     int position = 0;
-    while (!rs.Eof()) {
+    // The window's events run at its own pace (view_.yield), not at each
+    // statement, and the hourglass stays for the whole transfer.
+    const platform::BusyCursor busy;
+    QVariantList values;
+    values.reserve(Columns);
+    return oldADO_.ExecuteEachRow(QStringLiteral("SELECT * FROM MP3s"), [&](const ado::Recordset &rs) {
+        if (!found) {
+            for (int c = 0; c < Columns; ++c)
+                column[c] = rs.Fields().IndexOf(QLatin1String(names[c]));
+            found = true;
+        }
+        auto value = [&](int c) { return column[c] < 0 ? QVariant() : rs.Value(column[c]); };
         ++position;
         const qint16 duplicated = ReadDuplicatedEntry(rs);
         const QString label = t.currentSchema ? QString() : ReadDiskLabel(rs);
@@ -396,15 +415,16 @@ void UpgradeRun::carryRows(Transfer &t)
             } else if (label.isEmpty()) {
                 disk = QStringLiteral("<NULL>");
             } else {
+                const platform::HeldYields held;
                 disk = diskValue(label);
                 resolved = !disk.toString().isEmpty();
             }
             if (resolved) {
-                QVariantList values;
-                values.reserve(Columns);
+                values.clear();
                 for (int c = Title; c <= Lyrics; ++c)
                     values << TextOf(value(c));
                 values << orNull(value(Path)) << disk;
+                const platform::HeldYields held;
                 newADO_.ExecuteSQL(kRowInsert, SQLInsert, values, kRowMarker);
             }
             if (resolved && newADO_.SQLSucceded) {
@@ -416,10 +436,10 @@ void UpgradeRun::carryRows(Transfer &t)
                 t.allCopied = false;
             }
         }
-        rs.MoveNext();
         view_.setProgressValue(position);
         view_.yield();
-    }
+        return true;
+    });
 }
 
 // The ID of the label's CDs row as text, the row made when this run has not

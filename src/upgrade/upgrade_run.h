@@ -52,9 +52,12 @@ private:
     std::optional<End> waitUntilFree(int step);
     std::optional<End> checkVersion();
     End overwrite();
-    End transfer(bool currentSchema, ado::RecordsetPtr rows);
+    // What step 7 does with a catalogue it could not read.
+    End unreadable();
+    End transfer(bool currentSchema, qint64 rows);
     bool carryCDs(Transfer &t);
-    void carryRows(Transfer &t);
+    // False when the catalogue could not be read to its end.
+    bool carryRows(Transfer &t);
     bool carryLists(Transfer &t);
     QString diskValue(const QString &label);
     bool verify(const Transfer &t);

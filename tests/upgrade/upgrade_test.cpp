@@ -301,7 +301,11 @@ TEST_F(UpgradeTest, ARejectedRowIsToldAndNothingIsSwapped)
     EXPECT_TRUE(dialogs.messages().at(0).startsWith(
         QStringLiteral("This MP3:\n\nArtist:Artist C\nTitle:Song C\nPath:/cd/c.mp3\n\ncould not be added")))
         << dialogs.messages().at(0).toStdString();
-    EXPECT_TRUE(dialogs.messages().at(0).contains(QStringLiteral("no Song C here")));
+    // Why, with the statement as it ran: its values written in as literals.
+    EXPECT_TRUE(dialogs.messages().at(0).endsWith(
+        QStringLiteral("could not be added\n\nError: no Song C here\r\t"
+                       "INSERT INTO MP3s\rVALUES('Song C', 'Artist C', '', '', '', '', '', '/cd/c.mp3', 5)")))
+        << dialogs.messages().at(0).toStdString();
     EXPECT_EQ(dialogs.messages().at(1), QStringLiteral("Some records could not be passed. It's recommended to copy "
                                                        "them\nmanually before renaming the file."));
     EXPECT_EQ(fileBytes(catalogue()), before);

@@ -109,6 +109,12 @@ Error Connection::Execute(const QString &sql, const QVariantList &values, Record
     return db_->execute(sql, values, rows);
 }
 
+Error Connection::ExecuteEach(const QString &sql, const QVariantList &values,
+                              const std::function<bool(const Recordset &)> &row)
+{
+    return db_ ? db_->eachRow(sql, values, row) : closedError();
+}
+
 QString Connection::DataSource() const
 {
     return db_ ? db_->path() : QString();

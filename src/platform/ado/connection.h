@@ -8,6 +8,7 @@
 // while another has begun a transaction works inside that transaction.
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
 
     // Runs one statement (Jet dialect) with its values bound in order.
     Error Execute(const QString &sql, const QVariantList &values = {}, RecordsetPtr *rows = nullptr);
+    // Runs one statement like Execute, handing each row to `row` as it is
+    // read (a recordset of that one row) until `row` returns false; no row
+    // is kept, so a table of any size takes the room of one row.
+    Error ExecuteEach(const QString &sql, const QVariantList &values, const std::function<bool(const Recordset &)> &row);
     // Runs the saved query `name` with its values bound in order: what a
     // stored-procedure Command does, without building its parameters.
     Error ExecuteSaved(const QString &name, const QVariantList &values, RecordsetPtr *rows = nullptr);

@@ -843,7 +843,7 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     // before and after the write, which need not fit: the statement is read
     // again, from a file opened again.
     for (int attempt = 1;; ++attempt) {
-        if (!inTransaction() && (!db_ || !stillAsItIs())) {
+        if (!inTransaction() && stepping_ == 0 && (!db_ || !stillAsItIs())) {
             if (const Error error = reopen()) {
                 if (rows)
                     *rows = std::make_shared<Recordset>();
@@ -851,7 +851,7 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
             }
         }
         const Error error = run(sql, values, rows);
-        if (!asItIs_ || attempt == kMaxReads || inTransaction() || !writtenSince())
+        if (!asItIs_ || attempt == kMaxReads || inTransaction() || stepping_ > 0 || !writtenSince())
             return error;
     }
 }
@@ -913,6 +913,34 @@ Error Database::run(const QString &sql, const QVariantList &values, RecordsetPtr
         prepared->fields = fieldsOf(stmt);
     *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
     return {};
+}
+
+Error Database::eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row)
+{
+    if (!inTransaction() && stepping_ == 0 && (!db_ || !stillAsItIs())) {
+        if (const Error error = reopen())
+            return error;
+    }
+    // A statement of its own, not one of the cache: `row` may run statements
+    // on this handle, the same text among them.
+    Error error;
+    sqlite3_stmt *stmt = prepare(sql, &error);
+    if (!stmt)
+        return error;
+    const std::shared_ptr<const FieldList> fields = fieldsOf(stmt);
+    const int columns = fields->Count();
+    std::vector<QVariant> cells;
+    ++stepping_;
+    error = stepWith(stmt, values, [&] {
+        cells.clear();
+        cells.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(column(stmt, c));
+        return row(Recordset(fields, std::move(cells)));
+    });
+    --stepping_;
+    sqlite3_finalize(stmt);
+    return error;
 }
 
 } // namespace ado

@@ -43,6 +43,11 @@ public:
     // the statement yields columns, `rows` gets them all in an open recordset,
     // else an unopened one.
     Error execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
+    // Runs one statement like execute, handing each row to `row` as it is
+    // read (a recordset of that one row) until `row` returns false: no row is
+    // kept. `row` may run other statements on this handle meanwhile.
+    using RowVisitor = std::function<bool(const Recordset &)>;
+    Error eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row);
     // A statement without values or rows (BEGIN, COMMIT, ROLLBACK).
     Error exec(const char *sql);
     // The SQL of a saved query, from the SavedQueries table.
@@ -104,6 +109,7 @@ private:
     int writes_ = -1;
     std::array<long long, 3> seen_{}; // size, times of the last change of its bytes and of its inode
     bool written_ = false;
+    int stepping_ = 0; // statements of eachRow under way
     int watch_ = -1;     // inotify instance watching the file's folder
     QByteArray name_;    // the file's name in that folder
     QString watchedPath_;
