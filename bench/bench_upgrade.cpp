@@ -3,14 +3,28 @@
 // 200 lists carried into a copy of the template, checked and swapped in. An
 // old catalogue names its disks by label, so each label becomes a CDs row;
 // a catalogue of the current schema keeps its CDs rows.
+//
+// Then a collection of a million songs: the upgrade of a generated catalogue
+// of 1,000,000 rows, run in a process of its own so that its peak memory is
+// its own, beside the sqlite3 command line copying the same tables into a
+// copy of the same template (the least such a copy can cost).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <sqlite3.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/generated_catalogue.h"
 
 #include "platform/ado/connection.h"
 #include "platform/ado/textrules.h"
@@ -142,10 +156,161 @@ void BM_Upgrade(benchmark::State &state)
 
 BENCHMARK(BM_Upgrade)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+constexpr int kMillion = 1000000;
+constexpr double kGoalTimes = 2.5;   // the upgrade's time over the sqlite3 copy's
+constexpr double kGoalPeakMb = 200;  // the upgrade's peak memory
+// The argument that makes this program the upgrade's own process: it
+// upgrades the program folder named next and ends.
+constexpr const char *kUpgradeIn = "--upgrade-in";
+
+// A program run in a process of its own from `folder`: whether it ended
+// with 0, the seconds from its start to its end, its peak resident memory.
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    double peakMb = 0;
+};
+
+ChildRun runChild(const QString &folder, const std::vector<QByteArray> &arguments)
+{
+    std::vector<char *> argv;
+    for (const QByteArray &a : arguments)
+        argv.push_back(const_cast<char *>(a.constData()));
+    argv.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+    // Closed by the exec: until then the child is a copy of this process,
+    // and its memory is this one's.
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0)
+        return {};
+    QElapsedTimer took;
+    took.start();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(where.constData()) == 0)
+            ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(started[1]);
+    char byte = 0;
+    while (pid > 0 && ::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
+    ChildRun run;
+    if (pid < 0)
+        return run;
+    // The peak of its own memory, which begins at its exec (the peak the
+    // system keeps for a process counts the memory of this one, which it
+    // started as): looked at every few milliseconds until it ends.
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    long peakKb = 0;
+    int ended = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &ended, WNOHANG);
+        if (done == pid || done < 0)
+            break;
+        QFile file(status);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("VmHWM:"))
+                    peakKb = std::max(peakKb, line.mid(6).trimmed().split(' ').value(0).toLong());
+            }
+        }
+        ::usleep(5000);
+    }
+    run.seconds = took.nsecsElapsed() / 1e9;
+    run.ok = WIFEXITED(ended) && WEXITSTATUS(ended) == 0;
+    run.peakMb = peakKb / 1024.0;
+    return run;
+}
+
+// A program folder holding a generated catalogue of `rows` rows and the
+// shipped template; empty when it could not be made.
+QString millionFolder(const QString &folder, int rows)
+{
+    QDir().mkpath(folder);
+    const QString catalogue = folder + QStringLiteral("/MP3s.mdb");
+    const QString templ = folder + QStringLiteral("/To Upgrade.mdb");
+    if (!QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/MP3s.mdb"), catalogue)
+        || !QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/To Upgrade.mdb"), templ))
+        return {};
+    QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(templ, QFile::ReadOwner | QFile::WriteOwner);
+    GeneratedCatalogueOptions options;
+    options.rows = rows;
+    QString error;
+    if (!generateCatalogue(catalogue, options, nullptr, &error)) {
+        std::fprintf(stderr, "bench_upgrade: %s\n", qPrintable(error));
+        return {};
+    }
+    return folder;
+}
+
+void millionFigures()
+{
+    const QString pristine = millionFolder(root->path() + QStringLiteral("/million"), kMillion);
+    if (pristine.isEmpty()) {
+        std::printf("upgrade of 1,000,000 rows: the catalogue could not be made\n");
+        return;
+    }
+    // Each run works on copies of the same files.
+    auto copyOf = [&](const QString &name) {
+        const QString folder = root->path() + u'/' + name;
+        QDir().mkpath(folder);
+        for (const QString &file : {QStringLiteral("MP3s.mdb"), QStringLiteral("To Upgrade.mdb")}) {
+            QFile::copy(pristine + u'/' + file, folder + u'/' + file);
+            QFile::setPermissions(folder + u'/' + file, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        return folder;
+    };
+
+    const QString upgraded = copyOf(QStringLiteral("million-upgrade"));
+    const ChildRun upgrade = runChild(upgraded, {QFile::encodeName(QCoreApplication::applicationFilePath()),
+                                                 QByteArray(kUpgradeIn), QFile::encodeName(upgraded)});
+    // The reference: the same tables copied into a copy of the template by
+    // SQLite's own command line, in one transaction.
+    const QString copied = copyOf(QStringLiteral("million-sqlite3"));
+    QFile::copy(copied + QStringLiteral("/To Upgrade.mdb"), copied + QStringLiteral("/New MP3s.mdb"));
+    const ChildRun reference =
+        runChild(copied, {"sqlite3", "New MP3s.mdb",
+                          "ATTACH 'MP3s.mdb' AS old; BEGIN; INSERT INTO main.CDs SELECT * FROM old.CDs; "
+                          "INSERT INTO main.MP3s SELECT * FROM old.MP3s; INSERT INTO main.Lists SELECT * FROM old.Lists; "
+                          "COMMIT;"});
+    if (!upgrade.ok || !reference.ok) {
+        std::printf("upgrade of 1,000,000 rows: %s did not finish\n", upgrade.ok ? "the sqlite3 copy" : "the upgrade");
+        return;
+    }
+    std::printf("upgrade of a catalogue of 1,000,000 rows, carried and swapped: %.2f s, %.2f times the sqlite3 "
+                "command line's copy of its tables (%.2f s) (goal <= %.1f times)\n",
+                upgrade.seconds, upgrade.seconds / reference.seconds, reference.seconds, kGoalTimes);
+    std::printf("upgrade of a catalogue of 1,000,000 rows, peak memory: %.0f MB (goal < %.0f MB; the sqlite3 "
+                "copy: %.0f MB)\n",
+                upgrade.peakMb, kGoalPeakMb, reference.peakMb);
+    QDir(upgraded).removeRecursively();
+    QDir(copied).removeRecursively();
+}
+
+// The upgrade's own process (see kUpgradeIn): the folder's catalogue upgraded.
+int upgradeIn(int argc, char **argv)
+{
+    qputenv("TUNEKIT_HOME", argv[2]);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Upgrade"));
+    platform::DialogsScope dialogs(suiteDialogs());
+    Form1 form;
+    const bool upgraded = form.Form_Load(QStringLiteral("1.6.31")) == UpgradeRun::End::Upgraded;
+    ado::closeIdleDatabases();
+    return upgraded ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kUpgradeIn) == 0)
+        return upgradeIn(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -161,5 +326,6 @@ int main(int argc, char **argv)
     for (const auto &[currentSchema, seconds] : bestSeconds)
         std::printf("upgrade of %s, 100,000 rows, 2,000 CDs, 200 lists, carried and swapped: %.2f s (goal < %.0f s)\n",
                     names[currentSchema], seconds, kGoalSeconds);
+    millionFigures();
     return 0;
 }
