@@ -3,9 +3,10 @@
 // and what the server shows read back. The skinned bars, the page keys and
 // the wheel move the rows and nodes they belong to, both ways; what is painted
 // is what the view holds (a full repaint changes nothing); and a double-click
-// plays, a click lists, what lies under the pointer.
+// plays, a click lists, what lies under the pointer. A page key moves a page.
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTreeView>
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
@@ -115,6 +116,25 @@ protected:
     {
         const int first = firstShown(list());
         return list().visualRect(list().model()->index(first, 0)).top() < 0 ? first + 1 : first;
+    }
+
+    // The rows (or nodes) the view shows whole, top to bottom.
+    static QList<QModelIndex> shownWhole(QTreeView &view)
+    {
+        QList<QModelIndex> shown;
+        const int height = view.viewport()->height();
+        for (QModelIndex i = view.indexAt(QPoint(view.viewport()->width() / 2, 1));
+             i.isValid() && view.visualRect(i).bottom() < height; i = view.indexBelow(i))
+            if (view.visualRect(i).top() >= 0)
+                shown.append(i);
+        return shown;
+    }
+    // What the server shows of a row, the view's whole width.
+    static QImage rowPixels(QTreeView &view, const QModelIndex &index)
+    {
+        const QRect r = view.visualRect(index);
+        return screenPixels(QRect(view.viewport()->mapToGlobal(QPoint(0, r.top())),
+                                  QSize(view.viewport()->width(), r.height())));
     }
 
     // What the server shows of the view is what a full repaint of it shows:
@@ -322,6 +342,62 @@ TEST_F(BrowserOnScreen, EveryColumnOfTheListIsReachedThroughItsSkinnedBarAndNoNa
     EXPECT_GT(header.offset(), 0);
     EXPECT_GT(bar->thumb().x(), thumbAtLeft);
     expectShowsWhatItHolds(list(), "columns moved by keys");
+}
+
+TEST_F(BrowserOnScreen, APageKeyMovesTheListOrTheTreeByWhatItShowsAndTheThumbFollows)
+{
+    // The genre's 40 songs in the list, and the tree's 40 artists opened.
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    input.click(nodeOnScreen(PrefixedKey(kGenrePrefix, u"Journey")));
+    ASSERT_EQ(list().rows().count(), kSongs);
+    input.click(markOnScreen(QStringLiteral("ByArtist")));
+    ASSERT_TRUE(tree().nodes().node(QStringLiteral("ByArtist"))->expanded);
+
+    struct View {
+        const char *name;
+        QTreeView &view;
+        SkinScrollBar &bar;
+        QPoint focusAt;
+    } views[] = {
+        {"list", list(), window->pctSBLV(), onScreen(list(), list().rows().index(0, 1))},
+        {"tree", tree(), window->pctSBTV(), nodeOnScreen(kRootKey)},
+    };
+    for (const View &v : views) {
+        const std::string name = v.name;
+        input.click(v.focusAt);
+        ASSERT_TRUE(v.view.hasFocus()) << name;
+        const QScrollBar &own = *v.view.verticalScrollBar();
+        ASSERT_EQ(own.value(), 0) << name;
+        // The pointer off the view, where it highlights nothing.
+        input.moveTo(skin().mapToGlobal(QPoint(skin().width() / 2, 4)));
+        const QList<QModelIndex> top = shownWhole(v.view);
+        ASSERT_GT(top.size(), 3) << name;
+        ASSERT_GE(own.maximum(), top.size()) << name << ": the view has less than two pages";
+        const QImage lastShown = rowPixels(v.view, top.last());
+        const int thumbAtTop = v.bar.thumbTop();
+
+        // Page Down: the last row shown whole is the first, as the server shows it.
+        input.key(QStringLiteral("Page_Down"));
+        const QList<QModelIndex> next = shownWhole(v.view);
+        ASSERT_FALSE(next.isEmpty()) << name;
+        EXPECT_EQ(next.first(), top.last()) << name << ": a page down passed over rows or showed some again";
+        EXPECT_EQ(differingPixels(lastShown, rowPixels(v.view, next.first()), kShade), 0)
+            << name << ": the top row on screen is not the one shown last before";
+        EXPECT_GT(v.bar.thumbTop(), thumbAtTop) << name;
+        EXPECT_EQ(v.bar.thumbOffset(),
+                  browser::scrolling::ThumbForValue(own.value(), own.maximum(), v.bar.trackLength()))
+            << name << ": the thumb is not where the view stands";
+        expectShowsWhatItHolds(v.view, name + " a page down");
+
+        // Page Up: that first row is the last again, the view at its top.
+        input.key(QStringLiteral("Page_Up"));
+        const QList<QModelIndex> back = shownWhole(v.view);
+        EXPECT_EQ(back, top) << name;
+        EXPECT_EQ(v.bar.thumbTop(), thumbAtTop) << name;
+        expectShowsWhatItHolds(v.view, name + " a page up");
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
 }
 
 } // namespace
