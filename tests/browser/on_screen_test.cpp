@@ -3,7 +3,8 @@
 // and what the server shows read back. The skinned bars, the page keys and
 // the wheel move the rows and nodes they belong to, both ways; what is painted
 // is what the view holds (a full repaint changes nothing); and a double-click
-// plays, a click lists, what lies under the pointer. A page key moves a page.
+// plays, a click lists, what lies under the pointer. A page key moves a page,
+// a new listing opens at its first row.
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeView>
@@ -396,6 +397,39 @@ TEST_F(BrowserOnScreen, APageKeyMovesTheListOrTheTreeByWhatItShowsAndTheThumbFol
         EXPECT_EQ(back, top) << name;
         EXPECT_EQ(v.bar.thumbTop(), thumbAtTop) << name;
         expectShowsWhatItHolds(v.view, name + " a page up");
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(BrowserOnScreen, ANewListingOpensAtItsFirstRowWhereverTheLastOneWasScrolled)
+{
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    SkinScrollBar &bar = window->pctSBLV();
+    // A listing of songs after one of nodes, and one of nodes after one of songs.
+    const QString listings[] = {PrefixedKey(kGenrePrefix, u"Journey"), QStringLiteral("ByArtist"),
+                                PrefixedKey(kGenrePrefix, u"Journey")};
+    for (const QString &key : listings) {
+        const std::string name = key.toStdString();
+        input.click(nodeOnScreen(key));
+        ASSERT_GE(list().rows().count(), kSongs) << name;
+        EXPECT_EQ(firstShown(list()), 0) << name << ": the listing opened scrolled";
+        EXPECT_EQ(bar.thumbTop(), browser::scrolling::kThumbTop) << name;
+        // What the server shows is the listing's first rows, as Home shows them
+        // (above the row clicked to give the list the keys).
+        const QModelIndex clicked = shownWhole(list()).last();
+        const QRect above = QRect(list().viewport()->mapToGlobal(QPoint(0, 0)),
+                                  QSize(list().viewport()->width(), list().visualRect(clicked).top()));
+        const QImage opened = screenPixels(above);
+        input.click(onScreen(list(), clicked));
+        ASSERT_TRUE(list().hasFocus()) << name;
+        input.key(QStringLiteral("Home"));
+        input.moveTo(nodeOnScreen(key));
+        EXPECT_EQ(differingPixels(opened, screenPixels(above), kShade), 0) << name;
+        // Scrolled to its end before the next listing.
+        input.key(QStringLiteral("End"));
+        ASSERT_GT(firstShown(list()), 10) << name;
+        ASSERT_GT(bar.thumbTop(), browser::scrolling::kThumbTop) << name;
     }
     EXPECT_TRUE(dialogs.prompts().empty());
 }
