@@ -4,11 +4,14 @@
 // the wheel move the rows and nodes they belong to, both ways; what is painted
 // is what the view holds (a full repaint changes nothing); and a double-click
 // plays, a click lists, what lies under the pointer. A page key moves a page,
-// a new listing opens at its first row.
+// a new listing opens at its first row, and on a desktop the title and the
+// grip move and size the window only when dragged.
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTreeView>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include "platform/ui/keyed_tree.h"
 #include "support/fake_player.h"
 #include "support/screen.h"
+#include "support/window_manager.h"
 
 namespace {
 
@@ -430,6 +434,79 @@ TEST_F(BrowserOnScreen, ANewListingOpensAtItsFirstRowWhereverTheLastOneWasScroll
         input.key(QStringLiteral("End"));
         ASSERT_GT(firstShown(list()), 10) << name;
         ASSERT_GT(bar.thumbTop(), browser::scrolling::kThumbTop) << name;
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// Browser on a desktop whose window manager moves and sizes windows on request.
+class BrowserOnADesktop : public BrowserOnScreen {
+protected:
+    void SetUp() override
+    {
+        desktop.emplace();
+        ASSERT_TRUE(desktop->started()) << desktop->failure().toStdString();
+        BrowserOnScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        BrowserOnScreen::TearDown();
+        desktop.reset();
+    }
+    std::optional<testing_support::WindowManager> desktop;
+};
+
+TEST_F(BrowserOnADesktop, ATapOnTheTitleOrTheGripLeavesTheWindowWhereItIsADragMovesOrSizesIt)
+{
+    using testing_support::geometryOnServer;
+    struct Case {
+        const char *name;
+        QWidget *area;
+        bool sizes;
+    } cases[] = {
+        {"name", &skin().piece(browser::SkinPiece::Name), false},
+        {"title fill", &skin().piece(browser::SkinPiece::Medium0), false},
+        {"grip", skin().labShangle(0), true},
+    };
+    // Within the drag distance of the pointer's way: the desktop takes over from where the pointer then is.
+    const int kNear = QApplication::startDragDistance() + 1;
+    const QPoint by(60, 40);
+    for (const Case &c : cases) {
+        const std::string name = c.name;
+        const QRect before = geometryOnServer(&skin());
+        ASSERT_FALSE(before.isNull()) << name;
+        const QPoint at = testing_support::screenCentre(c.area);
+
+        // A tap, as a touchpad gives it, then the pointer moved with no button held.
+        input.click(at);
+        input.moveTo(at + QPoint(90, 70));
+        testing_support::settleScreen(300);
+        input.moveTo(at + QPoint(120, 90));
+        testing_support::settleScreen(300);
+        EXPECT_EQ(geometryOnServer(&skin()), before) << name << ": the window follows the pointer after a tap";
+        // A move the desktop began would stop here and go back.
+        input.key(QStringLiteral("Escape"));
+        testing_support::settleScreen(300);
+
+        // A drag moves the window, or sizes it, with the pointer and ends with the button.
+        const QRect start = geometryOnServer(&skin());
+        const QPoint from = testing_support::screenCentre(c.area);
+        input.drag(from, from + by);
+        testing_support::settleScreen(300);
+        input.moveTo(from + by + QPoint(50, 50));
+        testing_support::settleScreen(300);
+        const QRect after = geometryOnServer(&skin());
+        const QPoint moved = after.topLeft() - start.topLeft();
+        const QSize grown = after.size() - start.size();
+        if (c.sizes) {
+            EXPECT_EQ(moved, QPoint()) << name;
+            EXPECT_NEAR(grown.width(), by.x(), kNear) << name;
+            EXPECT_NEAR(grown.height(), by.y(), kNear) << name;
+        } else {
+            EXPECT_EQ(grown, QSize(0, 0)) << name;
+            EXPECT_NEAR(moved.x(), by.x(), kNear) << name;
+            EXPECT_NEAR(moved.y(), by.y(), kNear) << name;
+        }
+        EXPECT_EQ(skin().geometry(), after) << name << ": the window does not know where it is";
     }
     EXPECT_TRUE(dialogs.prompts().empty());
 }
