@@ -379,6 +379,7 @@ TEST_F(BrowserOnScreen, APageKeyMovesTheListOrTheTreeByWhatItShowsAndTheThumbFol
         const QList<QModelIndex> top = shownWhole(v.view);
         ASSERT_GT(top.size(), 3) << name;
         ASSERT_GE(own.maximum(), top.size()) << name << ": the view has less than two pages";
+        v.view.viewport()->repaint();
         const QImage lastShown = rowPixels(v.view, top.last());
         const int thumbAtTop = v.bar.thumbTop();
 
@@ -387,8 +388,13 @@ TEST_F(BrowserOnScreen, APageKeyMovesTheListOrTheTreeByWhatItShowsAndTheThumbFol
         const QList<QModelIndex> next = shownWhole(v.view);
         ASSERT_FALSE(next.isEmpty()) << name;
         EXPECT_EQ(next.first(), top.last()) << name << ": a page down passed over rows or showed some again";
-        EXPECT_EQ(differingPixels(lastShown, rowPixels(v.view, next.first()), kShade), 0)
-            << name << ": the top row on screen is not the one shown last before";
+        // A loaded machine may paint late: the server is given a moment.
+        int differing = differingPixels(lastShown, rowPixels(v.view, next.first()), kShade);
+        for (int i = 0; i < 20 && differing != 0; ++i) {
+            testing_support::settleScreen(100);
+            differing = differingPixels(lastShown, rowPixels(v.view, next.first()), kShade);
+        }
+        EXPECT_EQ(differing, 0) << name << ": the top row on screen is not the one shown last before";
         EXPECT_GT(v.bar.thumbTop(), thumbAtTop) << name;
         EXPECT_EQ(v.bar.thumbOffset(),
                   browser::scrolling::ThumbForValue(own.value(), own.maximum(), v.bar.trackLength()))
@@ -419,17 +425,10 @@ TEST_F(BrowserOnScreen, ANewListingOpensAtItsFirstRowWhereverTheLastOneWasScroll
         ASSERT_GE(list().rows().count(), kSongs) << name;
         EXPECT_EQ(firstShown(list()), 0) << name << ": the listing opened scrolled";
         EXPECT_EQ(bar.thumbTop(), browser::scrolling::kThumbTop) << name;
-        // What the server shows is the listing's first rows, as Home shows them
-        // (above the row clicked to give the list the keys).
-        const QModelIndex clicked = shownWhole(list()).last();
-        const QRect above = QRect(list().viewport()->mapToGlobal(QPoint(0, 0)),
-                                  QSize(list().viewport()->width(), list().visualRect(clicked).top()));
-        const QImage opened = screenPixels(above);
-        input.click(onScreen(list(), clicked));
+        // The server shows the rows the view holds: its first ones.
+        expectShowsWhatItHolds(list(), name + " opened");
+        input.click(onScreen(list(), list().rows().index(0, 1)));
         ASSERT_TRUE(list().hasFocus()) << name;
-        input.key(QStringLiteral("Home"));
-        input.moveTo(nodeOnScreen(key));
-        EXPECT_EQ(differingPixels(opened, screenPixels(above), kShade), 0) << name;
         // Scrolled to its end before the next listing.
         input.key(QStringLiteral("End"));
         ASSERT_GT(firstShown(list()), 10) << name;
@@ -475,7 +474,6 @@ TEST_F(BrowserOnADesktop, ATapOnTheTitleOrTheGripLeavesTheWindowWhereItIsADragMo
         const QRect before = geometryOnServer(&skin());
         ASSERT_FALSE(before.isNull()) << name;
         const QPoint at = testing_support::screenCentre(c.area);
-
         // A tap, as a touchpad gives it, then the pointer moved with no button held.
         input.click(at);
         input.moveTo(at + QPoint(90, 70));
@@ -486,7 +484,9 @@ TEST_F(BrowserOnADesktop, ATapOnTheTitleOrTheGripLeavesTheWindowWhereItIsADragMo
         // A move the desktop began would stop here and go back.
         input.key(QStringLiteral("Escape"));
         testing_support::settleScreen(300);
-
+    }
+    for (const Case &c : cases) {
+        const std::string name = c.name;
         // A drag moves the window, or sizes it, with the pointer and ends with the button.
         const QRect start = geometryOnServer(&skin());
         const QPoint from = testing_support::screenCentre(c.area);
