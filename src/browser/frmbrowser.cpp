@@ -302,9 +302,12 @@ void frmBrowser::ItemClick(ClickedControl Obj)
         showAddressOf(node);
         LV_->rows().addRow(kBlankRowKey);
     }
-    // A new listing starts at its first row; a played row leaves the list, and its thumbs, where they were.
-    if (!plays)
+    // A new listing starts at its first row (the view keeps its place among
+    // rows it is handed anew); a played row leaves the list, and its thumbs, where they were.
+    if (!plays) {
+        LV_->verticalScrollBar()->setValue(0);
         followView(*pctSBLV_);
+    }
     LV_->viewport()->update();
     TV_->viewport()->update();
 }

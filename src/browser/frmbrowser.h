@@ -124,6 +124,8 @@ private:
     void scrollFromThumb(SkinScrollBar &track);
     // The thumb goes where the view stands.
     void followView(SkinScrollBar &track);
+    // The view moves by `pages` pages of the rows it shows whole (up when negative), the thumb with it.
+    void pageView(SkinScrollBar &track, int pages);
 
     frmSkin &skin_;
     BrowserState &state_;

@@ -172,6 +172,14 @@ void frmBrowser::followView(SkinScrollBar &track)
     track.setThumbOffset(ThumbForValue(bar.value() - bar.minimum(), bar.maximum() - bar.minimum(), track.trackLength()));
 }
 
+void frmBrowser::pageView(SkinScrollBar &track, int pages)
+{
+    // A page is what the view shows, however long the list: no row is passed over.
+    QScrollBar &bar = viewBarOf(track);
+    bar.setValue(PagedRow(bar.value(), bar.pageStep(), pages));
+    followView(track);
+}
+
 void frmBrowser::ScrollListTo(qint32 row)
 {
     const int count = LV_->rows().count();
@@ -251,8 +259,8 @@ bool frmBrowser::TV_KeyDown(int KeyCode)
     const KeyEffect e = TreeKey(KeyCode);
     if (e.move != ThumbMove::None && (canScroll(*pctSBTV_) || !e.onlyWhenScrollable))
         pctSBTV_->setThumbTop(MovedThumb(e.move, pctSBTV_->thumbTop(), pctSBTV_->trackHeight()));
-    if (e.scrollFromThumb)
-        scrollFromThumb(*pctSBTV_);
+    if (e.pages != 0)
+        pageView(*pctSBTV_, e.pages);
     if (e.followSoon)
         tmrReposTV.start();
     ClampTreeThumb();
@@ -265,8 +273,8 @@ bool frmBrowser::LV_KeyDown(int KeyCode)
     const int count = LV_->rows().count();
     if (e.move != ThumbMove::None && (canScroll(*pctSBLV_) || !e.onlyWhenScrollable))
         pctSBLV_->setThumbTop(MovedThumb(e.move, pctSBLV_->thumbTop(), pctSBLV_->trackHeight()));
-    if (e.scrollFromThumb)
-        scrollFromThumb(*pctSBLV_);
+    if (e.pages != 0)
+        pageView(*pctSBLV_, e.pages);
     if (e.scrollToEnd)
         ScrollListTo(count);
     if (e.scrollToStart)

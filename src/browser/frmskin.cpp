@@ -1,5 +1,6 @@
 #include "browser/frmskin.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -339,39 +340,58 @@ void frmSkin::quitSoon()
 
 void frmSkin::DragWindow(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    QWindow *window = windowHandle();
-    if (window && window->startSystemMove())
-        return;
-    drag_ = Drag::Move;
-    dragFrom_ = event->globalPosition();
-    dragGeometry_ = geometry();
+    if (event->button() == Qt::LeftButton)
+        holdFrame(Drag::Move, event);
 }
 
 void frmSkin::startGripResize(QMouseEvent *event)
 {
-    QWindow *window = windowHandle();
-    if (window && window->startSystemResize(Qt::BottomEdge | Qt::RightEdge))
-        return;
-    drag_ = Drag::Size;
+    holdFrame(Drag::Size, event);
+}
+
+void frmSkin::holdFrame(Drag how, QMouseEvent *event)
+{
+    // A press alone starts nothing: the desktop's move or resize, once begun,
+    // follows the pointer until a button goes up, and a tap's release comes
+    // before the desktop has begun it, which then follows a pointer no button holds.
+    drag_ = how;
+    dragStarted_ = false;
     dragFrom_ = event->globalPosition();
     dragGeometry_ = geometry();
+}
+
+void frmSkin::placeDragged(QPoint by)
+{
+    if (drag_ == Drag::Move)
+        move(dragGeometry_.topLeft() + by);
+    else
+        resize(SnapToMinimumSize(dragGeometry_.size() + QSize(by.x(), by.y())));
 }
 
 bool frmSkin::followDrag(QMouseEvent *event)
 {
     if (drag_ == Drag::None)
         return false;
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonRelease || event->buttons() == Qt::NoButton) {
         drag_ = Drag::None;
         return true;
     }
     const QPoint by = (event->globalPosition() - dragFrom_).toPoint();
-    if (drag_ == Drag::Move)
-        move(dragGeometry_.topLeft() + by);
-    else
-        resize(SnapToMinimumSize(dragGeometry_.size() + QSize(by.x(), by.y())));
+    if (dragStarted_) {
+        placeDragged(by);
+        return true;
+    }
+    if (by.manhattanLength() < QApplication::startDragDistance())
+        return true;
+    // Moved with the button held: the window goes where the pointer took it,
+    // and from there the desktop follows it when it can, else this window does.
+    dragStarted_ = true;
+    placeDragged(by);
+    QWindow *window = windowHandle();
+    if (window
+        && (drag_ == Drag::Move ? window->startSystemMove()
+                                : window->startSystemResize(Qt::BottomEdge | Qt::RightEdge)))
+        drag_ = Drag::None;
     return true;
 }
 

@@ -130,11 +130,14 @@ private:
     void PlaceSizeGrip();
     void paintPiece(SkinPiece p, const FrameLayout &layout);
     void applySkinText();
+    enum class Drag { None, Move, Size };
     // Moving and sizing by the mouse: the desktop's own when it offers it,
     // else followed here from the mouse's moves.
     void DragWindow(QMouseEvent *event);
     void startGripResize(QMouseEvent *event);
     bool followDrag(QMouseEvent *event);
+    void holdFrame(Drag how, QMouseEvent *event);
+    void placeDragged(QPoint by);
     void buttonDown(SkinPiece pressed);
     void buttonUp(SkinPiece pressed);
     void PlayMP3(const QString &File);
@@ -165,8 +168,9 @@ private:
     bool painting_ = false;
     bool changingSkin_ = false;
 
-    enum class Drag { None, Move, Size };
+    // The title or the grip held; the move or resize begins once the pointer moved past the drag distance.
     Drag drag_ = Drag::None;
+    bool dragStarted_ = false;
     QPointF dragFrom_;
     QRect dragGeometry_;
 

@@ -43,9 +43,7 @@ KeyEffect TreeKey(int key)
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        e.move = key == Qt::Key_PageUp ? ThumbMove::PageUp : ThumbMove::PageDown;
-        e.onlyWhenScrollable = true;
-        e.scrollFromThumb = true;
+        e.pages = key == Qt::Key_PageUp ? -1 : 1;
         e.passOn = false;
         break;
     case Qt::Key_End:
@@ -89,10 +87,6 @@ bool SearchesList(QChar c)
 int MovedThumb(ThumbMove move, int top, int trackHeight)
 {
     switch (move) {
-    case ThumbMove::PageUp:
-        return top - kPageStep;
-    case ThumbMove::PageDown:
-        return top + kPageStep;
     case ThumbMove::Bottom:
         return BottomThumbTop(trackHeight);
     case ThumbMove::Top:
@@ -101,6 +95,11 @@ int MovedThumb(ThumbMove move, int top, int trackHeight)
         break;
     }
     return top;
+}
+
+int PagedRow(int first, int whole, int pages)
+{
+    return first + pages * std::max(1, whole - 1);
 }
 
 } // namespace browser::scrolling

@@ -15,8 +15,6 @@ inline constexpr int kThumbHeight = 270;
 inline constexpr int kTrackWidth = 375;
 // The thumb's highest place in its track.
 inline constexpr int kThumbTop = 20;
-// A page key moves the thumb this far.
-inline constexpr int kPageStep = 340;
 
 // The thumb's lowest place: 75 twips above its track's foot.
 int BottomThumbTop(int trackHeight, int thumbHeight = kThumbHeight);
@@ -33,11 +31,11 @@ int ThumbForValue(int value, int maximum, int trackLength);
 int ValueForThumb(int thumbTop, int maximum, int trackLength);
 
 // What a key does on the tree or the list.
-enum class ThumbMove { None, PageUp, PageDown, Bottom, Top };
+enum class ThumbMove { None, Bottom, Top };
 struct KeyEffect {
+    int pages = 0;                   // the view moves this many pages down (up when negative), the thumb with it
     ThumbMove move = ThumbMove::None;
     bool onlyWhenScrollable = false; // the thumb moves only when the view can scroll
-    bool scrollFromThumb = false;    // the view is then scrolled to the thumb's place
     bool scrollToEnd = false;        // the list shows its last row
     bool scrollToStart = false;      // the list shows its first row
     bool followSoon = false;         // the thumb follows the view 100 ms later
@@ -49,5 +47,9 @@ KeyEffect ListKey(int key);
 bool SearchesList(QChar c);
 // The thumb's top after `move` from `top`.
 int MovedThumb(ThumbMove move, int top, int trackHeight);
+// The first row a view shows after `pages` pages from `first`, `whole` rows
+// fitting in it: a page down makes the last row shown whole the first, a page
+// up the first the last (at least one row a page). The view keeps it within its range.
+int PagedRow(int first, int whole, int pages);
 
 } // namespace browser::scrolling

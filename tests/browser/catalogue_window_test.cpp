@@ -250,14 +250,17 @@ TEST_F(CatalogueWindow, KeysMoveTheThumbsAndSearchTheListByFirstLetter)
     EXPECT_TRUE(window->LV_KeyPress(u'y'));
     EXPECT_FALSE(window->LV_KeyPress(u'z'));
     EXPECT_FALSE(window->LV_KeyPress(u' '));
-    // Home keeps the selection and puts the thumb at the top; page keys move it only when the list scrolls.
+    // Home keeps the selection and puts the thumb at the top; page keys are kept
+    // from the list, and the thumb stands where the view does.
     window->LV().selectOnly(2);
     EXPECT_TRUE(window->LV_KeyDown(Qt::Key_Home));
     EXPECT_EQ(window->LV().selectedRow(), 2);
     EXPECT_EQ(window->pctSBLV().thumbTop(), kThumbTop);
-    const bool listScrolls = window->LV().verticalScrollBar()->maximum() > 0;
+    const QScrollBar &listBar = *window->LV().verticalScrollBar();
     EXPECT_TRUE(window->LV_KeyDown(Qt::Key_PageDown));
-    EXPECT_EQ(window->pctSBLV().thumbTop(), listScrolls ? kThumbTop + kPageStep : kThumbTop);
+    EXPECT_EQ(window->LV().selectedRow(), 2);
+    EXPECT_EQ(window->pctSBLV().thumbOffset(),
+              ThumbForValue(listBar.value(), listBar.maximum(), window->pctSBLV().trackLength()));
     EXPECT_FALSE(window->LV_KeyDown(Qt::Key_Down));
     EXPECT_TRUE(window->tmrReposLV.isActive());
 
@@ -269,9 +272,12 @@ TEST_F(CatalogueWindow, KeysMoveTheThumbsAndSearchTheListByFirstLetter)
     ASSERT_GT(window->TV().verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(window->TV_KeyDown(Qt::Key_Home));
     EXPECT_EQ(window->pctSBTV().thumbTop(), kThumbTop);
+    const QScrollBar &treeBar = *window->TV().verticalScrollBar();
+    const int treeFirst = treeBar.value();
     EXPECT_TRUE(window->TV_KeyDown(Qt::Key_PageDown));
-    EXPECT_EQ(window->pctSBTV().thumbTop(), kThumbTop + kPageStep);
-    EXPECT_GT(window->TV().verticalScrollBar()->value(), 0);
+    EXPECT_EQ(treeBar.value(), std::min(treeBar.maximum(), treeFirst + std::max(1, treeBar.pageStep() - 1)));
+    EXPECT_EQ(window->pctSBTV().thumbOffset(), ThumbForValue(treeBar.value(), treeBar.maximum(), track));
+    EXPECT_GT(window->pctSBTV().thumbTop(), kThumbTop);
     EXPECT_FALSE(window->TV_KeyDown(Qt::Key_End));
     EXPECT_EQ(window->pctSBTV().thumbTop(), BottomThumbTop(track));
 }

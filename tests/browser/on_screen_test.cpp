@@ -3,10 +3,15 @@
 // and what the server shows read back. The skinned bars, the page keys and
 // the wheel move the rows and nodes they belong to, both ways; what is painted
 // is what the view holds (a full repaint changes nothing); and a double-click
-// plays, a click lists, what lies under the pointer.
+// plays, a click lists, what lies under the pointer. A page key moves a page,
+// a new listing opens at its first row, and on a desktop the title and the
+// grip move and size the window only when dragged.
+#include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTreeView>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -20,6 +25,7 @@
 #include "platform/ui/keyed_tree.h"
 #include "support/fake_player.h"
 #include "support/screen.h"
+#include "support/window_manager.h"
 
 namespace {
 
@@ -115,6 +121,25 @@ protected:
     {
         const int first = firstShown(list());
         return list().visualRect(list().model()->index(first, 0)).top() < 0 ? first + 1 : first;
+    }
+
+    // The rows (or nodes) the view shows whole, top to bottom.
+    static QList<QModelIndex> shownWhole(QTreeView &view)
+    {
+        QList<QModelIndex> shown;
+        const int height = view.viewport()->height();
+        for (QModelIndex i = view.indexAt(QPoint(view.viewport()->width() / 2, 1));
+             i.isValid() && view.visualRect(i).bottom() < height; i = view.indexBelow(i))
+            if (view.visualRect(i).top() >= 0)
+                shown.append(i);
+        return shown;
+    }
+    // What the server shows of a row, the view's whole width.
+    static QImage rowPixels(QTreeView &view, const QModelIndex &index)
+    {
+        const QRect r = view.visualRect(index);
+        return screenPixels(QRect(view.viewport()->mapToGlobal(QPoint(0, r.top())),
+                                  QSize(view.viewport()->width(), r.height())));
     }
 
     // What the server shows of the view is what a full repaint of it shows:
@@ -322,6 +347,168 @@ TEST_F(BrowserOnScreen, EveryColumnOfTheListIsReachedThroughItsSkinnedBarAndNoNa
     EXPECT_GT(header.offset(), 0);
     EXPECT_GT(bar->thumb().x(), thumbAtLeft);
     expectShowsWhatItHolds(list(), "columns moved by keys");
+}
+
+TEST_F(BrowserOnScreen, APageKeyMovesTheListOrTheTreeByWhatItShowsAndTheThumbFollows)
+{
+    // The genre's 40 songs in the list, and the tree's 40 artists opened.
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    input.click(nodeOnScreen(PrefixedKey(kGenrePrefix, u"Journey")));
+    ASSERT_EQ(list().rows().count(), kSongs);
+    input.click(markOnScreen(QStringLiteral("ByArtist")));
+    ASSERT_TRUE(tree().nodes().node(QStringLiteral("ByArtist"))->expanded);
+
+    struct View {
+        const char *name;
+        QTreeView &view;
+        SkinScrollBar &bar;
+        QPoint focusAt;
+    } views[] = {
+        {"list", list(), window->pctSBLV(), onScreen(list(), list().rows().index(0, 1))},
+        {"tree", tree(), window->pctSBTV(), nodeOnScreen(kRootKey)},
+    };
+    for (const View &v : views) {
+        const std::string name = v.name;
+        input.click(v.focusAt);
+        ASSERT_TRUE(v.view.hasFocus()) << name;
+        const QScrollBar &own = *v.view.verticalScrollBar();
+        ASSERT_EQ(own.value(), 0) << name;
+        // The pointer off the view, where it highlights nothing.
+        input.moveTo(skin().mapToGlobal(QPoint(skin().width() / 2, 4)));
+        const QList<QModelIndex> top = shownWhole(v.view);
+        ASSERT_GT(top.size(), 3) << name;
+        ASSERT_GE(own.maximum(), top.size()) << name << ": the view has less than two pages";
+        v.view.viewport()->repaint();
+        const QImage lastShown = rowPixels(v.view, top.last());
+        const int thumbAtTop = v.bar.thumbTop();
+
+        // Page Down: the last row shown whole is the first, as the server shows it.
+        input.key(QStringLiteral("Page_Down"));
+        const QList<QModelIndex> next = shownWhole(v.view);
+        ASSERT_FALSE(next.isEmpty()) << name;
+        EXPECT_EQ(next.first(), top.last()) << name << ": a page down passed over rows or showed some again";
+        // A loaded machine may paint late: the server is given a moment.
+        int differing = differingPixels(lastShown, rowPixels(v.view, next.first()), kShade);
+        for (int i = 0; i < 20 && differing != 0; ++i) {
+            testing_support::settleScreen(100);
+            differing = differingPixels(lastShown, rowPixels(v.view, next.first()), kShade);
+        }
+        EXPECT_EQ(differing, 0) << name << ": the top row on screen is not the one shown last before";
+        EXPECT_GT(v.bar.thumbTop(), thumbAtTop) << name;
+        EXPECT_EQ(v.bar.thumbOffset(),
+                  browser::scrolling::ThumbForValue(own.value(), own.maximum(), v.bar.trackLength()))
+            << name << ": the thumb is not where the view stands";
+        expectShowsWhatItHolds(v.view, name + " a page down");
+
+        // Page Up: that first row is the last again, the view at its top.
+        input.key(QStringLiteral("Page_Up"));
+        const QList<QModelIndex> back = shownWhole(v.view);
+        EXPECT_EQ(back, top) << name;
+        EXPECT_EQ(v.bar.thumbTop(), thumbAtTop) << name;
+        expectShowsWhatItHolds(v.view, name + " a page up");
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+TEST_F(BrowserOnScreen, ANewListingOpensAtItsFirstRowWhereverTheLastOneWasScrolled)
+{
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    SkinScrollBar &bar = window->pctSBLV();
+    // A listing of songs after one of nodes, and one of nodes after one of songs.
+    const QString listings[] = {PrefixedKey(kGenrePrefix, u"Journey"), QStringLiteral("ByArtist"),
+                                PrefixedKey(kGenrePrefix, u"Journey")};
+    for (const QString &key : listings) {
+        const std::string name = key.toStdString();
+        input.click(nodeOnScreen(key));
+        ASSERT_GE(list().rows().count(), kSongs) << name;
+        EXPECT_EQ(firstShown(list()), 0) << name << ": the listing opened scrolled";
+        EXPECT_EQ(bar.thumbTop(), browser::scrolling::kThumbTop) << name;
+        // The server shows the rows the view holds: its first ones.
+        expectShowsWhatItHolds(list(), name + " opened");
+        input.click(onScreen(list(), list().rows().index(0, 1)));
+        ASSERT_TRUE(list().hasFocus()) << name;
+        // Scrolled to its end before the next listing.
+        input.key(QStringLiteral("End"));
+        ASSERT_GT(firstShown(list()), 10) << name;
+        ASSERT_GT(bar.thumbTop(), browser::scrolling::kThumbTop) << name;
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// Browser on a desktop whose window manager moves and sizes windows on request.
+class BrowserOnADesktop : public BrowserOnScreen {
+protected:
+    void SetUp() override
+    {
+        desktop.emplace();
+        ASSERT_TRUE(desktop->started()) << desktop->failure().toStdString();
+        BrowserOnScreen::SetUp();
+    }
+    void TearDown() override
+    {
+        BrowserOnScreen::TearDown();
+        desktop.reset();
+    }
+    std::optional<testing_support::WindowManager> desktop;
+};
+
+TEST_F(BrowserOnADesktop, ATapOnTheTitleOrTheGripLeavesTheWindowWhereItIsADragMovesOrSizesIt)
+{
+    using testing_support::geometryOnServer;
+    struct Case {
+        const char *name;
+        QWidget *area;
+        bool sizes;
+    } cases[] = {
+        {"name", &skin().piece(browser::SkinPiece::Name), false},
+        {"title fill", &skin().piece(browser::SkinPiece::Medium0), false},
+        {"grip", skin().labShangle(0), true},
+    };
+    // Within the drag distance of the pointer's way: the desktop takes over from where the pointer then is.
+    const int kNear = QApplication::startDragDistance() + 1;
+    const QPoint by(60, 40);
+    for (const Case &c : cases) {
+        const std::string name = c.name;
+        const QRect before = geometryOnServer(&skin());
+        ASSERT_FALSE(before.isNull()) << name;
+        const QPoint at = testing_support::screenCentre(c.area);
+        // A tap, as a touchpad gives it, then the pointer moved with no button held.
+        input.click(at);
+        input.moveTo(at + QPoint(90, 70));
+        testing_support::settleScreen(300);
+        input.moveTo(at + QPoint(120, 90));
+        testing_support::settleScreen(300);
+        EXPECT_EQ(geometryOnServer(&skin()), before) << name << ": the window follows the pointer after a tap";
+        // A move the desktop began would stop here and go back.
+        input.key(QStringLiteral("Escape"));
+        testing_support::settleScreen(300);
+    }
+    for (const Case &c : cases) {
+        const std::string name = c.name;
+        // A drag moves the window, or sizes it, with the pointer and ends with the button.
+        const QRect start = geometryOnServer(&skin());
+        const QPoint from = testing_support::screenCentre(c.area);
+        input.drag(from, from + by);
+        testing_support::settleScreen(300);
+        input.moveTo(from + by + QPoint(50, 50));
+        testing_support::settleScreen(300);
+        const QRect after = geometryOnServer(&skin());
+        const QPoint moved = after.topLeft() - start.topLeft();
+        const QSize grown = after.size() - start.size();
+        if (c.sizes) {
+            EXPECT_EQ(moved, QPoint()) << name;
+            EXPECT_NEAR(grown.width(), by.x(), kNear) << name;
+            EXPECT_NEAR(grown.height(), by.y(), kNear) << name;
+        } else {
+            EXPECT_EQ(grown, QSize(0, 0)) << name;
+            EXPECT_NEAR(moved.x(), by.x(), kNear) << name;
+            EXPECT_NEAR(moved.y(), by.y(), kNear) << name;
+        }
+        EXPECT_EQ(skin().geometry(), after) << name << ": the window does not know where it is";
+    }
+    EXPECT_TRUE(dialogs.prompts().empty());
 }
 
 } // namespace

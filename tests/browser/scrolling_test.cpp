@@ -69,29 +69,30 @@ TEST(ScrollThumbs, KeysOnTheTreeAndTheList)
 {
     struct Case {
         int key;
+        int pages;
         ThumbMove move;
-        bool onlyWhenScrollable, scrollFromThumb, toEnd, toStart, followSoon, passOn;
+        bool onlyWhenScrollable, toEnd, toStart, followSoon, passOn;
     } tree[] = {
-        {Qt::Key_PageUp, ThumbMove::PageUp, true, true, false, false, false, false},
-        {Qt::Key_PageDown, ThumbMove::PageDown, true, true, false, false, false, false},
-        {Qt::Key_End, ThumbMove::Bottom, true, false, false, false, false, true},
-        {Qt::Key_Home, ThumbMove::Top, false, false, false, false, false, true},
-        {Qt::Key_Down, ThumbMove::None, false, false, false, false, true, true},
-        {Qt::Key_Left, ThumbMove::None, false, false, false, false, true, true},
-        {Qt::Key_A, ThumbMove::None, false, false, false, false, false, true},
+        {Qt::Key_PageUp, -1, ThumbMove::None, false, false, false, false, false},
+        {Qt::Key_PageDown, 1, ThumbMove::None, false, false, false, false, false},
+        {Qt::Key_End, 0, ThumbMove::Bottom, true, false, false, false, true},
+        {Qt::Key_Home, 0, ThumbMove::Top, false, false, false, false, true},
+        {Qt::Key_Down, 0, ThumbMove::None, false, false, false, true, true},
+        {Qt::Key_Left, 0, ThumbMove::None, false, false, false, true, true},
+        {Qt::Key_A, 0, ThumbMove::None, false, false, false, false, true},
     },
       list[] = {
-          {Qt::Key_PageUp, ThumbMove::PageUp, true, true, false, false, false, false},
-          {Qt::Key_PageDown, ThumbMove::PageDown, true, true, false, false, false, false},
-          {Qt::Key_End, ThumbMove::Bottom, true, false, true, false, false, false},
-          {Qt::Key_Home, ThumbMove::Top, false, false, false, true, false, false},
-          {Qt::Key_Up, ThumbMove::None, false, false, false, false, true, true},
-          {Qt::Key_Return, ThumbMove::None, false, false, false, false, false, true},
+          {Qt::Key_PageUp, -1, ThumbMove::None, false, false, false, false, false},
+          {Qt::Key_PageDown, 1, ThumbMove::None, false, false, false, false, false},
+          {Qt::Key_End, 0, ThumbMove::Bottom, true, true, false, false, false},
+          {Qt::Key_Home, 0, ThumbMove::Top, false, false, true, false, false},
+          {Qt::Key_Up, 0, ThumbMove::None, false, false, false, true, true},
+          {Qt::Key_Return, 0, ThumbMove::None, false, false, false, false, true},
       };
     auto check = [](const Case &c, const KeyEffect &e) {
+        EXPECT_EQ(e.pages, c.pages) << c.key;
         EXPECT_EQ(e.move, c.move) << c.key;
         EXPECT_EQ(e.onlyWhenScrollable, c.onlyWhenScrollable) << c.key;
-        EXPECT_EQ(e.scrollFromThumb, c.scrollFromThumb) << c.key;
         EXPECT_EQ(e.scrollToEnd, c.toEnd) << c.key;
         EXPECT_EQ(e.scrollToStart, c.toStart) << c.key;
         EXPECT_EQ(e.followSoon, c.followSoon) << c.key;
@@ -101,10 +102,13 @@ TEST(ScrollThumbs, KeysOnTheTreeAndTheList)
         check(c, TreeKey(c.key));
     for (const Case &c : list)
         check(c, ListKey(c.key));
-    EXPECT_EQ(MovedThumb(ThumbMove::PageDown, 100, 4000), 440);
-    EXPECT_EQ(MovedThumb(ThumbMove::PageUp, 100, 4000), -240);
     EXPECT_EQ(MovedThumb(ThumbMove::Bottom, 100, 4000), 3655);
     EXPECT_EQ(MovedThumb(ThumbMove::Top, 900, 4000), 20);
+    // A page: the last row shown whole becomes the first, and back; at least a row.
+    EXPECT_EQ(PagedRow(0, 21, 1), 20);
+    EXPECT_EQ(PagedRow(20, 21, -1), 0);
+    EXPECT_EQ(PagedRow(5, 1, 1), 6);
+    EXPECT_EQ(PagedRow(5, 0, -1), 4);
     EXPECT_TRUE(SearchesList(u'!'));
     EXPECT_TRUE(SearchesList(u'b'));
     EXPECT_TRUE(SearchesList(u'y'));
