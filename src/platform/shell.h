@@ -22,7 +22,8 @@ struct ProgramEnd {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Opens a URL (http, https, mailto, file) with the desktop's default handler.
+    // Opens a URL (http, https, mailto, file) with the desktop's default
+    // handler; false when the desktop could not open it.
     virtual bool openUrl(const QUrl &url) = 0;
     // Starts `program` with `arguments`, detached, in `workingFolder` when given.
     virtual bool startProgram(const QString &program, const QStringList &arguments,
