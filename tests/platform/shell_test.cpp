@@ -83,7 +83,7 @@ TEST(Shell, OpeningAnAddressTellsWhetherTheDesktopCouldOpenIt)
         {"opened", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/seen\"\nexit 0\n", true},
         {"nothing to open it with", "#!/bin/sh\nexit 3\n", false},
         {"the opening failed", "#!/bin/sh\nexit 4\n", false},
-        {"handed to a program that goes on", "#!/bin/sh\nexec /bin/sleep 5\n", true},
+        {"handed to a program that goes on", "#!/bin/sh\nexec /bin/sleep 20\n", true},
         {"no opener", "", false},
     };
     const QUrl url(QStringLiteral("https://example.org/Tutorial%20Index.asp?a=1&b=2"));
