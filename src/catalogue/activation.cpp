@@ -103,11 +103,24 @@ void Activation::status(const QString &text)
 
 void Activation::EmptyList()
 {
+    StartNewListing(LV);
     LV.rows().clear();
+    listedKey_.clear();
     if (hooks_.enableFileCommands)
         hooks_.enableFileCommands(false);
     setListsCommand(std::nullopt);
     pane_.refreshForListing(LV);
+    pane_.setFolderCaption({});
+    pane_.setIcon({});
+    pane_.LoadOtherImages(false);
+    address_.setAddress(QString());
+}
+
+void Activation::TreeRebuilt()
+{
+    if (listedKey_.isEmpty() || !TV.selectNode(listedKey_))
+        return;
+    address_.setAddress(TV.nodes().fullPath(TV.selectedNode()));
 }
 
 void Activation::setListsCommand(std::optional<ListQuery> statement)
@@ -164,7 +177,7 @@ void Activation::ItemClick(KeyedListView *list)
     }
     if (field) {
         if (*field == GroupField::List)
-            listPlaylist(key.mid(1));
+            listPlaylist(key);
         else
             listCatalogue(*field, key, node, list);
         platform::yieldEvents();
@@ -205,6 +218,7 @@ void Activation::listCatalogue(GroupField field, const QString &key, const TreeN
     options.filter = NodeRowFilter(field, value);
     options.labels = CDLabelSource(cds_);
     const FillResult filled = FillListView(LV, result.recordset().get(), state_.ListFillCount, options);
+    listedKey_ = key;
     status(ItemCountText(LV.rows().count()));
     pane_.refreshForListing(LV);
     if (fromList) {
@@ -242,6 +256,7 @@ bool ListPlaylist(ADOclass &db, KeyedListView &list, const QString &name)
         return false; // the list keeps its rows
     }
     const QList<PlaylistEntry> entries = ParsePlaylist(bytes, file);
+    StartNewListing(list);
     KeyedListView::Fill fill(list);
     platform::KeyedListModel &model = list.rows();
     model.clear();
@@ -254,10 +269,11 @@ bool ListPlaylist(ADOclass &db, KeyedListView &list, const QString &name)
     return true;
 }
 
-void Activation::listPlaylist(const QString &name)
+void Activation::listPlaylist(const QString &key)
 {
-    if (!ListPlaylist(db_, LV, name))
+    if (!ListPlaylist(db_, LV, key.mid(1)))
         return;
+    listedKey_ = key;
     status(ItemCountText(LV.rows().count()));
     pane_.setIcon(kM3UImage);
     pane_.LoadOtherImages(false);
@@ -274,6 +290,7 @@ void Activation::listChildren(const TreeNode *node)
         LV.setColumns(NodeColumns(ColumnHeader(artist ? QStringLiteral("Album") : node->key.mid(2))));
     }
     ShowItems(node);
+    listedKey_ = node->key;
     address_.setAddress(TV.nodes().fullPath(node));
     pane_.setIcon(kMP3Image);
     pane_.LoadOtherImages(true);
@@ -288,6 +305,7 @@ void Activation::ShowItems(const TreeNode *node)
 {
     if (!node)
         return;
+    StartNewListing(LV);
     {
         KeyedListView::Fill fill(LV);
         platform::KeyedListModel &model = LV.rows();

@@ -80,8 +80,13 @@ public:
     // Selects the node and opens it, as Enter in the address bar does.
     void OpenNode(const QString &key);
     // The list shows nothing (a scan has changed what it listed): its rows
-    // go, the file and lists commands go off and the pane's item texts empty.
+    // go, the file and lists commands go off, the pane's texts and picture
+    // empty and the address bar names no node.
     void EmptyList();
+    // After a full build of the tree, which loses the tree's selection: the
+    // node whose listing the list still shows is selected again and the
+    // address names it as the tree now does.
+    void TreeRebuilt();
 
     QTimer tmrCorrectList;
     void tmrCorrectList_Timer();
@@ -91,7 +96,7 @@ public:
 private:
     void listCatalogue(GroupField field, const QString &key, const platform::TreeNode *node,
                        platform::KeyedListView *fromList);
-    void listPlaylist(const QString &name);
+    void listPlaylist(const QString &key);
     void listChildren(const platform::TreeNode *node);
     void setListsCommand(std::optional<ListQuery> statement);
     void status(const QString &text);
@@ -104,4 +109,6 @@ private:
     AddressBar &address_;
     const CDLabelCollection &cds_;
     BrowsingHooks hooks_;
+    // The node or row key whose listing the list shows; empty when none.
+    QString listedKey_;
 };

@@ -81,6 +81,7 @@ std::unique_ptr<Browsing> AttachBrowsing(frmMain &w)
         // A tree built anew comes closed by the build, not by the user: the
         // first click on one of its groups lists the group.
         if (key.isEmpty()) {
+            browsing->activation.TreeRebuilt();
             browsing->state.NodeCollapsed = false;
             browsing->state.NodeExpanded = false;
         }

@@ -101,6 +101,11 @@ LabelSource CDLabelSource(const CDLabelCollection &cds)
     };
 }
 
+void StartNewListing(platform::KeyedListView &list)
+{
+    list.scrollToTop();
+}
+
 FillResult FillListView(platform::KeyedListView &list, ado::Recordset *rows, qint32 &ListFillCount,
                         const FillOptions &options)
 {
@@ -115,6 +120,8 @@ FillResult FillListView(platform::KeyedListView &list, ado::Recordset *rows, qin
         busy.emplace();
         platform::yieldEvents();
     }
+    if (options.clearFirst)
+        StartNewListing(list);
     platform::KeyedListView::Fill fill(list);
     platform::KeyedListModel &model = list.rows();
     if (options.clearFirst)

@@ -59,8 +59,14 @@ struct FillResult {
     bool stopped = false;    // keepGoing ended the fill early
 };
 
+// Brings a list about to take a new listing back to its first row. The view
+// keeps its scroll offset across a change of rows, so without this a listing
+// would open where the one before it was left.
+void StartNewListing(platform::KeyedListView &list);
+
 // Fills `list` from `rows` (possibly null or not open: the columns and no
-// rows). `ListFillCount` is raised for the fill's length, so tree clicks that
-// arrive while it lets the event loop run are dropped.
+// rows); a list emptied first starts at its first row. `ListFillCount` is
+// raised for the fill's length, so tree clicks that arrive while it lets the
+// event loop run are dropped.
 FillResult FillListView(platform::KeyedListView &list, ado::Recordset *rows, qint32 &ListFillCount,
                         const FillOptions &options = {});

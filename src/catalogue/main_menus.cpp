@@ -17,6 +17,19 @@
 #include "shell/ui/frmTip.h"
 #include "shell/web_links.h"
 
+namespace {
+
+// The desktop could not show the page (no web browser, say): the user is told
+// where it is, to open it some other way.
+void tellPageNotOpened(const QString &page)
+{
+    QString text = ExpandLineBreaks(GetTranslation(QStringLiteral("Messages"), QStringLiteral("PageNotOpened"),
+                                                   QStringLiteral("The page could not be opened. It is at:%0A$Page$")));
+    platform::MsgBox(text.replace(QLatin1String("$Page$"), page), platform::vbOKOnly | platform::vbExclamation);
+}
+
+} // namespace
+
 MainMenus::MainMenus(frmMain &window) : window_(window)
 {
     CommandRegistry &commands = window_.Commands();
@@ -46,8 +59,9 @@ void MainMenus::openSitePage(const QString &page) const
 {
     const QString base = SiteAddress();
     // Whatever the catalogue holds, only a web page is opened, as one URL.
-    if (!base.isEmpty())
-        OpenWebPage(base + page);
+    const QUrl url = base.isEmpty() ? QUrl() : WebPageUrl(base + page);
+    if (!url.isEmpty() && !platform::shell().openUrl(url))
+        tellPageNotOpened(base + page);
 }
 
 void MainMenus::submnuForums_Click()
@@ -83,7 +97,8 @@ void MainMenus::submnuShowHelp_Click()
 {
     const QString help = HelpFilePath();
     if (QFileInfo(help).isFile()) {
-        platform::shell().openUrl(QUrl::fromLocalFile(help));
+        if (!platform::shell().openUrl(QUrl::fromLocalFile(help)))
+            tellPageNotOpened(help);
         return;
     }
     QString text = ExpandLineBreaks(GetTranslation(QStringLiteral("Messages"), QStringLiteral("HelpNotFound"),

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "catalogue/node_keys.h"
 #include "platform/twips.h"
@@ -20,14 +21,16 @@ constexpr int kMargin = 8;           // pixels around the pane's contents
 constexpr int kIconSize = 32;
 constexpr int kIconTop = 12;
 constexpr qsizetype kMaxInfoText = 1200;
-constexpr qint32 kMaxScroll = 32767;
+// A scroll range reaches the end of any text the pane holds; only the
+// steps keep the 16-bit bound the pane's scroll bar always had.
+constexpr qint32 kMaxStep = 32767;
 constexpr int kPaneWidthTwips = 2800;
 
 qint32 clampStep(double value)
 {
     // Halves to even, as the pane always rounded; a step is never below 1.
     const double rounded = std::nearbyint(value);
-    return qint32(std::clamp(rounded, 1.0, double(kMaxScroll)));
+    return qint32(std::clamp(rounded, 1.0, double(kMaxStep)));
 }
 
 QLabel *textLabel(QWidget *parent, bool bold = false, int pointSize = 0)
@@ -56,7 +59,7 @@ QString selectedWord()
 PaneScrollRange PaneScrollRangeFor(qint64 paneHeight, qint64 textHeight)
 {
     PaneScrollRange range;
-    range.max = qint32(std::min<qint64>(std::llabs(textHeight - paneHeight), kMaxScroll));
+    range.max = qint32(std::min<qint64>(std::llabs(textHeight - paneHeight), std::numeric_limits<qint32>::max()));
     range.largeChange = clampStep(range.max / 10.0);
     range.smallChange = clampStep(range.max / 100.0);
     return range;
@@ -157,12 +160,7 @@ WebPane::WebPane(const platform::ImageMap *images, QWidget *parent) : QWidget(pa
 
     ShowSelectedItems.setInterval(150);
     ShowSelectedItems.setSingleShot(true);
-    connect(&ShowSelectedItems, &QTimer::timeout, this, [this] {
-        if (describeSelection)
-            describeSelection();
-        else if (list_)
-            ShowSelectionInfo(*list_);
-    });
+    connect(&ShowSelectedItems, &QTimer::timeout, this, &WebPane::describeNow);
     placeLabels();
 }
 
@@ -171,6 +169,38 @@ WebPane::~WebPane() = default;
 QSize WebPane::sizeHint() const
 {
     return {pixelsFromTwips(kPaneWidthTwips), 300};
+}
+
+void WebPane::setList(platform::KeyedListView *list)
+{
+    disconnect(rowChanges_);
+    list_ = list;
+    if (!list)
+        return;
+    // What the pane tells of a row goes stale when the row changes under it
+    // (a file renamed, a tag edited).
+    rowChanges_ = connect(&list->rows(), &QAbstractItemModel::dataChanged, this,
+                          [this](const QModelIndex &from, const QModelIndex &to) {
+                              if (!list_)
+                                  return;
+                              // A refresh under way tells the rows as they are by then.
+                              if (ShowSelectedItems.isActive())
+                                  return;
+                              for (int row = from.row(); row <= to.row(); ++row) {
+                                  if (list_->isRowSelected(row)) {
+                                      describeNow();
+                                      return;
+                                  }
+                              }
+                          });
+}
+
+void WebPane::describeNow()
+{
+    if (describeSelection)
+        describeSelection();
+    else if (list_)
+        ShowSelectionInfo(*list_);
 }
 
 void WebPane::setWebStyle(bool on)
@@ -238,13 +268,10 @@ void WebPane::ShowSelectionInfo(const platform::KeyedListView &list)
     ShowSelectedItems.stop();
     const QList<int> rows = list.selectedRows();
     if (rows.size() <= 1) {
+        // One row: its own lines. None: no texts at all, so that the count
+        // of a selection gone since is not left behind in the type label.
         summaryShown_ = false;
-        if (rows.size() == 1) {
-            ShowWebInfo(list);
-        } else {
-            lblInfo->clear();
-            ArrangeWebPane();
-        }
+        ShowWebInfo(list);
         return;
     }
     const SelectionSummary summary = SummaryOf(list);

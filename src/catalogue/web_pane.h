@@ -15,9 +15,9 @@
 #include "platform/ui/keyed_list.h"
 
 // The scroll bar's range for text that is `textHeight` high in a pane
-// `paneHeight` high, both in twips: the maximum is their difference (at most
-// 32767); the large and small steps a tenth and a hundredth of it, each
-// between 1 and 32767.
+// `paneHeight` high, both in twips: the maximum is their difference, so the
+// end of any text can be reached; the large and small steps a tenth and a
+// hundredth of it, each between 1 and 32767.
 struct PaneScrollRange {
     qint32 max = 0;
     qint32 largeChange = 1;
@@ -45,8 +45,9 @@ public:
     explicit WebPane(const platform::ImageMap *images, QWidget *parent = nullptr);
     ~WebPane() override;
 
-    // The list whose rows the pane shows (the selection summary timer reads it).
-    void setList(platform::KeyedListView *list) { list_ = list; }
+    // The list whose rows the pane shows (the selection summary timer reads
+    // it); a change to a selected row's cells refreshes the pane.
+    void setList(platform::KeyedListView *list);
     platform::KeyedListView *list() const { return list_; }
 
     bool webStyle() const { return webStyle_; }
@@ -103,6 +104,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // What the 150 ms refresh runs, run at once.
+    void describeNow();
     void placeLabels();
     // The pane's height that the frames around it leave in view: a frame
     // may be shorter than the pane it holds.
@@ -111,6 +114,7 @@ private:
 
     const platform::ImageMap *images_;
     QPointer<platform::KeyedListView> list_;
+    QMetaObject::Connection rowChanges_;
     QString iconKey_;
     bool webStyle_ = true;
     bool summaryShown_ = false;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
@@ -23,10 +24,7 @@ namespace {
 
 class XdgShell final : public Shell {
 public:
-    bool openUrl(const QUrl &url) override
-    {
-        return startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, {});
-    }
+    bool openUrl(const QUrl &url) override { return openWithDesktop(url); }
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingFolder) override
     {
         return startDetached(program, arguments, workingFolder);
@@ -56,6 +54,20 @@ ShellScope::ShellScope(Shell &s) : previous_(current)
 ShellScope::~ShellScope()
 {
     current = previous_;
+}
+
+bool openWithDesktop(const QUrl &url)
+{
+    // How long opening an address waits for the desktop's answer.
+    constexpr int kOpenerWaitMs = 5000;
+    // xdg-open's status tells whether the desktop could open the address (it
+    // ends at once with a failure when nothing can); one still running after
+    // a moment has handed it to the program that shows it.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    const ProgramEnd end = startAndWait(opener, {url.toString(QUrl::FullyEncoded)}, kOpenerWaitMs, {});
+    return end.kind == ProgramEnd::StillRunning || (end.kind == ProgramEnd::Exited && end.exitCode == 0);
 }
 
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder)

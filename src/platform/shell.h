@@ -22,7 +22,8 @@ struct ProgramEnd {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Opens a URL (http, https, mailto, file) with the desktop's default handler.
+    // Opens a URL (http, https, mailto, file) with the desktop's default
+    // handler; false when the desktop could not open it.
     virtual bool openUrl(const QUrl &url) = 0;
     // Starts `program` with `arguments`, detached, in `workingFolder` when given.
     virtual bool startProgram(const QString &program, const QStringList &arguments,
@@ -50,6 +51,9 @@ private:
 
 // Starts a program detached (QProcess), as the real implementations do.
 bool startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder);
+// Opens `url` with the desktop's opener (xdg-open), waiting a moment for its
+// answer; false when the desktop could not open it.
+bool openWithDesktop(const QUrl &url);
 // Starts a program as a child and waits for it, as the real implementations do.
 ProgramEnd startAndWait(const QString &program, const QStringList &arguments, int waitMs,
                         const QString &workingFolder);

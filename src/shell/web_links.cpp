@@ -15,12 +15,16 @@ QByteArray encoded(const QString &text)
 
 } // namespace
 
-bool OpenWebPage(const QString &address)
+QUrl WebPageUrl(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!platform::isWebAddress(url))
-        return false;
-    return platform::shell().openUrl(url);
+    return platform::isWebAddress(url) ? url : QUrl();
+}
+
+bool OpenWebPage(const QString &address)
+{
+    const QUrl url = WebPageUrl(address);
+    return !url.isEmpty() && platform::shell().openUrl(url);
 }
 
 bool OpenMailTo(const QString &address)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QUrl>
 
+// `address` as the URL of a web page; an empty URL when it is not an http or
+// https address (a file, a program, another scheme).
+QUrl WebPageUrl(const QString &address);
 // Opens `address` when it is an http or https address; anything else (a file,
 // a program, another scheme) opens nothing. False when nothing was opened.
 bool OpenWebPage(const QString &address);

@@ -4,12 +4,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
 #include "catalogue/browsing.h"
 #include "catalogue/node_keys.h"
 #include "catalogue/web_pane.h"
+#include "platform/twips.h"
 #include "support/catalogue_fixture.h"
 #include "support/screen.h"
 #include "window_fixture.h"
@@ -133,18 +135,12 @@ TEST_F(WindowBrowsing, AChangeOfLanguageRetextsTheGroupNodesAndTheAddress)
 
 namespace {
 
-// The window on screen with one song whose comment is the longest the pane
-// shows, under an artist whose name takes lines of the pane's large title.
-class WindowPane : public WindowFixture {
+// The window on screen, web style, over a catalogue of the rows a test gives.
+class WindowOnScreen : public WindowFixture {
 protected:
-    void SetUp() override
+    void start(const std::vector<Mp3Row> &rows)
     {
         ASSERT_FALSE(freshCatalogue(home).isEmpty());
-        std::vector<Mp3Row> rows(1);
-        rows[0].Title = QStringLiteral("A Song With Much To Say About Itself");
-        rows[0].Artist = QStringLiteral("The Remarkably Long Named Orchestra Of Everything");
-        rows[0].Comment = QStringLiteral("word ").repeated(320);
-        rows[0].Path = QStringLiteral("/music/Orchestra/Song.mp3");
         ASSERT_TRUE(addRows(home.appFolder() + QStringLiteral("/MP3s.mdb"), rows));
         WindowFixture::SetUp();
         window->setWebStyle(true);
@@ -152,26 +148,68 @@ protected:
         window->LoadTreeView(QString());
         ASSERT_TRUE(input.connected());
     }
+    void SetUp() override {}
     void TearDown() override
     {
         WindowFixture::TearDown();
         ado::closeIdleDatabases();
     }
-    // The bottom of the pane that its frame leaves in view, in the pane's coordinates.
-    int visibleBottom(const WebPane &pane) { return visibleRect(&pane).bottom(); }
 
     ScreenInput input;
+};
+
+// The window with one song whose comment is the longest the pane shows,
+// under an artist whose name takes lines of the pane's large title, and one
+// whose comment is 1,621 characters in short lines: a text taller than 32767
+// twips.
+class WindowPane : public WindowOnScreen {
+protected:
+    void SetUp() override
+    {
+        std::vector<Mp3Row> rows(2);
+        rows[0].Title = QStringLiteral("A Song With Much To Say About Itself");
+        rows[0].Artist = QStringLiteral("The Remarkably Long Named Orchestra Of Everything");
+        rows[0].Comment = QStringLiteral("word ").repeated(320);
+        rows[0].Path = QStringLiteral("/music/Orchestra/Song.mp3");
+        rows[1].Title = QStringLiteral("Liner");
+        rows[1].Artist = QStringLiteral("Liner Notes");
+        for (int i = 0; i < 324; ++i)
+            rows[1].Comment += QStringLiteral("n%1\n").arg(i, 3, 10, QLatin1Char('0'));
+        rows[1].Comment += u'.';
+        rows[1].Path = QStringLiteral("/music/Notes/Liner.mp3");
+        start(rows);
+    }
+    // The bottom of the pane that its frame leaves in view, in the pane's coordinates.
+    int visibleBottom(const WebPane &pane) { return visibleRect(&pane).bottom(); }
+    // Lists the artist's one song and clicks it: the pane tells its lines.
+    void showSongOf(const QString &artist)
+    {
+        window->Browse().activation.OpenNode(PrefixedKey(kArtistPrefix, artist));
+        platform::KeyedListView &lv = *window->LV;
+        ASSERT_EQ(lv.rows().count(), 1);
+        // Near the row's top: a row whose cells hold line breaks may be taller than the list.
+        const QRect row = lv.visualRect(lv.rows().index(0, 1));
+        input.click(lv.viewport()->mapToGlobal(QPoint(row.center().x(), row.top() + 4)));
+        settleScreen(300);
+    }
+    // Page by page down the bar's track to its end; the last bit, once the
+    // thumb covers the track there, by the arrow below it.
+    void pageToTheEnd(QScrollBar &bar)
+    {
+        const QPoint track = screenPoint(&bar, QPoint(bar.width() / 2, bar.height() - bar.width() - 4));
+        for (int i = 0; i < 20 && bar.value() < bar.maximum(); ++i)
+            input.click(track);
+        const QPoint arrow = screenPoint(&bar, QPoint(bar.width() / 2, bar.height() - bar.width() / 2));
+        for (int i = 0; i < 5 && bar.value() < bar.maximum(); ++i)
+            input.click(arrow);
+    }
 };
 
 } // namespace
 
 TEST_F(WindowPane, TheLongestTextScrollsToItsEndByTheBarAndByTheWheel)
 {
-    window->Browse().activation.OpenNode(PrefixedKey(kArtistPrefix, u"The Remarkably Long Named Orchestra Of Everything"));
-    platform::KeyedListView &lv = *window->LV;
-    ASSERT_EQ(lv.rows().count(), 1);
-    input.click(lv.viewport()->mapToGlobal(lv.visualRect(lv.rows().index(0, 1)).center()));
-    settleScreen(300);
+    showSongOf(QStringLiteral("The Remarkably Long Named Orchestra Of Everything"));
     WebPane &pane = *window->Browse().pane;
     ASSERT_FALSE(pane.lblInfo->text().isEmpty());
     ASSERT_TRUE(pane.vsbBack->isVisible()) << "the text is taller than the pane";
@@ -185,10 +223,7 @@ TEST_F(WindowPane, TheLongestTextScrollsToItsEndByTheBarAndByTheWheel)
     EXPECT_GT(pane.vsbBack->value(), 0) << "the wheel does not scroll the pane";
 
     // Page by page down the bar's track to its end: the text's last line is in view.
-    const QPoint track = screenPoint(pane.vsbBack, QPoint(pane.vsbBack->width() / 2,
-                                                          pane.vsbBack->height() - pane.vsbBack->width() - 4));
-    for (int i = 0; i < 20 && pane.vsbBack->value() < pane.vsbBack->maximum(); ++i)
-        input.click(track);
+    pageToTheEnd(*pane.vsbBack);
     EXPECT_EQ(pane.vsbBack->value(), pane.vsbBack->maximum());
     EXPECT_LE(pane.lblInfo->mapTo(&pane, QPoint(0, pane.lblInfo->height())).y(), visibleBottom(pane) + 1)
         << "the end of the text stays out of view";
@@ -196,4 +231,104 @@ TEST_F(WindowPane, TheLongestTextScrollsToItsEndByTheBarAndByTheWheel)
     EXPECT_TRUE(pane.lblInfo->text().endsWith(QStringLiteral("Path: /music/Orchestra/Song.mp3\n\n")));
     // The title's lines came first; at the end the whole text has slid past them.
     EXPECT_LT(pane.lblWebFolder->mapTo(&pane, QPoint(0, 0)).y(), 0);
+}
+
+TEST_F(WindowPane, ATextTallerThan32767TwipsShowsItsLastLinesAtTheEnd)
+{
+    showSongOf(QStringLiteral("Liner Notes"));
+    WebPane &pane = *window->Browse().pane;
+    const QLabel &info = *pane.lblInfo;
+    ASSERT_TRUE(info.text().contains(QStringLiteral("n239\n\n ...\n\nGenre: Rock\n\nPath: /music/Notes/Liner.mp3\n\n")))
+        << info.text().right(120).toStdString();
+    ASSERT_TRUE(pane.vsbBack->isVisible());
+    ASSERT_GT(platform::twipsFromPixels(info.height()), 32767);
+
+    pageToTheEnd(*pane.vsbBack);
+    EXPECT_EQ(pane.vsbBack->value(), pane.vsbBack->maximum());
+    // The screen shows the text's last lines, "Genre:" and "Path:", at the
+    // bottom of the pane, as the label draws them.
+    const int tail = 7 * info.fontMetrics().lineSpacing();
+    const QRect last(info.mapToGlobal(QPoint(0, info.height() - tail)), QSize(info.width(), tail));
+    const QRect inView = visibleRect(&pane);
+    const QRect paneOnScreen(pane.mapToGlobal(inView.topLeft()), inView.size());
+    ASSERT_TRUE(paneOnScreen.contains(last)) << "the end of the text stays below the pane: it ends at "
+                                             << last.bottom() << ", the pane at " << paneOnScreen.bottom();
+    const QImage drawn = labelAsDrawn(info, info.text());
+    const QImage expected = drawn.copy(0, drawn.height() - tail, drawn.width(), tail);
+    ASSERT_GT(inkPixels(expected), 0);
+    EXPECT_LE(differingInk(screenPixels(last), expected), inkPixels(expected) / 10);
+}
+
+namespace {
+
+// The window with listings longer than the list: 60 artists of ten songs
+// each and one of fifty.
+class WindowListings : public WindowOnScreen {
+protected:
+    void SetUp() override
+    {
+        std::vector<Mp3Row> rows = numberedRows(600);
+        for (int i = 0; i < 50; ++i) {
+            Mp3Row r;
+            r.Artist = QStringLiteral("Fifty");
+            r.Title = QStringLiteral("Track %1").arg(i, 2, 10, QLatin1Char('0'));
+            r.Path = QStringLiteral("/music/Fifty/%1.mp3").arg(r.Title);
+            rows.push_back(r);
+        }
+        start(rows);
+    }
+    void open(const QString &key)
+    {
+        window->Browse().activation.OpenNode(key);
+        settleScreen(200);
+    }
+    // What the screen shows of the list's rows, the pointer away from them.
+    QImage shownRows()
+    {
+        input.moveTo(window->TV->mapToGlobal(QPoint(4, 4)));
+        return screenPixels(window->LV->viewport());
+    }
+    // The user goes to the listing's last row with the End key.
+    void goToTheEnd()
+    {
+        platform::KeyedListView &lv = *window->LV;
+        input.click(lv.viewport()->mapToGlobal(lv.visualRect(lv.rows().index(0, 1)).center()));
+        input.key(QStringLiteral("End"));
+        QScrollBar &bar = *lv.verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0);
+        ASSERT_EQ(bar.value(), bar.maximum());
+    }
+};
+
+} // namespace
+
+TEST_F(WindowListings, EveryNewListingStartsAtItsFirstRow)
+{
+    platform::KeyedListView &lv = *window->LV;
+    const QString fifty = PrefixedKey(kArtistPrefix, u"Fifty");
+    const QString byArtist = GroupKey(GroupField::Artist);
+    // How the two listings look opened on a fresh list.
+    open(fifty);
+    ASSERT_EQ(lv.rows().count(), 50);
+    const QImage fiftyFromTheTop = shownRows();
+    open(byArtist);
+    ASSERT_GT(lv.rows().count(), 60);
+    const QImage artistsFromTheTop = shownRows();
+    ASSERT_GT(inkPixels(fiftyFromTheTop), 0);
+    ASSERT_GT(differingInk(fiftyFromTheTop, artistsFromTheTop), 0);
+
+    // A long listing gone through to its end, then the artists' one; the
+    // artists' gone through to its end, then the fifty songs.
+    open(PrefixedKey(kArtistPrefix, u"Artist 1"));
+    ASSERT_GT(lv.rows().count(), 100);
+    goToTheEnd();
+    open(byArtist);
+    EXPECT_EQ(lv.verticalScrollBar()->value(), 0);
+    EXPECT_LE(differingInk(shownRows(), artistsFromTheTop), inkPixels(artistsFromTheTop) / 20)
+        << "the artists open where the listing before was left";
+    goToTheEnd();
+    open(fifty);
+    EXPECT_EQ(lv.verticalScrollBar()->value(), 0);
+    EXPECT_LE(differingInk(shownRows(), fiftyFromTheTop), inkPixels(fiftyFromTheTop) / 20)
+        << "the fifty songs open where the listing before was left";
 }

@@ -14,6 +14,8 @@
 #include "shell/app_settings.h"
 #include "shell/translation.h"
 #include "shell/ui/translatable.h"
+#include "support/catalogue_fixture.h"
+#include "support/screen.h"
 
 using namespace browse_fixture;
 using namespace search_layout;
@@ -165,6 +167,37 @@ TEST_F(SearchWindowTest, ActivationFocusesTheTextAndThePanesScrollBarHandsTheFoc
     EXPECT_GT(bar.value(), 0);
     EXPECT_EQ(win->pctWeb->pctWeb->y(), -pixelsFromTwips(bar.value()));
     EXPECT_EQ(QApplication::focusWidget(), win->ListView);
+}
+
+TEST_F(SearchWindowTest, EveryNewResultListStartsAtItsFirstRow)
+{
+    ASSERT_TRUE(testing_support::addRows(file, testing_support::numberedRows(300)));
+    ASSERT_TRUE(testing_support::showOnScreen(win));
+    testing_support::ScreenInput input;
+    ASSERT_TRUE(input.connected());
+    platform::KeyedListView &list = results();
+    QScrollBar &bar = *list.verticalScrollBar();
+    // What the screen shows of the rows, the pointer away from them.
+    const auto shownRows = [&] {
+        input.moveTo(options().cmdSearch->mapToGlobal(QPoint(2, 2)));
+        return testing_support::screenPixels(list.viewport());
+    };
+    search({F::Artist}, T::AnyWords, QStringLiteral("Artist"));
+    ASSERT_EQ(list.rows().count(), 300);
+    const QImage fromTheTop = shownRows();
+    ASSERT_GT(testing_support::inkPixels(fromTheTop), 0);
+
+    // Another search's results gone through to their last row, then the first search again.
+    search({F::Title}, T::AnyWords, QStringLiteral("Song"));
+    ASSERT_GT(list.rows().count(), 300);
+    input.click(list.viewport()->mapToGlobal(resultPoint(0)));
+    input.key(QStringLiteral("End"));
+    ASSERT_GT(bar.maximum(), 0);
+    ASSERT_EQ(bar.value(), bar.maximum());
+    search({F::Artist}, T::AnyWords, QStringLiteral("Artist"));
+    EXPECT_EQ(bar.value(), 0);
+    EXPECT_LE(testing_support::differingInk(shownRows(), fromTheTop), testing_support::inkPixels(fromTheTop) / 20)
+        << "the results open where the last ones were left";
 }
 
 TEST_F(SearchWindowTest, NarrowingAndClosingTheOptionsSide)

@@ -371,6 +371,26 @@ TEST_F(Menus, HelpContentsOpenThePagesOrSayTheyAreMissing)
     EXPECT_EQ(dialogs.messages().size(), 1);
 }
 
+TEST_F(Menus, APageTheDesktopCannotOpenIsToldWithWhereItIs)
+{
+    ado.ExecuteSQL(QStringLiteral("UPDATE Validations SET URL2Check = ?"), SQLUpdate,
+                   QVariant(QStringLiteral("https://tunekit.example.org/")), QStringLiteral("?"));
+    ASSERT_TRUE(ado.SQLSucceded) << qPrintable(ado.Reason);
+    const QString help = home.appFolder() + QStringLiteral("/help/index.html");
+    home.write(QStringLiteral("app/help/index.html"), "<html><body>Tunekit</body></html>");
+    shell.setResult(false); // no web browser on this desktop
+    for (int i = 0; i < 3; ++i)
+        dialogs.answer(platform::vbOK);
+    EXPECT_TRUE(run("submnuShowHelp"));
+    EXPECT_TRUE(run("submnuForums"));
+    EXPECT_TRUE(run("submnuTutorials"));
+    EXPECT_EQ(shell.calls().size(), 3u);
+    const QString told = QStringLiteral("The page could not be opened. It is at:\n");
+    EXPECT_EQ(dialogs.messages(), (QStringList{told + help, told + QStringLiteral("https://tunekit.example.org/Forums/default.asp"),
+                                               told + QStringLiteral("https://tunekit.example.org/Tutorial%20Index.asp")}));
+    EXPECT_TRUE(dialogs.scriptUsedUp());
+}
+
 TEST_F(Menus, SupportAndTipsWindowsOpenModal)
 {
     home.write(QStringLiteral("app/TIPOFDAY.TXT"), "Only one tip.\r\n");

@@ -4,6 +4,7 @@
 // stopping it, the status bar names the song while its position moves, and
 // the song controls' thumb dragged on screen moves the song to where it is
 // let go.
+#include <QRandomGenerator>
 #include <QTest>
 
 #include "catalogue/list_rows.h"
@@ -89,6 +90,46 @@ TEST_F(WithAudacious, PlaysFromTheListAddsWithoutStoppingAndShowsTheSongMoving)
 
     ASSERT_TRUE(audacious.audacious().quit(audacious.client()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel("Playing") == QStringLiteral("Not Playing..."); }, 5000));
+}
+
+// Audacious lists any file it is given, also one it cannot decode; such a
+// file is told as refused, as a missing one is, and leaves no entry behind.
+TEST_F(WithAudacious, AFileThePlayerCannotDecodeIsToldAndLeavesNoEntry)
+{
+    testing_support::AudaciousInUse audacious(home);
+    ASSERT_TRUE(audacious.failure().isEmpty()) << audacious.failure().toStdString();
+    QByteArray noise(20000, '\0');
+    QRandomGenerator bytes(32);
+    for (char &b : noise)
+        b = char(bytes.bounded(256));
+    const QStringList refused{home.write(QStringLiteral("music/empty.mp3"), QByteArray()),
+                              home.write(QStringLiteral("music/notes.mp3"), "These are notes, not music.\n"),
+                              home.write(QStringLiteral("music/noise.mp3"), noise)};
+    const QString good = home.write(QStringLiteral("music/good.mp3"), testing_support::silentMp3(200));
+    platform::KeyedListView &lv = listed(refused + QStringList{good});
+    ASSERT_EQ(lv.rows().count(), 4);
+
+    QStringList told;
+    for (const QString &file : refused) {
+        SCOPED_TRACE(file.toStdString());
+        dialogs.answer(platform::vbOK);
+        doubleClick(lv, file);
+        told << QStringLiteral("The player could not open the file '%1'.").arg(file);
+        EXPECT_EQ(dialogs.messages(), told);
+        EXPECT_EQ(WinampListLength(), 0) << "an entry of a file that plays nothing is left in the player's list";
+    }
+    // Added to the playlist: told the same way.
+    dialogs.answer(platform::vbOK);
+    window->Player().AddToPlayList(refused[0], window->ListRows());
+    EXPECT_EQ(dialogs.messages().size(), 4);
+    EXPECT_EQ(WinampListLength(), 0);
+
+    // A file it can play still plays.
+    doubleClick(lv, good);
+    ASSERT_TRUE(waitFor([] { return WinampPlayState() == 1; }, 10000));
+    EXPECT_EQ(WinampListLength(), 1);
+    EXPECT_EQ(WinampCurrentFile(), good);
+    EXPECT_TRUE(dialogs.scriptUsedUp());
 }
 
 TEST_F(WithAudacious, ASongControlsThumbDraggedOnScreenPlaysOnFromWhereItIsLetGo)

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrlQuery>
@@ -20,6 +22,7 @@
 #include "catalogue/bug_mail.h"
 #include "catalogue/frmmain_scan.h"
 #include "catalogue/node_keys.h"
+#include "catalogue/web_pane.h"
 #include "platform/ado/connection.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
@@ -507,6 +510,54 @@ TEST_F(ScanWindow, AfterEveryTreeRebuildTheFirstClickOnAGroupListsIt)
         ASSERT_GT(node->children.size(), 1u);
         EXPECT_EQ(window->LV->rows().count(), int(node->children.size()));
     }
+    EXPECT_TRUE(dialogs.scriptUsedUp());
+}
+
+TEST_F(ScanWindow, AfterAddFileAndAddFolderThePaneAndTheAddressDescribeTheList)
+{
+    for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
+        put(QString::fromLatin1(name), Tags::Both);
+    window->Scan().ListRefresh(false);
+    window->LoadTreeView(QString());
+    showAt(900, 600);
+    const QString band = PrefixedKey(kArtistPrefix, u"Band");
+    window->Browse().activation.OpenNode(band);
+    ASSERT_EQ(window->LV->rows().count(), 3);
+    const QString address = window->WEPath->text();
+    ASSERT_EQ(address, u"MP3\\By Artist\\Band"_s);
+    WebPane &pane = *window->Browse().pane;
+    const auto paneSettled = [&] { return QTest::qWaitFor([&] { return !pane.ShowSelectedItems.isActive(); }, 2000); };
+
+    // Every row selected, then none: nothing is said to be selected.
+    ASSERT_TRUE(run("submnuSelectAll"));
+    ASSERT_TRUE(paneSettled());
+    ASSERT_EQ(pane.WebItemType->text().section(u'\n', 0, 0), u"3 mp3 files selected."_s);
+    ASSERT_TRUE(run("submnuInvertSelection"));
+    ASSERT_TRUE(paneSettled());
+    EXPECT_TRUE(window->LV->selectedRows().isEmpty());
+    EXPECT_EQ(pane.WebItemType->text(), QString());
+    EXPECT_EQ(pane.lblInfo->text(), QString());
+
+    // Add File builds the tree anew; the list keeps its listing, whose node
+    // the tree selects again and the address names.
+    const QString added = home.write(u"new/added.mp3"_s, mp3Bytes(u"Added"_s, Tags::Both));
+    dialogs.choose({added});
+    ASSERT_TRUE(run("submnuAddFile"));
+    EXPECT_EQ(window->LV->rows().count(), 3);
+    EXPECT_EQ(window->TV->selectedKey(), band);
+    EXPECT_EQ(window->WEPath->text(), address);
+    EXPECT_EQ(pane.folderCaption(), u"Band"_s);
+    EXPECT_EQ(pane.WebItemType->text(), QString());
+
+    // Add Folder scans, which empties the list: no node is named any more.
+    ScriptedDialogs script;
+    script.chooseFolder(home.path() + u"/new"_s);
+    ASSERT_TRUE(run("submnuAddFolder"));
+    EXPECT_EQ(window->LV->rows().count(), 0);
+    EXPECT_EQ(window->WEPath->text(), QString());
+    EXPECT_EQ(pane.folderCaption(), QString());
+    EXPECT_EQ(pane.iconKey(), QString());
+    EXPECT_EQ(pane.WebItemName->text(), QString());
     EXPECT_TRUE(dialogs.scriptUsedUp());
 }
 

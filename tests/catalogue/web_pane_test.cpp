@@ -114,6 +114,34 @@ TEST_F(PaneTest, SeveralRowsShowASummaryThatStaysUntilTheSelectionChanges)
     EXPECT_EQ(pane.lblInfo->text(), QString());
 }
 
+TEST_F(PaneTest, ASelectedRowThatChangesIsToldAnewAndNoSelectionLeavesNoSummary)
+{
+    const int a = row(QStringLiteral("//m/a.mp3"), QStringLiteral("Yellow"), QStringLiteral("Coldplay"));
+    const int b = row(QStringLiteral("//m/b.mp3"), QStringLiteral("Clocks"), QStringLiteral("Coldplay"));
+    // A renamed file's row: the pane's "Path:" line follows it.
+    list.selectOnly(a);
+    pane.ShowSelectionInfo(list);
+    ASSERT_TRUE(pane.lblInfo->text().contains(QStringLiteral("Path: /m/a.mp3")));
+    list.rows().setCell(a, QStringLiteral("Path"), QStringLiteral("/m/renamed.mp3"));
+    list.rows().setRowKey(a, QStringLiteral("//m/renamed.mp3"));
+    EXPECT_TRUE(pane.lblInfo->text().contains(QStringLiteral("Path: /m/renamed.mp3"))) << pane.lblInfo->text().toStdString();
+    EXPECT_EQ(pane.WebItemName->text(), QStringLiteral("Yellow"));
+    // A row that is not selected changes nothing the pane tells.
+    list.rows().setCell(b, QStringLiteral("Title"), QStringLiteral("Other"));
+    EXPECT_EQ(pane.WebItemName->text(), QStringLiteral("Yellow"));
+
+    // Both selected, then neither: no count of a selection that is gone.
+    list.selectAllRows();
+    pane.ShowSelectionInfo(list);
+    ASSERT_EQ(pane.WebItemType->text(), QStringLiteral("2 mp3 files selected.\n\n"));
+    list.invertSelection();
+    pane.ShowSelectionInfo(list);
+    EXPECT_EQ(pane.WebItemType->text(), QString());
+    EXPECT_EQ(pane.WebItemName->text(), QString());
+    EXPECT_EQ(pane.lblInfo->text(), QString());
+    EXPECT_FALSE(pane.showsSelectionSummary());
+}
+
 TEST_F(PaneTest, ThePictureHasTwoCopiesBehindItOnlyWhenAskedAndThereIsOne)
 {
     pane.LoadOtherImages(true);
@@ -177,7 +205,8 @@ TEST(PaneScrollRange, StepsAreTenthAndHundredthClampedTo1And32767)
         PaneScrollRange range;
     } cases[] = {
         {1000, 1900, {900, 90, 9}},
-        {0, 40000, {32767, 3277, 328}}, // the maximum is capped
+        {0, 40000, {40000, 4000, 400}},       // beyond 16 bits: the end of a long text stays in reach
+        {0, 4000000, {4000000, 32767, 32767}}, // only the steps keep their bound
         {100, 100, {0, 1, 1}},
         {0, 30, {30, 3, 1}},            // a hundredth below 1 is 1
         {0, 45, {45, 4, 1}},            // halves to even

@@ -1,7 +1,11 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "platform/drives.h"
 #include "platform/shell.h"
+#include "support/env_scope.h"
 #include "support/printers.h"
 
 using namespace platform;
@@ -58,6 +62,49 @@ TEST(Shell, AProgramWaitedForTellsHowItEnded)
         EXPECT_EQ(end.kind, c.kind);
         EXPECT_EQ(end.exitCode, c.exitCode);
         EXPECT_EQ(end.why.isEmpty(), c.kind == platform::ProgramEnd::Exited || c.kind == platform::ProgramEnd::StillRunning);
+    }
+}
+
+// The desktop's opener is asked and its answer kept: a desktop that cannot
+// open an address (no web browser) says so by its status, and that is no success.
+TEST(Shell, OpeningAnAddressTellsWhetherTheDesktopCouldOpenIt)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opener = bin.path() + QStringLiteral("/xdg-open");
+    const QString seen = bin.path() + QStringLiteral("/seen");
+    testing_support::EnvScope env;
+    env.set("PATH", bin.path());
+    const struct {
+        const char *what;
+        const char *script; // empty: no opener at all
+        bool opened;
+    } cases[] = {
+        {"opened", "#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/seen\"\nexit 0\n", true},
+        {"nothing to open it with", "#!/bin/sh\nexit 3\n", false},
+        {"the opening failed", "#!/bin/sh\nexit 4\n", false},
+        {"handed to a program that goes on", "#!/bin/sh\nexec /bin/sleep 20\n", true},
+        {"no opener", "", false},
+    };
+    const QUrl url(QStringLiteral("https://example.org/Tutorial%20Index.asp?a=1&b=2"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(opener);
+        QFile::remove(seen);
+        if (*c.script) {
+            QFile f(opener);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.script);
+            f.close();
+            ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        }
+        EXPECT_EQ(platform::shell().openUrl(url), c.opened);
+        // The address reaches the opener whole, as one argument.
+        QFile told(seen);
+        if (told.open(QIODevice::ReadOnly))
+            EXPECT_EQ(told.readAll(), url.toEncoded());
+        else
+            EXPECT_NE(c.script, cases[0].script) << "the opener was not given the address";
     }
 }
 

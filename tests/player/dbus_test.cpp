@@ -177,6 +177,16 @@ TEST_F(PlayerOnBusTest, AudaciousGetsPathsAsUrisAndListsThemBeforeEnqueueReturns
     EXPECT_EQ(fake->with([](AudaciousState &s) { return int(s.calls.count(QStringLiteral("Add"))); }),
               adds + 1)
         << "a missing file is not handed to the player";
+
+    // A file Audacious lists but cannot decode is refused, its entry taken out again.
+    fake->with([uri = oddSongUri()](AudaciousState &s) {
+        s.addDelayMs = 0;
+        s.undecodable = {uri};
+    });
+    const int before = WinampListLength();
+    EXPECT_EQ(WinampEnqueue(song), 0);
+    EXPECT_EQ(WinampListLength(), before);
+    EXPECT_EQ(fake->with([](AudaciousState &s) { return int(s.calls.count(QStringLiteral("Delete"))); }), 1);
 }
 
 TEST_F(PlayerOnBusTest, AudaciousPlaylistFileFollowsTheLiveList)

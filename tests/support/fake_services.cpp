@@ -45,6 +45,28 @@ int FakeAudacious::SongLength(uint pos)
     return with([pos](AudaciousState &s) { return s.seconds.value(pos); });
 }
 
+QDBusVariant FakeAudacious::SongTuple(uint pos, const QString &field)
+{
+    return with([pos, &field](AudaciousState &s) {
+        // As Audacious answers: the length in milliseconds, an empty text when the file could not be read.
+        if (field != QLatin1String("length") || s.undecodable.contains(s.uris.value(pos)))
+            return QDBusVariant(QString());
+        return QDBusVariant(s.seconds.value(pos) * 1000);
+    });
+}
+
+void FakeAudacious::Delete(uint pos)
+{
+    with([this, pos](AudaciousState &s) {
+        record("Delete");
+        if (pos >= uint(s.uris.size()))
+            return;
+        s.uris.removeAt(pos);
+        s.titles.removeAt(pos);
+        s.seconds.removeAt(pos);
+    });
+}
+
 int FakeAudacious::GetActivePlaylist()
 {
     return with([](AudaciousState &s) { return s.active; });

@@ -3,6 +3,7 @@
 // player, each with a scripted state the test sets and reads under a lock.
 #include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -36,6 +37,8 @@ struct AudaciousState {
     // The length Audacious finds for an added file, by the address it was
     // given; 0 (not known yet) for others.
     QHash<QString, int> lengthOf;
+    // Addresses of files Audacious lists but cannot decode: their entries have no length.
+    QStringList undecodable;
     QStringList calls;
 };
 
@@ -58,6 +61,8 @@ public Q_SLOTS:
     QString SongFilename(uint pos);
     QString SongTitle(uint pos);
     int SongLength(uint pos);
+    QDBusVariant SongTuple(uint pos, const QString &field);
+    void Delete(uint pos);
     int GetActivePlaylist();
     void Jump(uint pos);
     void Seek(uint ms);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QThread>
@@ -168,13 +169,33 @@ bool AudaciousPlayer::enqueue(const QString &path)
         if (!now)
             return false;
         if (*now > *before) {
-            const QString last = ask("SongFilename", {uint(*now - 1)}).toString();
-            return samePath(pathFromUri(last), path);
+            const uint last = uint(*now - 1);
+            if (!samePath(pathFromUri(ask("SongFilename", {last}).toString()), path))
+                return false;
+            // Audacious lists any file it is given, one it cannot decode too
+            // (an entry of 0:00 that plays nothing); such an entry has no
+            // length. It is taken out again and the file counts as refused.
+            if (!readable(last)) {
+                command("Delete", {last});
+                return false;
+            }
+            return true;
         }
         if (deadline.hasExpired())
             return false;
         QThread::msleep(5);
     }
+}
+
+bool AudaciousPlayer::readable(uint index)
+{
+    // The entry's length once Audacious has read the file: a number for a
+    // file it can decode, an empty text for one it cannot. No answer is no
+    // verdict: the entry stays.
+    QVariant length = ask("SongTuple", {index, QStringLiteral("length")});
+    if (length.metaType() == QMetaType::fromType<QDBusVariant>())
+        length = length.value<QDBusVariant>().variant();
+    return !length.isValid() || length.metaType().id() != QMetaType::QString;
 }
 
 std::optional<QString> AudaciousPlayer::entryPath(int index)

@@ -48,6 +48,8 @@ private:
     static std::optional<int> positionFrom(const QVariant &answer);
     std::optional<int> length();
     std::optional<int> position();
+    // Whether Audacious could read the file of the entry at `index`.
+    bool readable(uint index);
 
     std::shared_ptr<DBusLink> link_;
     int pinned_ = -1;

@@ -1,12 +1,12 @@
 #include "platform/ui/desktop_shell.h"
 
-#include <QDesktopServices>
-
 namespace platform {
 
 bool DesktopShell::openUrl(const QUrl &url)
 {
-    return QDesktopServices::openUrl(url);
+    // Qt's own opening counts the opener's start as success: a desktop
+    // without a web browser would open nothing and say nothing.
+    return openWithDesktop(url);
 }
 
 bool DesktopShell::startProgram(const QString &program, const QStringList &arguments,
