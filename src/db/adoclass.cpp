@@ -491,6 +491,26 @@ SQLResult ADOclass::run(const Statement &statement, int kind)
     return result;
 }
 
+bool ADOclass::ReadRows(const QString &SQLStatement, const ado::RowReader &row)
+{
+    Reason.clear();
+    thisSQL_ = SQLStatement;
+    {
+        platform::BusyCursor busy;
+        platform::yieldEvents();
+        SQLSucceded = true;
+        OpenConnection(SQLStatement);
+        if (connectionOpen()) {
+            if (const Error error = connection_->Read(SQLStatement, {}, row))
+                statementFailed(error.Description, SQLStatement);
+        }
+        if (!keepConnection_ && connectionOpen())
+            connection_->Close();
+    }
+    platform::yieldEvents();
+    return SQLSucceded;
+}
+
 SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Parametros &values)
 {
     const QVariantList &list = values.values();

@@ -109,6 +109,13 @@ Error Connection::Execute(const QString &sql, const QVariantList &values, Record
     return db_->execute(sql, values, rows);
 }
 
+Error Connection::Read(const QString &sql, const QVariantList &values, const RowReader &row)
+{
+    // Held here: the reader may close this connection while the rows come.
+    const std::shared_ptr<Database> db = db_;
+    return db ? db->read(sql, values, row) : closedError();
+}
+
 QString Connection::DataSource() const
 {
     return db_ ? db_->path() : QString();

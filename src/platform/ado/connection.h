@@ -52,6 +52,8 @@ public:
 
     // Runs one statement (Jet dialect) with its values bound in order.
     Error Execute(const QString &sql, const QVariantList &values = {}, RecordsetPtr *rows = nullptr);
+    // Runs one statement, handing its rows to `row` as they come (none kept).
+    Error Read(const QString &sql, const QVariantList &values, const RowReader &row);
     // Runs the saved query `name` with its values bound in order: what a
     // stored-procedure Command does, without building its parameters.
     Error ExecuteSaved(const QString &name, const QVariantList &values, RecordsetPtr *rows = nullptr);

@@ -442,6 +442,16 @@ QVariant column(sqlite3_stmt *stmt, int i)
     }
 }
 
+QStringList columnNames(sqlite3_stmt *stmt)
+{
+    QStringList names;
+    const int columns = sqlite3_column_count(stmt);
+    names.reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    return names;
+}
+
 bool onlyBlanks(const char *tail)
 {
     for (; tail && *tail; ++tail) {
@@ -678,12 +688,20 @@ Database::Prepared *Database::statement(const QString &sql, Error *error)
 {
     if (auto it = statements_.find(sql); it != statements_.end())
         return &it.value();
+    sqlite3_stmt *stmt = prepare(sql, SQLITE_PREPARE_PERSISTENT, error);
+    if (!stmt)
+        return nullptr;
+    if (statements_.size() >= kMaxCachedStatements)
+        dropStatements();
+    return &statements_.insert(sql, Prepared{stmt, nullptr}).value();
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql, unsigned int flags, Error *error)
+{
     const QByteArray text = translateJet(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           &tail)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), flags, &stmt, &tail) != SQLITE_OK) {
         *error = failure(kErrorsInCommand);
         return nullptr;
     }
@@ -696,9 +714,7 @@ Database::Prepared *Database::statement(const QString &sql, Error *error)
         *error = {kErrorsInCommand, QStringLiteral("Characters found after end of SQL statement.")};
         return nullptr;
     }
-    if (statements_.size() >= kMaxCachedStatements)
-        dropStatements();
-    return &statements_.insert(sql, Prepared{stmt, nullptr}).value();
+    return stmt;
 }
 
 Error Database::savedQuery(const QString &name, QString *sql)
@@ -734,9 +750,48 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     if (!prepared)
         return without(error);
     sqlite3_stmt *stmt = prepared->stmt;
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<QVariant> cells;
+    error = step(stmt, values, [&] {
+        if (cells.empty())
+            cells.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            cells.push_back(column(stmt, c));
+        return true;
+    });
+    if (error || !rows || columns == 0)
+        return without(error);
+    if (!prepared->fields || prepared->fields->Count() != columns)
+        prepared->fields = makeFieldList(columnNames(stmt));
+    *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
+    return {};
+}
+
+Error Database::read(const QString &sql, const QVariantList &values, const RowReader &row)
+{
+    // A statement of its own, not the cached one: the reader may run other
+    // statements, this same text among them, while the rows are stepped.
+    Error error;
+    sqlite3_stmt *stmt = prepare(sql, 0, &error);
+    if (!stmt)
+        return error;
+    const int columns = sqlite3_column_count(stmt);
+    std::vector<QVariant> cells(static_cast<size_t>(columns));
+    const std::shared_ptr<const FieldList> fields = makeFieldList(columnNames(stmt));
+    error = step(stmt, values, [&] {
+        for (int c = 0; c < columns; ++c)
+            cells[size_t(c)] = column(stmt, c);
+        return row(*fields, cells);
+    });
+    sqlite3_finalize(stmt);
+    return error;
+}
+
+Error Database::step(sqlite3_stmt *stmt, const QVariantList &values, const std::function<bool()> &row)
+{
     const int wanted = sqlite3_bind_parameter_count(stmt);
     if (values.size() < wanted)
-        return without({kParameterMissing, QStringLiteral("No value given for one or more required parameters.")});
+        return {kParameterMissing, QStringLiteral("No value given for one or more required parameters.")};
     // Declared before the binding and gone only after the bindings are
     // cleared, on every way out below.
     QVarLengthArray<QByteArray, 16> held(wanted);
@@ -744,37 +799,22 @@ Error Database::execute(const QString &sql, const QVariantList &values, Recordse
     for (int i = 0; i < wanted; ++i) {
         if (const Bound bound = bind(stmt, i + 1, values[i], held[i], texts); bound != Bound::Ok) {
             sqlite3_clear_bindings(stmt);
-            return without({kErrorsInCommand,
-                            (bound == Bound::BadText
-                                 ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
-                                 : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
-                                .arg(i + 1)});
+            return {kErrorsInCommand,
+                    (bound == Bound::BadText ? QStringLiteral("Parameter %1 holds text that is not valid Unicode.")
+                                             : QStringLiteral("Parameter %1 has a value of a type that cannot be stored."))
+                        .arg(i + 1)};
         }
     }
-    const int columns = sqlite3_column_count(stmt);
-    std::vector<QVariant> cells;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (cells.empty())
-            cells.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            cells.push_back(column(stmt, c));
-    }
-    if (rc != SQLITE_DONE)
+    Error error;
+    int rc = SQLITE_DONE;
+    bool more = true;
+    while (more && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        more = row();
+    if (more && rc != SQLITE_DONE)
         error = failure(kErrorsInCommand);
-    if (!error && rows && columns > 0 && (!prepared->fields || prepared->fields->Count() != columns)) {
-        QStringList names;
-        names.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            names.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
-        prepared->fields = makeFieldList(names);
-    }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (error || !rows || columns == 0)
-        return without(error);
-    *rows = std::make_shared<Recordset>(prepared->fields, std::move(cells));
-    return {};
+    return error;
 }
 
 } // namespace ado

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "platform/ado/checkpointer.h"
@@ -39,6 +40,10 @@ public:
     // the statement yields columns, `rows` gets them all in an open recordset,
     // else an unopened one.
     Error execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
+    // Runs one statement like execute, handing its rows to `row` one at a
+    // time as SQLite steps them, none of them kept: `row` gets the fields and
+    // the row's values, and answers false to stop.
+    Error read(const QString &sql, const QVariantList &values, const RowReader &row);
     // A statement without values or rows (BEGIN, COMMIT, ROLLBACK).
     Error exec(const char *sql);
     // The SQL of a saved query, from the SavedQueries table.
@@ -55,6 +60,10 @@ private:
         std::shared_ptr<const FieldList> fields; // made on first use
     };
     Prepared *statement(const QString &sql, Error *error);
+    sqlite3_stmt *prepare(const QString &sql, unsigned int flags, Error *error);
+    // Binds `values` and steps the statement, calling `row` at each row until
+    // it answers false; leaves the statement reset and unbound.
+    Error step(sqlite3_stmt *stmt, const QVariantList &values, const std::function<bool()> &row);
     void dropStatements();
     // Arms the watch of the file's folder for the path `native` and tells
     // whether that path names this handle's file; false when the path cannot
