@@ -32,7 +32,6 @@
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -386,7 +385,7 @@ struct Run {
 };
 
 // Runs a program to its end (at most `limit` seconds): its time, its peak
-// memory (the kernel's account of the child) and the figures it reports.
+// memory and the figures it reports.
 Run runToEnd(const QString &program, const QStringList &arguments, const QProcessEnvironment &env, int limit = 600)
 {
     Run run;
@@ -408,13 +407,16 @@ Run runToEnd(const QString &program, const QStringList &arguments, const QProces
     }
     if (pid < 0)
         return run;
+    // The peak is read from /proc while the child runs: the kernel's own
+    // account of a child (ru_maxrss) counts the copy of this process it was
+    // before it started its program.
     int status = 0;
-    rusage usage{};
+    const QString id = QString::number(pid);
     for (int waited = 0; waited < limit * 100; ++waited) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        run.peakKb = std::max(run.peakKb, processMemoryKb(id, "VmHWM:"));
+        const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
             run.seconds = t.nsecsElapsed() / 1e9;
-            run.peakKb = usage.ru_maxrss;
             run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             return run;
         }
