@@ -407,13 +407,22 @@ Run runToEnd(const QString &program, const QStringList &arguments, const QProces
     }
     if (pid < 0)
         return run;
-    // The peak is read from /proc while the child runs: the kernel's own
-    // account of a child (ru_maxrss) counts the copy of this process it was
-    // before it started its program.
+    // The peak is read from /proc while the child runs its program: the
+    // kernel's own account of a child (ru_maxrss), like /proc before the
+    // program starts, counts the copy of this process it was until then.
     int status = 0;
     const QString id = QString::number(pid);
+    QByteArray commandLine = QFile::encodeName(program) + '\0';
+    for (const QString &a : arguments)
+        commandLine += a.toLocal8Bit() + '\0';
+    bool started = false;
     for (int waited = 0; waited < limit * 100; ++waited) {
-        run.peakKb = std::max(run.peakKb, processMemoryKb(id, "VmHWM:"));
+        if (!started) {
+            QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            started = cmdline.open(QIODevice::ReadOnly) && cmdline.readAll() == commandLine;
+        }
+        if (started)
+            run.peakKb = std::max(run.peakKb, processMemoryKb(id, "VmHWM:"));
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
             run.seconds = t.nsecsElapsed() / 1e9;
