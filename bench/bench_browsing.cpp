@@ -23,30 +23,15 @@
 #include "shell/app_settings.h"
 #include "support/application_main.h"
 #include "support/generated_catalogue.h"
+#include "support/process_memory.h"
 
 namespace {
 
 constexpr int kRows = 100000;
 
-// A memory figure of the process in kB ("VmHWM:" the peak since the last
-// reset, "VmRSS:" the present use); -1 when it cannot be read.
 long memoryKb(const QByteArray &field)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Starts a new peak from the present use (Linux: "5" to clear_refs).
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+    return processMemoryKb(QStringLiteral("self"), field);
 }
 
 // The catalogue window as the program shows it, on the generated catalogue.
@@ -128,7 +113,7 @@ void BM_TreeBuild(benchmark::State &state)
         w.TV->nodes().clear();
         QCoreApplication::processEvents();
         const long before = memoryKb("VmRSS:");
-        const bool reset = resetPeak();
+        const bool reset = resetPeakMemory();
         QElapsedTimer t;
         t.start();
         w.window->LoadTreeView(QString());

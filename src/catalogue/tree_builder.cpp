@@ -1,8 +1,6 @@
 #include "catalogue/tree_builder.h"
 
-#include <algorithm>
 #include <utility>
-#include <string>
 
 #include "catalogue/frmmain_translation.h"
 #include "db/adoclass.h"
@@ -116,7 +114,6 @@ bool TreeBuilder::LoadTreeView(const QString &key)
     if (only && !groupingOn(*only))
         tree_.remove(GroupKey(*only));
     LoadGroupNodes(key);
-    text_.reset();
     return true;
 }
 
@@ -164,107 +161,28 @@ void TreeBuilder::LoadGroupNodes(const QString &key)
     }
 }
 
-// One distinct value of a grouping's rows, or pair of values (the album and
-// its artist, the artist and its album). A missing value (NULL) is told apart
-// from an empty one.
-struct GroupValue {
-    QString first, second;
-    bool firstMissing = false;
-    bool secondMissing = false;
-};
-
-// What one build reads of the catalogue's text columns, for the groupings that
-// share it: the rows, and the distinct albums with their artists.
-struct TreeBuilder::TextColumns {
-    std::shared_ptr<ado::Recordset> rows;
-    std::optional<std::vector<GroupValue>> albumsAndArtists;
-};
-
 namespace {
 
-// The rows' distinct values of one column (with a second column: distinct
-// pairs), in the order they first come. Missing values are told apart from
-// empty ones, so each kind of pair has its own table.
-std::vector<GroupValue> distinctValues(ado::Recordset &rows, int firstColumn, int secondColumn = -1)
+// The statement that gives a text grouping's distinct values in the tree's
+// order: each value as stored (letter case and blanks kept, a missing value
+// apart from an empty one), in the catalogue's sort order with missing values
+// first, and values that order holds equal (differing in letter case) in the
+// order the catalogue first holds them. With a second column: the distinct
+// pairs, in the order of their first value.
+QString distinctValuesSql(const QString &first, const QString &second = {})
 {
-    std::vector<GroupValue> values;
-    QHash<std::pair<QString, QString>, bool> both;        // neither missing
-    QHash<QString, bool> onlyFirst, onlySecond;            // the other one missing
-    bool neither = false;                                  // both missing
-    onlyFirst.reserve(qsizetype(rows.RecordCount()));
-    auto firstTime = [](auto &seen, const auto &key) {
-        if (seen.contains(key))
-            return false;
-        seen.insert(key, true);
-        return true;
-    };
-    for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-        const QVariant a = rows.Value(firstColumn);
-        const QVariant b = secondColumn >= 0 ? rows.Value(secondColumn) : ado::Null();
-        GroupValue v{textOf(a), textOf(b), ado::IsNull(a), ado::IsNull(b)};
-        const bool isNew = !v.firstMissing && !v.secondMissing ? firstTime(both, std::pair(v.first, v.second))
-                           : !v.firstMissing                  ? firstTime(onlyFirst, v.first)
-                           : !v.secondMissing                 ? firstTime(onlySecond, v.second)
-                                                              : !std::exchange(neither, true);
-        if (isNew)
-            values.push_back(std::move(v));
-    }
-    return values;
+    const QString binary = QStringLiteral(" COLLATE BINARY");
+    const bool pairs = !second.isEmpty();
+    return QStringLiteral("SELECT ") + first + (pairs ? QStringLiteral(", ") + second : QString())
+           + QStringLiteral("\rFROM MP3s\rGROUP BY ") + first + binary
+           + (pairs ? QStringLiteral(", ") + second + binary : QString()) + QStringLiteral("\rORDER BY ") + first
+           + QStringLiteral(" COLLATE ") + QLatin1String(ado::kTextCollation) + QStringLiteral(", min(rowid)");
 }
 
-// The first values of pairs, distinct, in the order they first come.
-std::vector<GroupValue> firstsOf(const std::vector<GroupValue> &pairs)
-{
-    std::vector<GroupValue> values;
-    QHash<QString, qsizetype> seen;
-    bool missingSeen = false;
-    for (const GroupValue &p : pairs) {
-        if (p.firstMissing ? std::exchange(missingSeen, true) : seen.contains(p.first))
-            continue;
-        if (!p.firstMissing)
-            seen.insert(p.first, qsizetype(values.size()));
-        values.push_back({p.first, {}, p.firstMissing, false});
-    }
-    return values;
-}
-
-std::vector<GroupValue> swapped(std::vector<GroupValue> pairs)
-{
-    for (GroupValue &p : pairs) {
-        std::swap(p.first, p.second);
-        std::swap(p.firstMissing, p.secondMissing);
-    }
-    return pairs;
-}
-
-// The values in the catalogue's sort order of their first value, as the
-// database's ORDER BY gives them: missing values first, equal values in the
-// order they came. Sorting the distinct values here is a fraction of what
-// sorting every row costs the database.
-std::vector<GroupValue> sortedByFirst(std::vector<GroupValue> values)
-{
-    // Each value's collation key, made once: the sort then compares bytes.
-    struct Item {
-        std::string key;
-        qsizetype value;
-        bool missing;
-    };
-    std::vector<Item> items;
-    items.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i)
-        items.push_back({ado::collationKey(QStringView(values[i].first)), qsizetype(i), values[i].firstMissing});
-    std::sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
-        if (a.missing != b.missing)
-            return a.missing;
-        const int c = a.key.compare(b.key);
-        return c < 0 || (c == 0 && a.value < b.value);
-    });
-    std::vector<GroupValue> sorted;
-    sorted.reserve(values.size());
-    for (const Item &item : items)
-        sorted.push_back(std::move(values[size_t(item.value)]));
-    return sorted;
-}
+// A value node to add once the first letters are in.
+struct PendingNode {
+    QString key, text;
+};
 
 } // namespace
 
@@ -277,115 +195,102 @@ void TreeBuilder::loadGrouping(GroupField field)
     const QString groupKey = GroupKey(field);
     const QChar prefix = PrefixOf(field);
     const QString artistsKey = GroupKey(G::ArtistAndAlbum);
+    platform::KeyedTreeModel::Batch batch(tree_);
 
-    // Playlists, CDs and folders come in the database's order; the text
-    // groupings read their column unsorted and sort its distinct values.
+    // Playlists, CDs and folders come in the database's order.
     if (field == G::List || field == G::CD || field == G::Path) {
-        const auto rows = query(field == G::List ? QStringLiteral("SELECT List_Name\rFROM Lists\rORDER BY List_Name")
-                                : field == G::CD ? QStringLiteral("SELECT ID, CDDescription\rFROM CDs\rORDER BY CDDescription")
-                                                 : QStringLiteral("SELECT Path\rFROM MP3s\rORDER BY Path"));
-        if (!rows)
-            return;
-        platform::KeyedTreeModel::Batch batch(tree_);
+        const QString sql = field == G::List ? QStringLiteral("SELECT List_Name\rFROM Lists\rORDER BY List_Name")
+                            : field == G::CD ? QStringLiteral("SELECT ID, CDDescription\rFROM CDs\rORDER BY CDDescription")
+                                             : QStringLiteral("SELECT Path\rFROM MP3s\rORDER BY Path");
         QString previous;
-        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-            const QVariant raw = rows->Value(0);
+        db_.ReadRows(sql, [&](const ado::FieldList &, const std::vector<QVariant> &row) {
+            const QVariant &raw = row[0];
             if (field == G::CD) {
-                tree_.add(groupKey, prefix + QString::number(raw.toLongLong()), textOf(rows->Value(1)), kCDImage);
-                continue;
+                tree_.add(groupKey, prefix + QString::number(raw.toLongLong()), textOf(row[1]), kCDImage);
+                return true;
             }
             if (ado::IsNull(raw))
-                continue;
+                return true;
             const QString text = raw.toString();
             if (field == G::List) {
                 tree_.add(groupKey, prefix + text, text, kM3U);
-                continue;
+                return true;
             }
             // Files of one folder follow one another: a folder is looked up once.
             const QStringView folder = QStringView(text).left(text.lastIndexOf(u'/') + 1);
             if (folder == previous && !previous.isNull())
-                continue;
+                return true;
             previous = folder.toString();
             tree_.add(groupKey, FolderKey(text), FolderText(text), kClosed, kOpen);
-        }
+            return true;
+        });
         return;
     }
-
-    // The text groupings share one reading of the catalogue's text columns,
-    // and the album and artist groupings one list of albums with their artists.
-    if (!text_) {
-        text_ = std::make_unique<TextColumns>();
-        text_->rows = query(QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre\rFROM MP3s"));
-    }
-    if (!text_->rows)
-        return;
-    const int column = int(field); // Title .. Genre are the columns 0 .. 5
-    const bool pairs = field == G::Album || field == G::ArtistAndAlbum;
-    if ((pairs || field == G::Artist) && !text_->albumsAndArtists)
-        text_->albumsAndArtists = distinctValues(*text_->rows, int(G::Album), int(G::Artist));
-    const std::vector<GroupValue> values =
-        field == G::ArtistAndAlbum ? sortedByFirst(swapped(*text_->albumsAndArtists))
-        : field == G::Album        ? sortedByFirst(*text_->albumsAndArtists)
-        : field == G::Artist       ? sortedByFirst(firstsOf(swapped(*text_->albumsAndArtists)))
-                                   : sortedByFirst(distinctValues(*text_->rows, column));
-    platform::KeyedTreeModel::Batch batch(tree_);
-    tree_.reserve(tree_.count() + qint32(values.size()) * (pairs || field == G::Artist ? 2 : 1));
 
     switch (field) {
     case G::Title:
     case G::Artist: {
-        // First letters, where each first occurs; a missing value counts as empty here.
+        // First letters, where each first occurs, come before the values; a
+        // missing value counts as empty here.
         const QString lettersKey = field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey;
         std::optional<QString> previous; // letters cluster in sorted values: each is added once in a row
-        for (const GroupValue &v : values) {
-            const QString letter = FirstKeyCharacter(v.first);
-            if (previous == letter)
-                continue;
-            previous = letter;
-            tree_.add(lettersKey, prefix + letter, letter, kClosed, kOpen);
-        }
-        for (const GroupValue &v : values) {
-            if (v.firstMissing)
-                continue;
-            const QString text = TrimBlanks(v.first);
-            const QString key = PrefixedKey(prefix, v.first);
-            tree_.add(groupKey, key, text, kClosed, kOpen);
+        std::vector<PendingNode> values;
+        db_.ReadRows(distinctValuesSql(name), [&](const ado::FieldList &, const std::vector<QVariant> &row) {
+            const QString value = textOf(row[0]);
+            if (QString letter = FirstKeyCharacter(value); previous != letter) {
+                tree_.add(lettersKey, prefix + letter, letter, kClosed, kOpen);
+                previous = std::move(letter);
+            }
+            if (!ado::IsNull(row[0]))
+                values.push_back({PrefixedKey(prefix, value), TrimBlanks(value)});
+            return true;
+        });
+        tree_.reserve(tree_.count() + qint32(values.size()) * (field == G::Artist ? 2 : 1));
+        for (const PendingNode &v : values) {
+            tree_.add(groupKey, v.key, v.text, kClosed, kOpen);
             if (field == G::Artist)
-                tree_.add(artistsKey, kAlbumArtistPrefix + key.mid(1), text, kClosed, kOpen);
+                tree_.add(artistsKey, kAlbumArtistPrefix + v.key.mid(1), v.text, kClosed, kOpen);
         }
         break;
     }
     case G::Album:
-        for (const GroupValue &v : values) {
-            const QString text = TrimBlanks(v.first);
-            if (text.isEmpty())
-                continue;
-            const QString album = KeyValue(text);
-            tree_.add(groupKey, prefix + album, text, kClosed, kOpen);
-            if (!v.secondMissing) {
-                const QString artist = KeyValue(v.second);
-                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed, kOpen);
-            }
-        }
+        db_.ReadRows(distinctValuesSql(name, GroupFieldName(G::Artist)),
+                     [&](const ado::FieldList &, const std::vector<QVariant> &row) {
+                         const QString text = TrimBlanks(textOf(row[0]));
+                         if (text.isEmpty())
+                             return true;
+                         const QString album = KeyValue(text);
+                         tree_.add(groupKey, prefix + album, text, kClosed, kOpen);
+                         if (!ado::IsNull(row[1])) {
+                             const QString artist = KeyValue(textOf(row[1]));
+                             tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed,
+                                       kOpen);
+                         }
+                         return true;
+                     });
         break;
     case G::ArtistAndAlbum:
-        for (const GroupValue &v : values) {
-            if (v.firstMissing)
-                continue;
-            const QString artist = KeyValue(v.first);
-            tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(v.first), kClosed, kOpen);
-            const QString album = TrimBlanks(v.second);
-            if (!album.isEmpty())
-                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album, kClosed,
-                          kOpen);
-        }
+        db_.ReadRows(distinctValuesSql(GroupFieldName(G::Artist), GroupFieldName(G::Album)),
+                     [&](const ado::FieldList &, const std::vector<QVariant> &row) {
+                         if (ado::IsNull(row[0]))
+                             return true;
+                         const QString value = textOf(row[0]);
+                         const QString artist = KeyValue(value);
+                         tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(value), kClosed, kOpen);
+                         const QString album = TrimBlanks(textOf(row[1]));
+                         if (!album.isEmpty())
+                             tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album,
+                                       kClosed, kOpen);
+                         return true;
+                     });
         break;
     default: // Year, Comment, Genre
-        for (const GroupValue &v : values) {
-            const QString text = TrimBlanks(v.first);
+        db_.ReadRows(distinctValuesSql(name), [&](const ado::FieldList &, const std::vector<QVariant> &row) {
+            const QString text = TrimBlanks(textOf(row[0]));
             if (!text.isEmpty())
                 tree_.add(groupKey, PrefixedKey(prefix, text), text, kClosed, kOpen);
-        }
+            return true;
+        });
         break;
     }
 }

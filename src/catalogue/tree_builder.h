@@ -92,7 +92,4 @@ private:
     platform::ProgressSink *progress_;
     CDLabelCollection cdLabels_;
     bool building_ = false;
-    // What a build reads once for the groupings that share it.
-    struct TextColumns;
-    std::unique_ptr<TextColumns> text_;
 };

@@ -542,6 +542,14 @@ SQLResult ADOclass::run(const Statement &statement, int kind)
     return {};
 }
 
+bool ADOclass::ReadRows(const QString &SQLStatement, const ado::RowReader &row)
+{
+    Reason.clear();
+    setThisSQL(SQLStatement);
+    onConnection(SQLStatement, [&](Connection &c) { return c.Read(SQLStatement, {}, row); });
+    return SQLSucceded;
+}
+
 SQLResult ADOclass::ExecuteStoredProc(const QString &name, int TipoSQL, const Parametros &values)
 {
     const QVariantList &list = values.values();

@@ -136,6 +136,11 @@ public:
     // SQLSucceded and Reason as ExecuteSQL does, and returns SQLSucceded.
     bool ExecuteEachRow(const QString &SQLStatement, const std::function<bool(const ado::Recordset &)> &row);
 
+    // Runs one statement without values, handing its rows to `row` as SQLite
+    // steps them: a reading of many rows that keeps none of them. False (with
+    // SQLSucceded false and a Reason) when the statement failed.
+    bool ReadRows(const QString &SQLStatement, const ado::RowReader &row);
+
     // Transactions. Each returns false (with SQLSucceded false and a Reason)
     // when SQLite refuses, and clears both on success; the state follows
     // SQLite's own. BeginTrans takes the write lock at once and fails when

@@ -5,6 +5,15 @@
 #include "catalogue/tree_builder.h"
 #include "platform/progress.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "platform/ado/textrules.h"
+
 using namespace browse_fixture;
 using G = GroupField;
 
@@ -218,4 +227,241 @@ TEST_F(TreeBuilderTest, ABuildAskedForDuringABuildIsRefused)
     ASSERT_TRUE(builder.LoadTreeView());
     EXPECT_EQ(refused, 10);
     EXPECT_TRUE(tree.contains(QStringLiteral("@HELP")));
+}
+
+namespace {
+
+// A catalogue of many rows drawn from small pools of awkward values, so that
+// every grouping meets repeats in letter case and blanks, accents, empty and
+// missing values, characters whose upper case is another letter or none, and
+// values first met late in the rows.
+void addAwkwardRows(ado::Connection &c, int rows)
+{
+    auto s = [](const char *text) { return QVariant(QString::fromUtf8(text)); };
+    const QVariant none = null();
+    const std::vector<QVariant> texts = {
+        s("Love"),    s("love"),      s("LOVE"),     s(" Love"),   s("Love "),      s("  love  "), s("Löve"),
+        s("LÖVE"),    s("Lové"),      s("Élan"),     s("élan"),    s("Elan"),       s("elan"),     s(""),
+        none,         s(" "),         s("Straße"),   s("STRASSE"), s("strasse"),    s("\u212A"),  s("k"),
+        s("K"),       s("\U0001D11E clef"), s("\U00010428"), s("\U00010400"), s("100% _x_"), s("_"), s("%"),
+        s("Zebra"),   s("zebra"),     s("Ångström"), s("angstrom"), s("ñu"),        s("Ñu"),       s("NU"),
+        s("1999"),    s(" 1999"),     s("0"),        s("abc def"), s("ABC  DEF"),   s("ǅemal"),    s("ǆemal"),
+        s("Ǆemal"),   s("ﬁne"),       s("FINE"),     s("ı"),       s("I"),          s("i"),        s("İ"),
+        s("σ"),       s("Σ"),         s("ς"),        s("Ω"),       s("\u2126"),     s("ω"),        s("a"),
+    };
+    const std::vector<QVariant> years = {s("1999"), s(" 1999"), s("1999 "), s(""), none, s("0"), s("2024"),
+                                         s("19"),   s("abc"),   s("ABC"),   s("1970"), s("2000")};
+    const std::vector<QString> folders = {QStringLiteral("/m/Rock/"),  QStringLiteral("/m/rock/"),
+                                          QStringLiteral("/m/Rock/A/"), QStringLiteral("/"),
+                                          QStringLiteral("/m/Été/"),   QStringLiteral("/m/ete/"),
+                                          QStringLiteral("/m/Rock B/"), QStringLiteral("/m/RockB/"),
+                                          QStringLiteral("/m/a\\b/"),  QStringLiteral("/x/")};
+    const std::vector<QVariant> disks = {none, none, none, 1, 2, 3, 7, 99};
+    QRandomGenerator random(7);
+    auto pick = [&random](const auto &pool) { return pool[size_t(random.bounded(int(pool.size())))]; };
+    ASSERT_FALSE(c.BeginTrans());
+    for (int r = 0; r < rows; ++r) {
+        // Two values joined make the pools' values meet in many pairs.
+        const QVariant title = random.bounded(3) == 0 ? pick(texts)
+                                                      : QVariant(pick(texts).toString() + u' ' + pick(texts).toString());
+        const QString path = pick(folders) + QString::number(random.bounded(rows / 2)) + QStringLiteral(".mp3");
+        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO MP3s (Title, Artist, Album, Year, Comment, Genre, "
+                                              "Lyrics, Path, Disk_Label) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?)"),
+                               {title, pick(texts), pick(texts), pick(years), pick(texts), pick(texts), path,
+                                pick(disks)}));
+    }
+    // Gaps in the rows' order, as deleted files leave them.
+    ASSERT_FALSE(c.Execute(QStringLiteral("DELETE FROM MP3s WHERE rowid % 17 = 3")));
+    for (const QVariant &description : {s("Disc"), s("disc"), s(" Disc"), s(""), none, s("Été"), s("été"), s("Disc")})
+        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO CDs (CDLabel, CDDescription) VALUES (?, ?)"),
+                               {QStringLiteral("LABEL"), description}));
+    for (const QVariant &name : {s("Mix"), s("mix"), s(" Mix"), s(""), none, s("Été"), s("Mix"), s("zz")})
+        ASSERT_FALSE(c.Execute(QStringLiteral("INSERT INTO Lists (List_Name, List_Path) VALUES (?, ?)"),
+                               {name, QStringLiteral("/lists/x.m3u")}));
+    ASSERT_FALSE(c.CommitTrans());
+}
+
+// The tree as the builder has always made it, by a reading of every row in
+// the catalogue's order: a text grouping's values (or pairs of values) as
+// stored, distinct, in the order the rows first hold them, then sorted by the
+// catalogue's collation (missing values first) keeping that order among
+// equals; a node per key, named by the first value that makes the key.
+class ReferenceTree {
+public:
+    ReferenceTree(ADOclass &ADO, platform::KeyedTreeModel &tree) : ADO_(ADO), t_(tree) {}
+
+    void build()
+    {
+        const TreeLayout layout = TunedeckTreeLayout(allOn());
+        t_.add({}, kRootKey, kRootText, kClosed, kOpen);
+        for (G field : layout.groupOrder) {
+            const QString key = GroupKey(field);
+            const bool list = field == G::List;
+            t_.add(kRootKey, key, layout.caption(key), list ? QStringLiteral("M3U") : kClosed, list ? QString() : kOpen);
+            if (field == G::Title || field == G::Artist) {
+                const QString letters = field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey;
+                t_.add(key, letters, layout.caption(letters), kClosed, kOpen);
+            }
+        }
+        const SQLResult read =
+            ADO_.ExecuteSQL(QStringLiteral("SELECT Title, Artist, Album, Year, Comment, Genre FROM MP3s ORDER BY rowid"),
+                           SQLSelect);
+        ASSERT_TRUE(read.recordset());
+        rows_ = read.recordset();
+        for (G field : layout.loadOrder)
+            load(field);
+    }
+
+private:
+    struct Value {
+        QString first, second;
+        bool firstMissing = false, secondMissing = false;
+    };
+
+    std::vector<Value> sorted(int firstColumn, int secondColumn = -1) const
+    {
+        std::vector<Value> values;
+        std::set<std::tuple<bool, QString, bool, QString>> seen;
+        for (rows_->MoveFirst(); !rows_->Eof(); rows_->MoveNext()) {
+            const QVariant a = rows_->Value(firstColumn);
+            const QVariant b = secondColumn >= 0 ? rows_->Value(secondColumn) : null();
+            Value v{a.isNull() ? QString() : a.toString(), b.isNull() ? QString() : b.toString(), a.isNull(), b.isNull()};
+            if (seen.insert({v.firstMissing, v.first, v.secondMissing, v.second}).second)
+                values.push_back(v);
+        }
+        std::stable_sort(values.begin(), values.end(), [](const Value &x, const Value &y) {
+            if (x.firstMissing != y.firstMissing)
+                return x.firstMissing;
+            return ado::compareText(x.first.toStdString(), y.first.toStdString()) < 0;
+        });
+        return values;
+    }
+
+    void load(G field)
+    {
+        const QChar prefix = PrefixOf(field);
+        const QString group = GroupKey(field);
+        const QString artists = GroupKey(G::ArtistAndAlbum);
+        switch (field) {
+        case G::Title:
+        case G::Artist: {
+            // An artist's first row is the first row of its first album pair.
+            const std::vector<Value> values = sorted(int(field));
+            for (const Value &v : values) {
+                const QString letter = FirstKeyCharacter(v.first);
+                t_.add(field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey, prefix + letter, letter, kClosed,
+                       kOpen);
+            }
+            for (const Value &v : values) {
+                if (v.firstMissing)
+                    continue;
+                const QString key = prefix + KeyValue(v.first);
+                t_.add(group, key, TrimBlanks(v.first), kClosed, kOpen);
+                if (field == G::Artist)
+                    t_.add(artists, kAlbumArtistPrefix + KeyValue(v.first), TrimBlanks(v.first), kClosed, kOpen);
+            }
+            break;
+        }
+        case G::Album:
+            for (const Value &v : sorted(int(G::Album), int(G::Artist))) {
+                const QString text = TrimBlanks(v.first);
+                if (text.isEmpty())
+                    continue;
+                t_.add(group, prefix + KeyValue(text), text, kClosed, kOpen);
+                if (!v.secondMissing)
+                    t_.add(kAlbumArtistPrefix + KeyValue(v.second), AlbumUnderArtistKey(KeyValue(v.second), KeyValue(text)),
+                           text, kClosed, kOpen);
+            }
+            break;
+        case G::ArtistAndAlbum:
+            for (const Value &v : sorted(int(G::Artist), int(G::Album))) {
+                if (v.firstMissing)
+                    continue;
+                t_.add(artists, kAlbumArtistPrefix + KeyValue(v.first), TrimBlanks(v.first), kClosed, kOpen);
+                const QString album = TrimBlanks(v.second);
+                if (!album.isEmpty())
+                    t_.add(kAlbumArtistPrefix + KeyValue(v.first), AlbumUnderArtistKey(KeyValue(v.first), KeyValue(album)),
+                           album, kClosed, kOpen);
+            }
+            break;
+        case G::Year:
+        case G::Comment:
+        case G::Genre:
+            for (const Value &v : sorted(int(field))) {
+                const QString text = TrimBlanks(v.first);
+                if (!text.isEmpty())
+                    t_.add(group, prefix + KeyValue(text), text, kClosed, kOpen);
+            }
+            break;
+        case G::List:
+            each(QStringLiteral("SELECT List_Name FROM Lists ORDER BY List_Name"), [&](ado::Recordset &r) {
+                if (!r.Value(0).isNull())
+                    t_.add(group, prefix + r.Value(0).toString(), r.Value(0).toString(), QStringLiteral("M3U"));
+            });
+            break;
+        case G::CD:
+            each(QStringLiteral("SELECT ID, CDDescription FROM CDs ORDER BY CDDescription"), [&](ado::Recordset &r) {
+                t_.add(group, prefix + QString::number(r.Value(0).toLongLong()),
+                       r.Value(1).isNull() ? QString() : r.Value(1).toString(), QStringLiteral("CD"));
+            });
+            break;
+        case G::Path:
+            each(QStringLiteral("SELECT Path FROM MP3s ORDER BY Path"), [&](ado::Recordset &r) {
+                if (!r.Value(0).isNull())
+                    t_.add(group, FolderKey(r.Value(0).toString()), FolderText(r.Value(0).toString()), kClosed, kOpen);
+            });
+            break;
+        }
+    }
+
+    void each(const QString &sql, const std::function<void(ado::Recordset &)> &row)
+    {
+        const SQLResult read = ADO_.ExecuteSQL(sql, SQLSelect);
+        ASSERT_TRUE(read.recordset());
+        for (read.recordset()->MoveFirst(); !read.recordset()->Eof(); read.recordset()->MoveNext())
+            row(*read.recordset());
+    }
+
+    const QString kClosed = QStringLiteral("closed"), kOpen = QStringLiteral("open");
+    ADOclass &ADO_;
+    platform::KeyedTreeModel &t_;
+    ado::RecordsetPtr rows_;
+};
+
+// Every node in the order of adding: its Index, key, text, parent, place
+// among its siblings and pictures.
+QStringList dumpOf(const platform::KeyedTreeModel &tree)
+{
+    QStringList out;
+    for (qint32 i = 1; i <= tree.count(); ++i) {
+        const platform::TreeNode *n = tree.nodeAt(i);
+        out << QString::number(n->index) + u'|' + n->key + u'|' + n->text + u'|'
+                   + (n->parent ? n->parent->key : QString()) + u'|' + QString::number(n->row) + u'|' + n->image + u'|'
+                   + n->selectedImage;
+    }
+    return out;
+}
+
+} // namespace
+
+// The tree of a catalogue of awkward values, every grouping on, is the one
+// the builder has always made: the same nodes, keys, texts and order, down to
+// which of several spellings names a node.
+TEST_F(TreeBuilderTest, ATreeOfManyAwkwardValuesIsTheOneAlwaysBuilt)
+{
+    {
+        ado::Connection c;
+        c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+        ASSERT_FALSE(c.Open());
+        addAwkwardRows(c, 4000);
+    }
+    TreeBuilder builder(ADO, tree, TunedeckTreeLayout(allOn()));
+    ASSERT_TRUE(builder.LoadTreeView());
+    platform::KeyedTreeModel expected;
+    ReferenceTree(ADO, expected).build();
+    const QStringList built = dumpOf(tree), wanted = dumpOf(expected);
+    ASSERT_GT(wanted.size(), 2000);
+    for (qsizetype i = 0; i < std::min(built.size(), wanted.size()); ++i)
+        ASSERT_EQ(built[i], wanted[i]) << "node " << i + 1;
+    EXPECT_EQ(built.size(), wanted.size());
 }

@@ -112,7 +112,15 @@ Error Connection::Execute(const QString &sql, const QVariantList &values, Record
 Error Connection::ExecuteEach(const QString &sql, const QVariantList &values,
                               const std::function<bool(const Recordset &)> &row)
 {
-    return db_ ? db_->eachRow(sql, values, row) : closedError();
+    const std::shared_ptr<Database> db = db_;
+    return db ? db->eachRow(sql, values, row) : closedError();
+}
+
+Error Connection::Read(const QString &sql, const QVariantList &values, const RowReader &row)
+{
+    // Held here: the reader may close this connection while the rows come.
+    const std::shared_ptr<Database> db = db_;
+    return db ? db->read(sql, values, row) : closedError();
 }
 
 QString Connection::DataSource() const

@@ -57,6 +57,8 @@ public:
     // read (a recordset of that one row) until `row` returns false; no row
     // is kept, so a table of any size takes the room of one row.
     Error ExecuteEach(const QString &sql, const QVariantList &values, const std::function<bool(const Recordset &)> &row);
+    // Runs one statement, handing its rows to `row` as they come (none kept).
+    Error Read(const QString &sql, const QVariantList &values, const RowReader &row);
     // Runs the saved query `name` with its values bound in order: what a
     // stored-procedure Command does, without building its parameters.
     Error ExecuteSaved(const QString &name, const QVariantList &values, RecordsetPtr *rows = nullptr);

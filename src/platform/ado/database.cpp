@@ -785,9 +785,7 @@ sqlite3_stmt *Database::prepare(const QString &sql, Error *error)
     const QByteArray text = translateJet(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           &tail)
-        != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), flags, &stmt, &tail) != SQLITE_OK) {
         *error = failure(kErrorsInCommand);
         return nullptr;
     }
@@ -915,7 +913,7 @@ Error Database::run(const QString &sql, const QVariantList &values, RecordsetPtr
     return {};
 }
 
-Error Database::eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row)
+Error Database::stepOwn(const QString &sql, const QVariantList &values, const OwnRow &row)
 {
     if (!inTransaction() && stepping_ == 0 && (!db_ || !stillAsItIs())) {
         if (const Error error = reopen())
@@ -936,11 +934,25 @@ Error Database::eachRow(const QString &sql, const QVariantList &values, const Ro
         cells.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c)
             cells.push_back(column(stmt, c));
-        return row(Recordset(fields, std::move(cells)));
+        return row(fields, cells);
     });
     --stepping_;
     sqlite3_finalize(stmt);
     return error;
+}
+
+Error Database::eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row)
+{
+    return stepOwn(sql, values, [&](const std::shared_ptr<const FieldList> &fields, std::vector<QVariant> &cells) {
+        return row(Recordset(fields, std::move(cells)));
+    });
+}
+
+Error Database::read(const QString &sql, const QVariantList &values, const RowReader &row)
+{
+    return stepOwn(sql, values, [&](const std::shared_ptr<const FieldList> &fields, std::vector<QVariant> &cells) {
+        return row(*fields, cells);
+    });
 }
 
 } // namespace ado

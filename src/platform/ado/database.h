@@ -48,6 +48,10 @@ public:
     // kept. `row` may run other statements on this handle meanwhile.
     using RowVisitor = std::function<bool(const Recordset &)>;
     Error eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row);
+    // Runs one statement like execute, handing its rows to `row` one at a
+    // time as SQLite steps them, none of them kept: `row` gets the fields and
+    // the row's values, and answers false to stop.
+    Error read(const QString &sql, const QVariantList &values, const RowReader &row);
     // A statement without values or rows (BEGIN, COMMIT, ROLLBACK).
     Error exec(const char *sql);
     // The SQL of a saved query, from the SavedQueries table.
@@ -70,6 +74,11 @@ private:
     Error stepWith(sqlite3_stmt *stmt, const QVariantList &values, const std::function<bool()> &row);
     // One run of `sql` (see execute).
     Error run(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
+    // Steps `sql` on a statement of its own (not a cached one) with the
+    // handle's checks of a file read as it is, handing each row's fields and
+    // cells to `row` until it answers false.
+    using OwnRow = std::function<bool(const std::shared_ptr<const FieldList> &fields, std::vector<QVariant> &cells)>;
+    Error stepOwn(const QString &sql, const QVariantList &values, const OwnRow &row);
     void dropStatements();
     // Arms the watch of the file's folder for the path `native` and tells
     // whether that path names this handle's file; false when the path cannot

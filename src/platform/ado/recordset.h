@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,5 +68,9 @@ private:
 };
 
 using RecordsetPtr = std::shared_ptr<Recordset>;
+
+// Reads the rows of a statement as they come, none of them kept: a row's
+// values (by field index) hold until the next row. Answers false to stop.
+using RowReader = std::function<bool(const FieldList &fields, const std::vector<QVariant> &values)>;
 
 } // namespace ado

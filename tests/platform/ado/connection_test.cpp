@@ -150,6 +150,42 @@ TEST_F(AdoConnection, RecordsetHoldsItsRowsAndOutlivesTheConnection)
     EXPECT_EQ(rows->Fields().Count(), 0);
 }
 
+TEST_F(AdoConnection, ReadHandsOverRowsOneAtATimeAndStopsWhenTold)
+{
+    std::vector<testing_support::Mp3Row> rows(5);
+    for (int i = 0; i < 5; ++i)
+        rows[size_t(i)].Title = QStringLiteral("Song %1").arg(i);
+    rows[2].Title = QString(); // empty text, not NULL
+    ASSERT_TRUE(testing_support::addRows(file, rows));
+    const QString sql = QStringLiteral("SELECT Title, Disk_Label FROM MP3s WHERE rowid >= ? ORDER BY rowid");
+
+    // Every row, with its fields; the reader may run the same statement
+    // meanwhile (the cached one), which disturbs nothing.
+    QStringList seen;
+    ASSERT_FALSE(conn.Read(sql, {1}, [&](const FieldList &fields, const std::vector<QVariant> &row) {
+        EXPECT_EQ(fields.IndexOf(QStringLiteral("disk_label")), 1);
+        EXPECT_EQ(row.size(), 2u);
+        RecordsetPtr inner;
+        EXPECT_FALSE(conn.Execute(sql, {4}, &inner));
+        EXPECT_EQ(inner->RecordCount(), 2);
+        seen << row[0].toString() + (IsNull(row[0]) ? QStringLiteral("<null>") : QString());
+        return true;
+    }));
+    EXPECT_EQ(seen, QStringList({"Song 0", "Song 1", "", "Song 3", "Song 4"}));
+
+    // The reader stops it; a bad statement or missing value is an error.
+    int count = 0;
+    EXPECT_FALSE(conn.Read(sql, {1}, [&](const FieldList &, const std::vector<QVariant> &) { return ++count < 2; }));
+    EXPECT_EQ(count, 2);
+    auto none = [](const FieldList &, const std::vector<QVariant> &) { return true; };
+    EXPECT_TRUE(conn.Read(QStringLiteral("SELECT Nothing FROM MP3s"), {}, none));
+    EXPECT_TRUE(conn.Read(sql, {}, none));
+    // The same statement afterwards runs as before.
+    RecordsetPtr after;
+    ASSERT_FALSE(conn.Execute(sql, {1}, &after));
+    EXPECT_EQ(after->RecordCount(), 5);
+}
+
 TEST_F(AdoConnection, StatementsWithoutRowsGiveAnUnopenedRecordset)
 {
     RecordsetPtr rows;
