@@ -287,7 +287,8 @@ void Activation::listChildren(const TreeNode *node)
     {
         KeyedListView::Fill fill(LV);
         LV.rows().clear();
-        LV.setColumns(NodeColumns(ColumnHeader(artist ? QStringLiteral("Album") : node->key.mid(2))));
+        const QString header = artist ? QStringLiteral("Album") : node->key.mid(2);
+        LV.setColumns(NodeColumns(ColumnHeader(header), header));
     }
     ShowItems(node);
     listedKey_ = node->key;

@@ -22,9 +22,6 @@
 
 namespace {
 
-const QString kPlayingPrefix = QStringLiteral("Playing:  ");
-const QString kPausedMark = QStringLiteral(" (paused)");
-const QString kNotPlaying = QStringLiteral("Not Playing...");
 const QString kNoTime = QStringLiteral("00:00 / 00:00");
 const QString kSongControls = QStringLiteral("submnuSongControls");
 const QString kShowLyrics = QStringLiteral("submnuShowLyricsCurrentSong");
@@ -34,9 +31,16 @@ QString message(const char *key, const char *english)
     return GetTranslation(QStringLiteral("Messages"), QLatin1String(key), QLatin1String(english));
 }
 
+// The player's panel in the language in use; the lookup trims, so the
+// blanks around the words are the code's.
+QString panelText(const char *key, const char *english)
+{
+    return GetTranslation(QStringLiteral("Status"), QLatin1String(key), QLatin1String(english));
+}
+
 QString songText(const TagRead &tags)
 {
-    return kPlayingPrefix + tags.V2.Artist + QStringLiteral(" - ") + tags.V2.Title;
+    return panelText("Playing", "Playing:") + QStringLiteral("  ") + tags.V2.Artist + QStringLiteral(" - ") + tags.V2.Title;
 }
 
 } // namespace
@@ -210,7 +214,8 @@ void CataloguePlayer::followPlayer()
     }
     if (!FindWinamp()) {
         window_.SetTransportButtons(0);
-        if (!notPlayingShown_ || pausedShown_)
+        // Shown again after a change of language, too.
+        if (!notPlayingShown_ || pausedShown_ || shownSong_ != panelText("NotPlaying", "Not Playing..."))
             showNotPlaying();
         return;
     }
@@ -261,7 +266,7 @@ void CataloguePlayer::followPlayingSong()
 
 void CataloguePlayer::showNotPlaying()
 {
-    shownSong_ = kNotPlaying;
+    shownSong_ = panelText("NotPlaying", "Not Playing...");
     notPlayingShown_ = true;
     pausedShown_ = false;
     showPlaying();
@@ -270,7 +275,7 @@ void CataloguePlayer::showNotPlaying()
 
 void CataloguePlayer::showPlaying()
 {
-    shownText_ = pausedShown_ ? shownSong_ + kPausedMark : shownSong_;
+    shownText_ = pausedShown_ ? shownSong_ + u' ' + panelText("Paused", "(paused)") : shownSong_;
     setPanel("Playing", shownText_);
 }
 

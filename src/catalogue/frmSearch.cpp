@@ -152,12 +152,20 @@ void frmSearch::buildResultsSide()
 
 QString frmSearch::ItemsText(qint64 count)
 {
-    return QString::number(count) + QStringLiteral(" Item(s)");
+    return GetTranslation(kSection, QStringLiteral("ItemCount"), QStringLiteral("$Count$ Item(s)"))
+        .replace(QLatin1String("$Count$"), QString::number(count));
 }
 
 void frmSearch::Translate()
 {
-    pctWeb->WebItemType->setText(criteriaHint());
+    // The hint stands in the pane only until a row is shown; after that the
+    // pane tells of the rows, in the new words.
+    RetextListing(*ListView);
+    if (ObjClicked)
+        pctWeb->Retext(*ListView);
+    else
+        pctWeb->WebItemType->setText(criteriaHint());
+    SBarPanel->setText(ItemsText(listed_));
     lblFolders->setText(GetTranslation(kSection, QStringLiteral("Search"), lblFolders->text()));
     setWindowTitle(GetTranslation(kSection, QStringLiteral("Search"), windowTitle()));
     pctWeb->setFolderCaption(GetTranslation(kSection, QStringLiteral("SearchResults"), pctWeb->folderCaption()));
@@ -260,7 +268,8 @@ void frmSearch::ShowResults(const ListQuery &query)
 
     ListView->setHeaderHidden(false);
     // The rows listed: a file catalogued twice is one row, and counts once.
-    SBarPanel->setText(ItemsText(filled.added));
+    listed_ = filled.added;
+    SBarPanel->setText(ItemsText(listed_));
     ShowSearchWebInfo();
     // A catalogue that could not be read is told, never shown as no match.
     if (!succeeded)

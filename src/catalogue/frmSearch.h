@@ -75,7 +75,7 @@ public:
     void ListView_DblClick();
     void ListView_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint &viewportPos);
 
-    // "N Item(s)"; fixed English.
+    // "N Item(s)", in the language in use.
     static QString ItemsText(qint64 count);
 
 Q_SIGNALS:
@@ -100,6 +100,7 @@ private:
     ADOclass &ado_;
     Browsing &browsing_;
     bool searching_ = false;
+    qint64 listed_ = 0;      // the rows the status bar counts
     int busy_ = 0;           // handlers under way that may let the event loop run
     bool closePending_ = false;
 };

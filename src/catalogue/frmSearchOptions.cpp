@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -52,6 +53,7 @@ frmSearchOptions::frmSearchOptions(QWidget *parent) : QWidget(parent)
     column->addLayout(fields);
 
     auto *buttons = new QHBoxLayout;
+    allButtons_ = buttons;
     const char *const allCaptions[] = {"&Uncheck All", "&Check All"};
     for (int i : {1, 0}) {
         cmdAll[i] = new QPushButton(QString::fromLatin1(allCaptions[i]), this);
@@ -110,6 +112,16 @@ void frmSearchOptions::Translate()
     // A box is looked up under its column's name, as the list's column headers are.
     for (QCheckBox *box : chkField)
         box->setText(GetTranslation(QStringLiteral("ColumnHeaders"), box->property(kTag).toString(), box->text()));
+    placeAllButtons();
+}
+
+void frmSearchOptions::placeAllButtons()
+{
+    if (textWidth_ <= 0)
+        return;
+    const int sideBySide =
+        cmdAll[0]->sizeHint().width() + cmdAll[1]->sizeHint().width() + std::max(0, allButtons_->spacing());
+    allButtons_->setDirection(sideBySide <= textWidth_ ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 void frmSearchOptions::cmdAll_Click(int Index)
@@ -141,6 +153,8 @@ void frmSearchOptions::setTextWidth(int twips)
     const int width = std::max(0, pixelsFromTwips(twips));
     txtToFind->setFixedWidth(width);
     cmbType->setFixedWidth(width);
+    textWidth_ = width;
+    placeAllButtons();
 }
 
 void frmSearchOptions::cmdSearch_Click()

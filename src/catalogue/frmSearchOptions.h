@@ -8,6 +8,7 @@
 #include "catalogue/search_statement.h"
 #include "shell/ui/translatable.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -44,12 +45,18 @@ public:
     // The ticked fields, in the boxes' order.
     QList<SearchField> Fields() const;
     SearchType Type() const;
-    // The width of the text box and the type list, in twips.
+    // The width of the text box and the type list, in twips. Check All and
+    // Uncheck All stand side by side where both show whole in that width,
+    // else one above the other.
     void setTextWidth(int twips);
 
 Q_SIGNALS:
     void searchRequested(const ListQuery &query);
 
 private:
+    void placeAllButtons();
+
+    QBoxLayout *allButtons_ = nullptr;
+    int textWidth_ = 0; // pixels
     bool searching_ = false;
 };

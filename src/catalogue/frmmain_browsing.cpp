@@ -9,6 +9,8 @@
 #include "catalogue/browsing.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/held_drawing.h"
+#include "catalogue/list_filler.h"
+#include "catalogue/node_keys.h"
 #include "platform/twips.h"
 #include "shell/app_settings.h"
 #include "shell/ui/icon_popup_menu.h"
@@ -93,9 +95,27 @@ std::unique_ptr<Browsing> AttachBrowsing(frmMain &w)
         const platform::KeyedTreeModel &nodes = w.TV->nodes();
         const platform::TreeNode *selected = w.TV->selectedNode();
         const bool namesSelected = selected && browsing->address.address() == nodes.fullPath(selected);
+        // The pane's title names the opened node by its caption in the same way.
+        const bool titleIsNode = selected && browsing->pane && browsing->pane->folderCaption() == selected->text;
         browsing->tree.RetextGroupNodes();
         if (namesSelected && w.TV->selectedNode())
             browsing->address.setAddress(nodes.fullPath(w.TV->selectedNode()));
+        if (titleIsNode && w.TV->selectedNode())
+            browsing->pane->setFolderCaption(w.TV->selectedNode()->text);
+        // The headers at once, the rows that stand for group nodes, the count
+        // of the listing, and the pane, whose lines repeat the headers.
+        RetextListing(*w.LV);
+        platform::KeyedListModel &rows = w.LV->rows();
+        for (int r = 0; r < rows.count(); ++r) {
+            const QString key = rows.rowKey(r);
+            if (const platform::TreeNode *node = nodes.node(key); node && key.startsWith(QLatin1String("By")))
+                rows.setCell(r, QStringLiteral("Title"), node->text);
+        }
+        if (QLabel *count = w.Panel(QStringLiteral("Blank"));
+            count && count->text().startsWith(QString::number(rows.count()) + u' '))
+            count->setText(ItemCountText(rows.count()));
+        if (browsing->pane)
+            browsing->pane->Retext(*w.LV);
     });
     // The pane stays drawn over the scrolling list.
     QObject::connect(&w, &frmMain::listScrolling, browsing, [&w] {

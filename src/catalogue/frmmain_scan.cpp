@@ -184,7 +184,9 @@ void ScanCommands::showCounting()
 
 void ScanCommands::showFile(const QString &file, qint64 done, qint64 total)
 {
-    window_.Panel(QStringLiteral("Playing"))->setText(QStringLiteral("Adding: ") + file);
+    window_.Panel(QStringLiteral("Playing"))
+        ->setText(GetTranslation(QStringLiteral("Progress"), QStringLiteral("AddingFile"), QStringLiteral("Adding"))
+                  + QStringLiteral(": ") + file);
     showDone(done, total);
 }
 

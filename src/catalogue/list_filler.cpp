@@ -13,8 +13,20 @@ const QString kMP3Image = QStringLiteral("MP3");
 platform::ListColumn headed(const char *key, qint32 width)
 {
     const QString k = QString::fromLatin1(key);
-    return {k, ColumnHeader(k), width};
+    return {k, ColumnHeader(k), width, k};
 }
+
+QString warningCaption()
+{
+    return GetTranslation(QStringLiteral("Search"), QStringLiteral("Warning"), QStringLiteral("Warning"));
+}
+
+QString noItemsFound()
+{
+    return GetTranslation(QStringLiteral("Search"), QStringLiteral("NoItemsFound"), QStringLiteral("No items found."));
+}
+
+const QString kWarningKey = QStringLiteral("Warning");
 
 platform::ListColumn blank(const char *key, qint32 width)
 {
@@ -47,9 +59,7 @@ QList<platform::ListColumn> CatalogueColumns()
 
 QList<platform::ListColumn> WarningColumns()
 {
-    return {blank("Icon", 450),
-            {QStringLiteral("Warning"),
-             GetTranslation(QStringLiteral("Search"), QStringLiteral("Warning"), QStringLiteral("Warning")), 2400}};
+    return {blank("Icon", 450), {kWarningKey, warningCaption(), 2400}};
 }
 
 QList<platform::ListColumn> PlaylistColumns()
@@ -57,9 +67,23 @@ QList<platform::ListColumn> PlaylistColumns()
     return {blank("Icon", 450), headed("Denomination", 2400), headed("Path", 2000), blank("Non", 500)};
 }
 
-QList<platform::ListColumn> NodeColumns(const QString &caption)
+QList<platform::ListColumn> NodeColumns(const QString &caption, const QString &captionKey)
 {
-    return {blank("Icon", 300), {QStringLiteral("Title"), caption, 3200}};
+    return {blank("Icon", 300), {QStringLiteral("Title"), caption, 3200, captionKey}};
+}
+
+void RetextListing(platform::KeyedListView &list)
+{
+    platform::KeyedListModel &model = list.rows();
+    for (int c = 0; c < int(model.columns().size()); ++c) {
+        const platform::ListColumn &column = model.columns()[c];
+        if (column.key == kWarningKey)
+            model.setColumnCaption(c, warningCaption());
+        else if (!column.captionKey.isEmpty())
+            model.setColumnCaption(c, ColumnHeader(column.captionKey));
+    }
+    if (model.columnIndex(kWarningKey) >= 0 && model.count() == 1)
+        model.setCell(0, kWarningKey, noItemsFound());
 }
 
 RowFilter NodeRowFilter(GroupField field, const QString &value)
@@ -132,9 +156,7 @@ FillResult FillListView(platform::KeyedListView &list, ado::Recordset *rows, qin
     if (!anyRows) {
         const int row = model.addRow(QStringLiteral("/0"));
         list.setColumns(WarningColumns());
-        model.setCell(row, QStringLiteral("Warning"),
-                      GetTranslation(QStringLiteral("Search"), QStringLiteral("NoItemsFound"),
-                                     QStringLiteral("No items found.")));
+        model.setCell(row, kWarningKey, noItemsFound());
         result.warningRow = row >= 0;
         return result;
     }

@@ -24,8 +24,12 @@ QList<platform::ListColumn> CatalogueColumns();
 QList<platform::ListColumn> WarningColumns();
 // The four columns of a playlist's entries.
 QList<platform::ListColumn> PlaylistColumns();
-// The two columns of a list of nodes, the second under `caption`.
-QList<platform::ListColumn> NodeColumns(const QString &caption);
+// The two columns of a list of nodes, the second under `caption`; a caption
+// that is a column header names that header's key in `captionKey`.
+QList<platform::ListColumn> NodeColumns(const QString &caption, const QString &captionKey = {});
+// A change of language: the column headers of `list`, and the text of its
+// warning row, in the new words. Rows, widths and order stay.
+void RetextListing(platform::KeyedListView &list);
 
 // Whether the current row of a recordset is taken.
 using RowFilter = std::function<bool(const ado::Recordset &row)>;

@@ -199,6 +199,8 @@ QString ColumnHeader(const QString &columnKey)
 
 QString ItemCountText(qint64 count)
 {
-    return QString::number(count) + QStringLiteral(" item") + (count == 1 ? QString() : QStringLiteral("s"))
-           + u'.';
+    const QString section = QStringLiteral("Status");
+    QString text = count == 1 ? GetTranslation(section, QStringLiteral("Item"), QStringLiteral("$Count$ item."))
+                              : GetTranslation(section, QStringLiteral("Items"), QStringLiteral("$Count$ items."));
+    return text.replace(QLatin1String("$Count$"), QString::number(count));
 }

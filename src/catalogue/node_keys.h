@@ -86,5 +86,6 @@ QString FolderText(const QString &path);
 QString GetItemTypeName(const QString &key, bool plural);
 // A column's header text: section "ColumnHeaders", the key itself in English.
 QString ColumnHeader(const QString &columnKey);
-// The status text for a count of list rows: "1 item.", "0 items.", "37 items.".
+// The status text for a count of list rows: "1 item.", "0 items.", "37 items.",
+// in the language in use.
 QString ItemCountText(qint64 count);

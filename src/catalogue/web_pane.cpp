@@ -304,6 +304,13 @@ void WebPane::refreshForListing(const platform::KeyedListView &list)
     ShowSelectedItems.stop();
 }
 
+void WebPane::Retext(const platform::KeyedListView &list)
+{
+    const qsizetype selected = list.selectedRows().size();
+    if (summaryShown_ ? selected > 1 : (selected == 1 && !WebItemType->text().isEmpty()))
+        ShowSelectionInfo(list);
+}
+
 void WebPane::placeLabels()
 {
     const int width = std::max(1, pctWeb->width() - 2 * kMargin);

@@ -72,6 +72,9 @@ public:
     void ArrangeWebPane();
     // After a new listing: the pane's item texts emptied (no row is selected yet).
     void refreshForListing(const platform::KeyedListView &list);
+    // A change of language: the row or the rows the pane tells of, told again
+    // in the new words (after the list's headers, which its lines repeat).
+    void Retext(const platform::KeyedListView &list);
     // Starts the 150 ms refresh after a change of selection.
     void scheduleSelectionInfo() { ShowSelectedItems.start(); }
 

@@ -152,28 +152,57 @@ std::optional<ID3v2Info> ID3v2FromPane(const TagPane &pane, QString *refusal)
     return v2;
 }
 
+namespace {
+
+QString headerWord(const char *key, const char *english)
+{
+    return GetTranslation(QStringLiteral("MP3Header"), QLatin1String(key), QLatin1String(english));
+}
+
+// The header's own words (its channel mode, its emphasis) in the language in
+// use; the decoder keeps them in English, as the catalogue and the reports do.
+QString headerValue(const QString &english)
+{
+    if (english == QLatin1String("Stereo"))
+        return headerWord("Stereo", "Stereo");
+    if (english == QLatin1String("Joint Stereo"))
+        return headerWord("JointStereo", "Joint Stereo");
+    if (english == QLatin1String("Dual channel"))
+        return headerWord("DualChannel", "Dual channel");
+    if (english == QLatin1String("Mono"))
+        return headerWord("Mono", "Mono");
+    if (english == QLatin1String("None"))
+        return headerWord("None", "None");
+    if (english == QLatin1String("reserved"))
+        return headerWord("Reserved", "reserved");
+    if (english == QLatin1String("Not defined"))
+        return headerWord("NotDefined", "Not defined");
+    return english;
+}
+
+} // namespace
+
 QStringList MPEGInfoLines(const MPEGInfo &header)
 {
-    const auto word = [](const char *key, const char *english) {
-        return GetTranslation(QStringLiteral("MP3Header"), QLatin1String(key), QLatin1String(english));
-    };
     const auto yesNo = [](bool yes) {
         return yes ? GetTranslation(QStringLiteral("YesNo"), QStringLiteral("Yes"), QStringLiteral("Yes"))
                    : GetTranslation(QStringLiteral("YesNo"), QStringLiteral("No"), QStringLiteral("No"));
     };
     const QString blank = QStringLiteral(" ");
+    const QString bytes = blank + headerWord("Bytes", "bytes");
     return {
-        word("Size", "Size:") + blank + QString::number(header.FileSize) + QStringLiteral(" bytes"),
-        word("HeaderFoundAt", "Header found at:") + blank + QString::number(header.HeaderPos)
-            + QStringLiteral(" bytes"),
-        word("Length", "Length:") + blank + QString::number(header.Duration) + blank + word("Seconds", "seconds"),
-        header.Version + blank + header.Layer,
-        header.Bitrate + QStringLiteral(", ") + QString::number(header.Frames) + blank + word("Frames", "frames"),
-        header.Frequency + blank + header.Mode,
+        headerWord("Size", "Size:") + blank + QString::number(header.FileSize) + bytes,
+        headerWord("HeaderFoundAt", "Header found at:") + blank + QString::number(header.HeaderPos) + bytes,
+        headerWord("Length", "Length:") + blank + QString::number(header.Duration) + blank
+            + headerWord("Seconds", "seconds"),
+        headerValue(header.Version) + blank + headerValue(header.Layer),
+        header.Bitrate + QStringLiteral(", ") + QString::number(header.Frames) + blank
+            + headerWord("Frames", "frames"),
+        header.Frequency + blank + headerValue(header.Mode),
         QStringLiteral("CRCs: ") + yesNo(header.CRC),
-        word("Copyrighted", "Copyrighted:") + blank + yesNo(header.Copyright),
-        word("Original", "Original:") + blank + yesNo(header.Original),
-        word("Emphasis", "Emphasis:") + blank + header.Emphasis,
+        headerWord("Copyrighted", "Copyrighted:") + blank + yesNo(header.Copyright),
+        headerWord("Original", "Original:") + blank + yesNo(header.Original),
+        headerWord("Emphasis", "Emphasis:") + blank + headerValue(header.Emphasis),
     };
 }
 

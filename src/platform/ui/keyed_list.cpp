@@ -264,6 +264,14 @@ QVariant KeyedListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+void KeyedListModel::setColumnCaption(int column, const QString &caption)
+{
+    if (column < 0 || column >= int(columns_.size()) || columns_[column].caption == caption)
+        return;
+    columns_[column].caption = caption;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
 QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns_.size())

@@ -21,6 +21,9 @@ struct ListColumn {
     QString key;
     QString caption;
     qint32 widthTwips = 0;
+    // What the caption was made from, for its owner to make it anew (a change
+    // of language); empty where the caption never changes.
+    QString captionKey = {};
 };
 
 // Order of two cell texts when the user sorts by a column: without regard to
@@ -40,6 +43,9 @@ public:
     // of the columns whose key is still there.
     void setColumns(const QList<ListColumn> &columns);
     const QList<ListColumn> &columns() const { return columns_; }
+    // Gives a column another caption (a change of language); rows, widths and
+    // the sort order stay.
+    void setColumnCaption(int column, const QString &caption);
     // The column of `key`; -1 when there is none.
     int columnIndex(const QString &key) const { return columnByKey_.value(key, -1); }
 

@@ -11,18 +11,22 @@
 #include "platform/dialogs.h"
 #include "platform/twips.h"
 #include "platform/ui/fixed_dialog.h"
+#include "shell/translation.h"
 
 frmLists::frmLists(ADOclass &ado, QWidget *parent) : QDialog(parent), ado_(ado)
 {
     setObjectName(QStringLiteral("frmLists"));
     platform::MakeFixedDialog(*this);
-    setWindowTitle(QStringLiteral("Winamp's PlayLists"));
+    const auto text = [](const char *key, const char *english) {
+        return GetTranslation(QStringLiteral("PlayLists"), QLatin1String(key), QLatin1String(english));
+    };
+    setWindowTitle(text("PlayLists", "Winamp's PlayLists"));
     LV = new QTreeWidget(this);
     LV->setObjectName(QStringLiteral("LV"));
     LV->setRootIsDecorated(false);
     LV->setHeaderHidden(true);
-    cmdRemove = new QPushButton(QStringLiteral("&Remove"), this);
-    cmdDone = new QPushButton(QStringLiteral("&Done"), this);
+    cmdRemove = new QPushButton(text("Remove", "&Remove"), this);
+    cmdDone = new QPushButton(text("Done", "&Done"), this);
     cmdRemove->setDefault(true);
     cmdDone->setAutoDefault(false);
     auto *buttons = new QVBoxLayout;

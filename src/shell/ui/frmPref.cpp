@@ -136,7 +136,9 @@ void frmPref::buildControls()
     connect(cmdApply, &QPushButton::clicked, this, &frmPref::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPref::cmdCancel_Click);
 
-    auto *left = new QVBoxLayout;
+    auto *leftSide = new QWidget(this);
+    auto *left = new QVBoxLayout(leftSide);
+    left->setContentsMargins(0, 0, 0, 0);
     left->addWidget(frmAutomatic);
     left->addWidget(frmEditingTags);
     left->addWidget(frmSeekBy);
@@ -149,8 +151,12 @@ void frmPref::buildControls()
     right->addWidget(frmMP3, 1);
     right->addLayout(buttons);
     auto *top = new QHBoxLayout(this);
-    top->addLayout(left);
+    top->addWidget(leftSide);
     top->addLayout(right, 1);
+    // The options take the width their English captions need, in every
+    // language: a translation whose captions fit leaves the folder tree and
+    // its files as wide as in English; one that does not widens them whole.
+    leftSide->setMinimumWidth(leftSide->sizeHint().width());
     setFixedSize(platform::pixelsFromTwips(9225), platform::pixelsFromTwips(6480));
 }
 
@@ -190,6 +196,7 @@ void frmPref::Translate()
     setWindowTitle(text("Preferences", "Preferences"));
     frmAutomatic->setTitle(text("Automatic", "Automatic"));
     frmEditingTags->setTitle(text("EditingTags", "Editing Tags"));
+    frmSeekBy->setTitle(text("SeekBy", "Seek By"));
     Reload->setText(text("GenerateDBAtStartup", "Generate DB at startup"));
     chkAutoShow->setText(text("ShowLyricsWhenSongChanges", "Show lyrics when song changes"));
     chkDoBackUp->setText(text("BackFilesbeforeEditing", "Back Files before editing"));

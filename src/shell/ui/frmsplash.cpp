@@ -281,6 +281,18 @@ void frmSplash::finishStartup()
         setup_.afterSplash();
 }
 
+QFont SplashTitleFont(QFont base, const QString &name, int width)
+{
+    // 52 pixels, smaller for a longer name, so the whole name shows.
+    base.setBold(true);
+    for (int size = 52; size >= 12; size -= 2) {
+        base.setPixelSize(size);
+        if (QFontMetrics(base).horizontalAdvance(name) <= width)
+            break;
+    }
+    return base;
+}
+
 void frmSplash::paintEvent(QPaintEvent *)
 {
     // The picture: a deep gradient with the program's icon and name, and a
@@ -298,12 +310,10 @@ void frmSplash::paintEvent(QPaintEvent *)
         p.fillRect(QRect(0, pictureHeight, r.width(), r.height() - pictureHeight), palette().window());
     if (!setup_.icon.isNull())
         setup_.icon.paint(&p, QRect(36, 116, 96, 96));
-    QFont title = font();
-    title.setPixelSize(52);
-    title.setBold(true);
-    p.setFont(title);
+    const QRect titleBox(152, 124, r.width() - 164, 80);
+    p.setFont(SplashTitleFont(font(), setup_.programName, titleBox.width()));
     p.setPen(Qt::white);
-    p.drawText(QRect(152, 124, r.width() - 164, 80), Qt::AlignLeft | Qt::AlignVCenter, setup_.programName);
+    p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter, setup_.programName);
     p.setPen(QColor(0x80, 0x80, 0x80));
     p.drawLine(0, pictureHeight - 1, r.width(), pictureHeight - 1);
 }

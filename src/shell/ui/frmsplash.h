@@ -9,6 +9,7 @@
 // it without further effect.
 //
 // Tunedeck, Reportscope and Browser each make one, passing what differs.
+#include <QFont>
 #include <QIcon>
 #include <QString>
 #include <QTimer>
@@ -21,6 +22,10 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+
+// The font of the program's name on the picture: bold, 52 pixels, or the
+// largest smaller size at which `name` fits `width` pixels.
+QFont SplashTitleFont(QFont base, const QString &name, int width);
 
 struct SplashSetup {
     QString programName;              // caption, picture title ("Tunedeck")
