@@ -66,21 +66,8 @@ const Mp3Collection &collection(int files)
 {
     static std::map<int, std::unique_ptr<Mp3Collection>> made;
     auto &c = made[files];
-    if (!c) {
-        Mp3CollectionShape shape;
-        shape.files = files;
-        shape.minTagBytes = 1024;
-        shape.maxTagBytes = 2048;
-        shape.minAudioBytes = 64 * 1024;
-        shape.maxAudioBytes = 128 * 1024;
-        shape.untaggedEvery = 10;
-        shape.filesPerFolder = 12;
-        c = std::make_unique<Mp3Collection>(shape);
-        for (const QString &path : c->paths()) // warm the file cache
-            benchmark::DoNotOptimize(ReadMP3Info(path, false));
-        // The new files' writing-back is the collection's cost, not the scan's.
-        ::sync();
-    }
+    if (!c)
+        c = WarmAlbumCollection(files, 10);
     return *c;
 }
 

@@ -17,6 +17,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <unistd.h>
+
 #include "tags/mp3info.h"
 
 struct Mp3CollectionShape {
@@ -101,3 +104,25 @@ private:
     QStringList paths_;
     bool ok_ = true;
 };
+
+// The scan benchmarks' collection of `files`: album folders of 12 files,
+// tags of 1 to 2 KB, 64 to 128 KB of audio, one file in `untaggedEvery`
+// without tags (0: none). Each file is read once, so the file cache is warm,
+// and the new files are on the disk: their writing-back is the collection's
+// cost, not the measured run's.
+inline std::unique_ptr<Mp3Collection> WarmAlbumCollection(int files, int untaggedEvery)
+{
+    Mp3CollectionShape shape;
+    shape.files = files;
+    shape.minTagBytes = 1024;
+    shape.maxTagBytes = 2048;
+    shape.minAudioBytes = 64 * 1024;
+    shape.maxAudioBytes = 128 * 1024;
+    shape.untaggedEvery = untaggedEvery;
+    shape.filesPerFolder = 12;
+    auto made = std::make_unique<Mp3Collection>(shape);
+    for (const QString &path : made->paths())
+        (void)ReadMP3Info(path, false);
+    ::sync();
+    return made;
+}

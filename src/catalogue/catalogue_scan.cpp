@@ -2,11 +2,11 @@
 
 #include <QHash>
 #include <chrono>
-#include <limits>
 #include <optional>
 
 #include "catalogue/integrity_report.h"
 #include "catalogue/scan_plan.h"
+#include "catalogue/screen_pace.h"
 #include "db/adoclass.h"
 #include "platform/eventloop.h"
 #include "platform/read_only_file.h"
@@ -87,7 +87,7 @@ public:
         : volumes_(services.Volumes), services_{services.ADO, services.CDs, volumes_, nullptr},
           progress_(services.Progress),
           ADO_(services.ADO), clock_(clock), job_(job), view_(view), report_(job.ReportFile),
-          deletePending_(job.DeleteBeforeAppend)
+          pace_(clock, CatalogueScan::kYieldMs), deletePending_(job.DeleteBeforeAppend)
     {
     }
 
@@ -121,14 +121,15 @@ private:
             plan = PlanScan(job_.Folder, [this] {
                 Timed window(walkWindow_);
                 Timed counted(out_.Times.window);
-                if (due())
+                if (pace_.due())
                     view_.yield();
             });
         }
         out_.FileCount = plan.FileCount;
-        out_.Failures = plan.Failures;
         openReport();
-        shownAt_ = kNever; // the first file is shown at once
+        for (const LeftOutEntry &folder : std::as_const(plan.Failures))
+            leftOut(folder);
+        pace_.restart(); // the first file is shown at once
 
         for (const ScanFolder &folder : plan.Folders) {
             if (folder.Files.isEmpty())
@@ -163,7 +164,7 @@ private:
     {
         // The rows show their step too, at the window's pace.
         services_.Progress = nullptr;
-        if (due()) {
+        if (pace_.due()) {
             Timed window(out_.Times.window);
             view_.showFile(name, out_.Scanned, out_.FileCount);
             view_.yield();
@@ -175,36 +176,38 @@ private:
             Timed tags(out_.Times.tags);
             read = ReadMP3Info(path, false, open, name);
         }
-        // A file that could not be opened has no tags to report: the
-        // catalogue's reason names it among the failures.
-        if (read.ReadError.isEmpty()) {
-            if (const QString message = ScanRecordMessage(read.HasV1, read.HasV2); !message.isEmpty())
-                addRecord(path, message);
-        }
-        Timed catalogue(out_.Times.catalogue);
-        if (!beginBatch())
-            return false;
-        // While this scan alone has written to the emptied catalogue, a path
-        // it has not met has no row, unless two names on disk read as one
-        // (bytes that are not UTF-8 read as U+FFFD).
-        services_.PathsAreNew = emptied_ && !path.contains(QChar::ReplacementCharacter);
         QString reason;
-        if (AddOrUpdateMP3(services_, path, read, reason) == MP3NotAdded)
-            out_.Failures << failureText(reason);
+        int result = MP3NotAdded;
+        {
+            Timed catalogue(out_.Times.catalogue);
+            if (!beginBatch())
+                return false;
+            // While this scan alone has written to the emptied catalogue, a
+            // path it has not met has no row, unless two names on disk read
+            // as one (bytes that are not UTF-8 read as U+FFFD).
+            services_.PathsAreNew = emptied_ && !path.contains(QChar::ReplacementCharacter);
+            result = AddOrUpdateMP3(services_, path, read, reason);
+        }
+        // A file left out is reported with the catalogue's reason, not with
+        // the tags it lacks: one that could not be opened has none to tell.
+        if (result == MP3NotAdded)
+            leftOut({path, failureText(reason)});
+        else if (const QString message = ScanRecordMessage(read.HasV1, read.HasV2); !message.isEmpty())
+            addRecord(path, message);
         ++pending_;
-        if (pending_ >= CatalogueScan::kBatchFiles || clock_.nowMs() - batchStart_ >= CatalogueScan::kBatchMs)
+        if (pending_ >= CatalogueScan::kBatchFiles || clock_.nowMs() - batchStart_ >= CatalogueScan::kBatchMs) {
+            Timed catalogue(out_.Times.catalogue);
             return commitBatch();
+        }
         return true;
     }
 
-    // Whether the window is due its texts and events.
-    bool due()
+    // `entry` is not in the catalogue: among the failures, and in the report.
+    void leftOut(const LeftOutEntry &entry)
     {
-        const qint64 t = clock_.nowMs();
-        if (shownAt_ != kNever && t - shownAt_ < CatalogueScan::kYieldMs)
-            return false;
-        shownAt_ = t;
-        return true;
+        out_.Failures << entry.Reason;
+        out_.LeftOut << entry;
+        addRecord(entry.Path, entry.Reason);
     }
 
     bool beginBatch()
@@ -321,8 +324,6 @@ private:
         out_.ReportError = QStringLiteral("The integrity report '%1' could not be written: %2").arg(job_.ReportFile, error);
     }
 
-    static constexpr qint64 kNever = std::numeric_limits<qint64>::min();
-
     DeviceVolumes volumes_;
     CatalogueRowServices services_;
     platform::ProgressSink *progress_;
@@ -332,6 +333,8 @@ private:
     ScanView &view_;
     ReportFileWriter report_;
     bool reportOpen_ = false;
+    // When the window is due its texts and events.
+    ScreenPace pace_;
     bool deletePending_;
     // The table was emptied in this scan, and no other program has committed
     // to the catalogue since (othersVersion_ was its data version then).
@@ -340,7 +343,6 @@ private:
     bool inBatch_ = false;
     qint64 pending_ = 0;
     qint64 batchStart_ = 0;
-    qint64 shownAt_ = kNever;
     qint64 walkWindow_ = 0;
     ScanOutcome out_;
 };

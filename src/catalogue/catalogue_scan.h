@@ -12,6 +12,9 @@
 // seen empty, and a killed scan leaves the files scanned so far. A file
 // counts as scanned only once its batch is committed.
 //
+// A file or folder that cannot be read, or a file that cannot be added,
+// gets a record with its reason.
+//
 // The new report is written beside the old one and takes its place when the
 // scan has ended; a report that cannot be written leaves the old one and
 // does not stop the scan.
@@ -20,6 +23,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "catalogue/left_out.h"
 #include "platform/clock.h"
 #include "tags/catalogue_row.h"
 
@@ -63,6 +67,11 @@ struct ScanOutcome {
     // Why folders could not be read (found by the count, so first), files
     // could not be added and records could not be held, in scan order.
     QStringList Failures;
+    // The folders and files the catalogue does not have for a failure of
+    // their own (each reason is among the failures too), in the same order.
+    // The report has a record of each (but of those it cannot hold), so it
+    // never says that every file was read when one was not.
+    QList<LeftOutEntry> LeftOut;
     // False when the catalogue could not be written and the scan stopped
     // (the reason is the last failure); the old report then stays.
     bool Completed = true;

@@ -9,6 +9,7 @@
 #include "catalogue/bug_mail.h"
 #include "catalogue/frmmain.h"
 #include "catalogue/integrity_report.h"
+#include "catalogue/left_out.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"
@@ -86,6 +87,10 @@ bool ScanCommands::ListRefresh(bool ShowProgress)
     QStringList diskFull;
     if (!last_.Completed && !maybeBugs.isEmpty())
         platform::MsgBox(ScanStoppedMessage(maybeBugs.takeLast()), platform::vbOKOnly | platform::vbExclamation);
+    // Whatever the cause, the user learns which files and folders the
+    // catalogue lacks and why, not only the reasons the bug mail would carry.
+    if (!last_.LeftOut.isEmpty())
+        platform::MsgBox(LeftOutMessage(last_.LeftOut), platform::vbOKOnly | platform::vbExclamation);
     for (const QString &failure : std::as_const(maybeBugs))
         if (platform::reasonIsDiskFull(failure))
             diskFull << failure;

@@ -4,8 +4,9 @@
 // ListRefresh, which drives a CatalogueScan in the window: the tree and the
 // list take no input while it runs (nor do the commands that start a scan or
 // rebuild the tree), the status panels and the progress bar follow it, and at
-// its end the list is emptied, the bug mail is offered for the files that
-// could not be added, the integrity report is offered when it has records,
+// its end the list is emptied, the files and folders left out are named with
+// their reasons, the bug mail is offered for the files that could not be
+// added, the integrity report is offered when it has records,
 // and a CD gets its name.
 #include <QDateTime>
 #include <QObject>

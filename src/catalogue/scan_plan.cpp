@@ -54,7 +54,8 @@ ScanPlan PlanScan(const QString &root, const std::function<void()> &tick)
         pending.pop_back();
         platform::FolderListing listing = platform::listFolder(folder);
         if (!listing.ok) {
-            plan.Failures << QStringLiteral("The folder '%1' could not be read: %2").arg(folder, listing.error);
+            plan.Failures.append(
+                {folder, QStringLiteral("The folder '%1' could not be read: %2").arg(folder, listing.error)});
         } else if (!visited.contains(listing.identity)) {
             visited.insert(listing.identity);
             ScanFolder entry{folder, {}, listing.identity.device, {}};

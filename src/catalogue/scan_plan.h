@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+#include "catalogue/left_out.h"
+
 struct ScanFolder {
     QString Path;      // as walked (through links), without a "/" at its end but the root's
     QStringList Files; // names of the MP3 files, by name
@@ -25,8 +27,8 @@ struct ScanFolder {
 struct ScanPlan {
     std::vector<ScanFolder> Folders;
     qint64 FileCount = 0;
-    // One text per folder that could not be read, in walk order.
-    QStringList Failures;
+    // Each folder that could not be read, and why, in walk order.
+    QList<LeftOutEntry> Failures;
 };
 
 // Whether `name` is an MP3 file's name: it ends in ".mp3", in any letter case.

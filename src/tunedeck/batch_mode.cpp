@@ -5,7 +5,12 @@
 #include <QSet>
 #include <cstdio>
 
+#include "catalogue/catalogue_scan.h"
 #include "catalogue/integrity_report.h"
+#include "catalogue/screen_pace.h"
+#include "db/adoclass.h"
+#include "platform/clock.h"
+#include "platform/eventloop.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
 #include "tags/catalogue_row.h"
@@ -125,64 +130,157 @@ QByteArray BatchLogBlock(const BatchOutcome &outcome, const QDateTime &when)
     if (!outcome.Failed.isEmpty()) {
         block += heading(outcome.Failed.size(), "  This MP3", "  These MP3s", " couldn't be added/updated:") +
                  QStringLiteral("\r\r");
-        for (const BatchOutcome::Failure &failure : outcome.Failed)
-            block += QStringLiteral("    ") + failure.Path + QStringLiteral("\r  Reason: ") + failure.Reason + u'\r';
-        block += u'\r';
+        block += LeftOutLines(outcome.Failed, u'\r') + u'\r';
     }
     return block.toUtf8() + "\r\n";
 }
+
+namespace {
+
+// One run's MP3 files into the catalogue, in batches of rows.
+class BatchRows {
+public:
+    BatchRows(const BatchSetup &setup, const QString &report, BatchOutcome &outcome, bool &written)
+        : setup_(setup), clock_(setup.Clock ? *setup.Clock : platform::steadyClock()), report_(report),
+          services_{setup.ADO, cds_, setup.Volumes ? *setup.Volumes : systemVolumes_, nullptr},
+          pace_(clock_, CatalogueScan::kYieldMs), outcome_(outcome), written_(written), reported_(report)
+    {
+    }
+    ~BatchRows() { commit(); }
+    BatchRows(const BatchRows &) = delete;
+    BatchRows &operator=(const BatchRows &) = delete;
+
+    void add(const QString &path)
+    {
+        // The splash shows the row's step at the pace of a screen.
+        services_.Progress = pace_.due() ? setup_.Progress : nullptr;
+        if (!inBatch_) {
+            // A batch that cannot begin leaves each file its own unit, which
+            // tells its own failure.
+            inBatch_ = setup_.ADO.BeginTrans();
+            batchStart_ = clock_.nowMs();
+        }
+        QString reason;
+        int result = MP3NotAdded;
+        {
+            // The splash's events run when it shows its step, not at each
+            // statement.
+            const platform::HeldYields held;
+            result = AddOrUpdateMP3(services_, path, reason);
+        }
+        if (result == MP3NotAdded) {
+            outcome_.Failed.append({path, reason});
+        } else {
+            pending_.append({path, reason, result == MP3Updated});
+            if (!inBatch_)
+                settle();
+        }
+        if (inBatch_ && (pending_.size() >= CatalogueScan::kBatchFiles ||
+                         clock_.nowMs() - batchStart_ >= CatalogueScan::kBatchMs))
+            commit();
+    }
+
+    // Commits the open batch, then lists and reports its files; a batch the
+    // catalogue could not keep lists them as failed, with the reason.
+    void commit()
+    {
+        if (!inBatch_)
+            return;
+        inBatch_ = false;
+        if (setup_.ADO.CommitTrans()) {
+            settle();
+            return;
+        }
+        const QString why = setup_.ADO.Reason;
+        if (setup_.ADO.InTransaction())
+            setup_.ADO.RollBackTrans();
+        // The CDs row of a disk may have gone with the batch.
+        cds_.Invalidate();
+        for (const Pending &file : std::as_const(pending_))
+            outcome_.Failed.append({file.path, why});
+        pending_.clear();
+    }
+
+private:
+    struct Pending {
+        QString path;
+        QString reason;
+        bool updated;
+    };
+
+    // The files whose rows are stored: listed, and their records written
+    // after the rows.
+    void settle()
+    {
+        for (const Pending &file : std::as_const(pending_)) {
+            if (!file.updated) {
+                outcome_.Added << file.path;
+                if (!file.reason.isEmpty())
+                    addRecord(file.path, file.reason);
+            } else {
+                outcome_.Updated << file.path;
+                // A run killed between a row and its record left the row
+                // without it; this run, which finds the row, adds the
+                // record that is missing.
+                if (!file.reason.isEmpty() && !reported_.has(file.path))
+                    addRecord(file.path, file.reason);
+            }
+        }
+        pending_.clear();
+    }
+
+    void addRecord(const QString &path, const QString &reason)
+    {
+        const QDateTime now = setup_.Now ? setup_.Now() : QDateTime::currentDateTime();
+        QString error;
+        if (AppendReportEntry(path, reason, now, &error, report_)) {
+            reported_.added(path);
+        } else {
+            tell(error);
+            written_ = false;
+        }
+    }
+
+    const BatchSetup &setup_;
+    platform::MonotonicClock &clock_;
+    QString report_;
+    CDCache cds_;
+    SystemVolumes systemVolumes_;
+    CatalogueRowServices services_;
+    ScreenPace pace_;
+    BatchOutcome &outcome_;
+    bool &written_;
+    ReportedPaths reported_;
+    bool inBatch_ = false;
+    qint64 batchStart_ = 0;
+    QList<Pending> pending_;
+};
+
+} // namespace
 
 int RunBatch(const QStringList &paths, const BatchSetup &setup)
 {
     const auto now = [&setup] { return setup.Now ? setup.Now() : QDateTime::currentDateTime(); };
     const QString folder = setup.Folder.isEmpty() ? AppFolder() : setup.Folder;
-    const QString report = folder + u'/' + kReportFileName;
-    CDCache cds;
-    SystemVolumes systemVolumes;
-    const CatalogueRowServices services{setup.ADO, cds, setup.Volumes ? *setup.Volumes : systemVolumes,
-                                        setup.Progress};
     TagWriterSetup lyrics = setup.Lyrics;
     lyrics.Progress = setup.Progress;
 
     BatchOutcome outcome;
     bool written = true;
-    ReportedPaths reported(report);
-    const auto addRecord = [&](const QString &path, const QString &reason) {
-        QString error;
-        if (AppendReportEntry(path, reason, now(), &error, report)) {
-            reported.added(path);
-        } else {
-            tell(error);
-            written = false;
-        }
-    };
-    for (const QString &argument : paths) {
-        const QString path = pathOf(argument);
-        if (isTextFile(path)) {
+    {
+        BatchRows rows(setup, folder + u'/' + kReportFileName, outcome, written);
+        for (const QString &argument : paths) {
+            const QString path = pathOf(argument);
+            if (!isTextFile(path)) {
+                rows.add(path);
+                continue;
+            }
+            // The lyrics go to the rows stored so far, and the import may ask
+            // the user: no batch stays open across it.
+            rows.commit();
             SetProgressText(setup.Progress, GetTranslation(QStringLiteral("Progress"), QStringLiteral("Addinglyrics"),
                                                            QStringLiteral("Adding lyrics...")));
             AddLyricsFromTxt(setup.ADO, lyrics, path);
-            continue;
-        }
-        QString reason;
-        switch (AddOrUpdateMP3(services, path, reason)) {
-        case MP3AddedWithoutTags:
-        case MP3Added:
-            outcome.Added << path;
-            if (!reason.isEmpty())
-                addRecord(path, reason);
-            break;
-        case MP3Updated:
-            outcome.Updated << path;
-            // The row is stored before its record is written: a run killed
-            // in between left the row without it, and this run, which finds
-            // the row, adds the record that is missing.
-            if (!reason.isEmpty() && !reported.has(path))
-                addRecord(path, reason);
-            break;
-        default:
-            outcome.Failed.append({path, reason});
-            break;
         }
     }
 

@@ -9,11 +9,13 @@
 #include <QStringList>
 #include <functional>
 
+#include "catalogue/left_out.h"
 #include "tags/tag_writer.h"
 
 class ADOclass;
 class VolumeInfo;
 namespace platform {
+class MonotonicClock;
 class ProgressSink;
 }
 
@@ -33,16 +35,16 @@ struct BatchSetup {
     QString Folder = {};
     // The volumes' kinds and labels; the system's when null.
     VolumeInfo *Volumes = nullptr;
+    // The pace of the progress line and of the commits; the system's steady
+    // clock when null.
+    platform::MonotonicClock *Clock = nullptr;
 };
 
 // What one run did with its MP3 files.
 struct BatchOutcome {
     QStringList Added = {};
     QStringList Updated = {};
-    struct Failure {
-        QString Path;
-        QString Reason;
-    };
+    using Failure = LeftOutEntry;
     QList<Failure> Failed = {};
 };
 
@@ -55,9 +57,16 @@ QByteArray BatchLogBlock(const BatchOutcome &outcome, const QDateTime &when);
 // imported as lyrics, the others added to the catalogue or updated; a file
 // added with a reason (a missing tag) gets an integrity-report record, and so
 // does a file updated with one whose record the report lacks (a run killed
-// between the row and its record left it so); the
-// log block is appended to the batch log. A log or report record that cannot
-// be written is told on standard error and the run goes on. Returns the exit
-// status: 0 when every MP3 file was added or updated and every record and the
-// log were written, else 1.
+// between the row and its record left it so); the log block is appended to
+// the batch log.
+//
+// The rows go in as the catalogue window's scan writes them: in batches, each
+// one transaction, with the progress line shown at the scan's pace rather
+// than for each file. A file counts as added or updated, and gets its record,
+// once its batch is committed, so a run killed midway leaves the batches
+// committed until then, each row with its record or (killed between the two)
+// without it. A log or report record that cannot be written is told on
+// standard error and the run goes on. Returns the exit status: 0 when every
+// MP3 file was added or updated and every record and the log were written,
+// else 1.
 int RunBatch(const QStringList &paths, const BatchSetup &setup);

@@ -173,21 +173,31 @@ TEST_F(CatalogueScanTest, TheTreeBecomesRowsAndAReportOfWhatLacksATag)
                                    music + u"/Sub/Deeper/f.mp3 | "_s, music + u"/Sub/e.mp3 | e"_s,
                                    music + u"/Zed/g.mp3 | g"_s, music + u"/b.MP3 | b"_s, music + u"/c.Mp3 | c"_s,
                                    music + u"/d.mp3 | "_s}));
+    // The folder and the file that could not be read are left out, each
+    // named with its reason; the folders the count could not read come first.
+    const QString closedWhy = u"The folder '%1/Closed' could not be read: Permission denied"_s.arg(music);
+    const QString lockedWhy = u"The file '%1' could not be read: Permission denied"_s.arg(locked);
+    ASSERT_EQ(out.LeftOut.size(), 2);
+    EXPECT_EQ(out.LeftOut[0].Path, music + u"/Closed"_s);
+    EXPECT_EQ(out.LeftOut[0].Reason, closedWhy);
+    EXPECT_EQ(out.LeftOut[1].Path, locked);
+    EXPECT_EQ(out.LeftOut[1].Reason, lockedWhy);
     // Files before sub-folders, by name whatever the letter case; the name
     // no report line can hold goes to the failures instead.
-    const QByteArray expected = reportHeader() + reportRecord(music + u"/b.MP3"_s, kReportNoID3v2) +
+    const QByteArray expected = reportHeader() + reportRecord(music + u"/Closed"_s, closedWhy) +
+                                reportRecord(music + u"/b.MP3"_s, kReportNoID3v2) +
                                 reportRecord(music + u"/c.Mp3"_s, kReportNoID3v1) +
                                 reportRecord(music + u"/d.mp3"_s, kReportNoTags) +
+                                reportRecord(locked, lockedWhy) +
                                 reportRecord(music + u"/Sub/Deeper/f.mp3"_s, kReportNoTags) +
                                 reportRecord(music + u"/Zed/g.mp3"_s, kReportNoID3v2) + "\r\n\r\nDirectory: " +
                                 music.toUtf8() + "\r\nDate of creation: " + kWhenText + "\r\n";
     EXPECT_EQ(bytesOf(report()), expected);
-    // The folders the count could not read come first.
     ASSERT_EQ(out.Failures.size(), 3) << out.Failures.join(u'|').toStdString();
-    EXPECT_EQ(out.Failures[0], u"The folder '%1/Closed' could not be read: Permission denied"_s.arg(music));
+    EXPECT_EQ(out.Failures[0], closedWhy);
     EXPECT_TRUE(out.Failures[1].startsWith(u"The path '%1/%2' holds a line break"_s.arg(music, weird)))
         << out.Failures[1].toStdString();
-    EXPECT_EQ(out.Failures[2], u"The file '%1' could not be read: Permission denied"_s.arg(locked));
+    EXPECT_EQ(out.Failures[2], lockedWhy);
     // Nothing but the report beside the catalogue: no partial file.
     EXPECT_EQ(besideTheCatalogue(), QStringList{kReportFileName});
 }
@@ -402,7 +412,7 @@ TEST_F(CatalogueScanTest, AReportThatCannotBeWrittenLeavesTheOldOneAndTheScanGoe
     EXPECT_FALSE(QFileInfo::exists(j.ReportFile));
 }
 
-TEST_F(CatalogueScanTest, ANameThatIsNotUTF8IsNamedAndGetsNoRowNorRecord)
+TEST_F(CatalogueScanTest, ANameThatIsNotUTF8GetsNoRowButARecordOfWhy)
 {
     // Qt names files in UTF-8 only: the file is made and removed by its bytes.
     const QByteArray raw = QFile::encodeName(music) + "/Sub/\xff\xfe.mp3";
@@ -421,13 +431,17 @@ TEST_F(CatalogueScanTest, ANameThatIsNotUTF8IsNamedAndGetsNoRowNorRecord)
     EXPECT_EQ(out.FileCount, 3); // found and gone through, but not catalogued
     EXPECT_EQ(out.Scanned, 3);
     EXPECT_EQ(rows(), (QStringList{music + u"/Sub/tagged.mp3 | tagged"_s, music + u"/plain.mp3 | "_s}));
-    EXPECT_EQ(out.Failures,
-              QStringList{u"The name of '%1/Sub/\uFFFD\uFFFD.mp3' is not valid UTF-8: rename the file to catalogue it."_s
-                              .arg(music)});
-    // Only the untagged file that could be named has a record.
+    const QString shown = music + u"/Sub/\uFFFD\uFFFD.mp3"_s;
+    const QString why = u"The name of '%1' is not valid UTF-8: rename the file to catalogue it."_s.arg(shown);
+    EXPECT_EQ(out.Failures, QStringList{why});
+    // The untagged file has its record; the one left out has one with the
+    // reason, under the name it could be read by.
     const ReportContents parsed = ParseReport(bytesOf(report()));
-    ASSERT_EQ(parsed.Records.size(), 1);
+    EXPECT_TRUE(parsed.Complete());
+    ASSERT_EQ(parsed.Records.size(), 2);
     EXPECT_EQ(parsed.Records[0].Path(), music + u"/plain.mp3"_s);
+    EXPECT_EQ(parsed.Records[1].Path(), shown);
+    EXPECT_EQ(parsed.Records[1].Message(), why);
 }
 
 TEST_F(CatalogueScanTest, ACatalogueHeldByAnotherProgramStopsTheScanAndKeepsTheOldReport)

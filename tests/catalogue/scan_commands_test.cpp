@@ -21,6 +21,7 @@
 #include "catalogue/browsing.h"
 #include "catalogue/bug_mail.h"
 #include "catalogue/frmmain_scan.h"
+#include "catalogue/left_out.h"
 #include "catalogue/node_keys.h"
 #include "catalogue/web_pane.h"
 #include "platform/ado/connection.h"
@@ -35,6 +36,7 @@
 #include "support/catalogue_fixture.h"
 #include "support/fake_volumes.h"
 #include "support/full_disk.h"
+#include "support/permission_checks.h"
 #include "support/printers.h"
 #include "support/recording_shell.h"
 #include "support/scripted_dialogs.h"
@@ -215,6 +217,8 @@ TEST_F(ScanWindow, AfterTheScanTheBugMailAndTheReportAreOffered)
                          u"to this error"_s;
     const QString noActions = u"No actions: Sorry... You've enter no actions, I cannot guess what you've done"_s;
     const QString mistakes = u"Mistakes: There were some 'mistakes' while trying to get all the info."_s;
+    // A file left out is named first, and has its record in the report.
+    const QString leftOut = u": These files and folders were left out of the catalogue:"_s;
     enum class Shell { None, Mail, Report, Both };
     struct Case {
         const char *name;
@@ -229,20 +233,30 @@ TEST_F(ScanWindow, AfterTheScanTheBugMailAndTheReportAreOffered)
         {"the report not opened", false, true, [](ScriptedDialogs &d) { d.answer(platform::vbNo); }, {mistakes},
          Shell::None},
         {"a file not added: the mail sent", true, false,
-         [](ScriptedDialogs &d) { d.answer(platform::vbYes).type(u"I regenerated & waited"_s); }, {question, what},
-         Shell::Mail},
+         [](ScriptedDialogs &d) {
+             d.answer(platform::vbOK).answer(platform::vbYes).type(u"I regenerated & waited"_s).answer(platform::vbNo);
+         },
+         {leftOut, question, what, mistakes}, Shell::Mail},
         {"no actions typed", true, false,
-         [](ScriptedDialogs &d) { d.answer(platform::vbYes).type(QString()).answer(platform::vbOK); },
-         {question, what, noActions}, Shell::None},
+         [](ScriptedDialogs &d) {
+             d.answer(platform::vbOK).answer(platform::vbYes).type(QString()).answer(platform::vbOK).answer(
+                 platform::vbNo);
+         },
+         {leftOut, question, what, noActions, mistakes}, Shell::None},
         {"the question cancelled", true, false,
-         [](ScriptedDialogs &d) { d.answer(platform::vbYes).cancelInput().answer(platform::vbOK); },
-         {question, what, noActions}, Shell::None},
-        {"no mail", true, false, [](ScriptedDialogs &d) { d.answer(platform::vbNo); }, {question}, Shell::None},
+         [](ScriptedDialogs &d) {
+             d.answer(platform::vbOK).answer(platform::vbYes).cancelInput().answer(platform::vbOK).answer(
+                 platform::vbNo);
+         },
+         {leftOut, question, what, noActions, mistakes}, Shell::None},
+        {"no mail", true, false,
+         [](ScriptedDialogs &d) { d.answer(platform::vbOK).answer(platform::vbNo).answer(platform::vbNo); },
+         {leftOut, question, mistakes}, Shell::None},
         {"both, mail first", true, true,
          [](ScriptedDialogs &d) {
-             d.answer(platform::vbYes).type(u"Scanned"_s).answer(platform::vbYes);
+             d.answer(platform::vbOK).answer(platform::vbYes).type(u"Scanned"_s).answer(platform::vbYes);
          },
-         {question, what, mistakes}, Shell::Both},
+         {leftOut, question, what, mistakes}, Shell::Both},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,7 +303,89 @@ TEST_F(ScanWindow, AfterTheScanTheBugMailAndTheReportAreOffered)
         }
         EXPECT_TRUE(made.empty());
         EXPECT_EQ(platform::clipboard().text(), kUsersClipboard);
-        EXPECT_EQ(!ParseReport(bytesOf(report())).Records.isEmpty(), c.untagged);
+        EXPECT_EQ(!ParseReport(bytesOf(report())).Records.isEmpty(), c.untagged || c.unnamable);
+    }
+}
+
+// What a scan cannot read is named on the screen with its reason, and the
+// report has a record of each instead of saying that every file was read.
+TEST_F(ScanWindow, WhatTheScanLeftOutIsNamedWithItsReasonOnScreenAndInTheReport)
+{
+    testing_support::PermissionChecks checks;
+    if (!checks.active())
+        GTEST_SKIP() << "file modes cannot be made to count for this user";
+    showAt(900, 500);
+    put(u"good.mp3"_s, Tags::Both);
+    const QString locked = put(u"locked.mp3"_s, Tags::Both);
+    put(u"Closed/inside.mp3"_s, Tags::Both);
+    const QString unnamed = putUnnamable();
+    const QString closed = music + u"/Closed"_s;
+    ASSERT_TRUE(QFile::setPermissions(locked, {}));
+    ASSERT_TRUE(QFile::setPermissions(closed, {}));
+    dialogs.answer(platform::vbOK).answer(platform::vbNo).answer(platform::vbNo);
+    const bool ran = run("submnuRegenerateDatabase");
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(ran);
+
+    const QList<std::pair<QString, QString>> expected{
+        {closed, u"The folder '%1' could not be read: Permission denied"_s.arg(closed)},
+        {locked, u"The file '%1' could not be read: Permission denied"_s.arg(locked)},
+        {unnamed, unnamableReason()},
+    };
+    EXPECT_EQ(rowCount(), 1);
+    ASSERT_EQ(dialogs.prompts().size(), 3u) << promptTexts().join(u'|').toStdString();
+    // First, each one left out and why, as batch mode's log names them.
+    const Prompt &told = dialogs.prompts().front();
+    EXPECT_EQ(told.kind, Prompt::Message);
+    EXPECT_EQ(told.style & platform::vbExclamation, platform::vbExclamation);
+    QString named = u"These files and folders were left out of the catalogue:\n"_s;
+    for (const auto &[path, why] : expected)
+        named += u"\n    "_s + path + u"\n  Reason: "_s + why;
+    EXPECT_EQ(told.text, named);
+    // Then the bug mail and the report are offered as before.
+    EXPECT_TRUE(dialogs.prompts()[1].text.startsWith(u"Some files could not be added."_s));
+    EXPECT_EQ(dialogs.prompts()[2].title, u"Mistakes"_s);
+    EXPECT_TRUE(dialogs.scriptUsedUp());
+
+    // The report, as Reportscope reads it: a record of each, and no claim
+    // that every file was read.
+    ReportContents contents;
+    QString why;
+    ASSERT_EQ(ReadReportFile(report(), &contents, &why), ReportFileStatus::Read) << why.toStdString();
+    EXPECT_TRUE(contents.Complete());
+    EXPECT_EQ(contents.End, ReportEnd::Directory);
+    QList<std::pair<QString, QString>> records;
+    for (const ReportRecord &r : std::as_const(contents.Records))
+        records.append({r.Path(), r.Message()});
+    EXPECT_EQ(records, expected);
+    EXPECT_FALSE(bytesOf(report()).contains("succeded getting"));
+}
+
+// A long list names the first ones and counts the rest.
+TEST(LeftOutMessage, NamesTheFirstOnesAndCountsTheRest)
+{
+    struct Case {
+        const char *name;
+        qsizetype entries;
+        QString last; // the message's last line
+    };
+    const Case cases[] = {
+        {"one", 1, u"  Reason: why 0"_s},
+        {"as many as are shown", kLeftOutShown, u"  Reason: why %1"_s.arg(kLeftOutShown - 1)},
+        {"three more", kLeftOutShown + 3, u"... and 3 more."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<LeftOutEntry> entries;
+        for (qsizetype i = 0; i < c.entries; ++i)
+            entries.append({u"/m/%1.mp3"_s.arg(i), u"why %1"_s.arg(i)});
+        const QStringList lines = LeftOutMessage(entries).split(u'\n');
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines.first(), u"These files and folders were left out of the catalogue:"_s);
+        EXPECT_EQ(lines.count(u"    /m/0.mp3"_s), 1);
+        EXPECT_EQ(lines.filter(u"  Reason: "_s).size(), std::min(c.entries, kLeftOutShown));
+        EXPECT_EQ(lines.last(), c.last);
     }
 }
 

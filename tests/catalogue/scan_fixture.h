@@ -47,9 +47,9 @@ inline QByteArray reportHeader()
            "\r\n\r\n\r\n";
 }
 
-inline QByteArray reportRecord(const QString &path, QLatin1String message)
+inline QByteArray reportRecord(const QString &path, const QString &message)
 {
-    return "  " + path.toUtf8() + "\r\n  " + QByteArray(message.data(), message.size()) + "\r\n\r\n";
+    return "  " + path.toUtf8() + "\r\n  " + message.toUtf8() + "\r\n\r\n";
 }
 
 // The date of reports in a known form while it lives.

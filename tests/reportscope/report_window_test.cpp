@@ -98,6 +98,11 @@ TEST_F(ReportWindow, ReportsOfEveryOriginFileTheirRecordsUnderTheirProblem)
          scanReport(reportRecord("/m/1.mp3", kNoV1) + reportRecord("/m/2.mp3", kNoV2) + reportRecord("/m/3.mp3", kNoTags)),
          {u"ID3v1/ID3v11=  /m/1.mp3"_s, u"ID3v2/ID3v12=  /m/2.mp3"_s, u"ID3v0/ID3v13=  /m/3.mp3"_s},
          ""},
+        {"a scan's report naming what it left out",
+         scanReport(reportRecord("/m/Closed", "The folder '/m/Closed' could not be read: Permission denied") +
+                    reportRecord("/m/locked.mp3", "The file '/m/locked.mp3' could not be read: Permission denied")),
+         {u"ID3v0/ID3v11=  /m/Closed"_s, u"ID3v0/ID3v12=  /m/locked.mp3"_s},
+         ""},
         {"an appended report with lone CRs and an unknown reason",
          appended,
          // The carried-over block ends with two blank lines, each counted.

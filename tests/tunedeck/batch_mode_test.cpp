@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "platform/progress.h"
 #include "support/catalogue_fixture.h"
 #include "support/child_process.h"
+#include "support/fake_clock.h"
 #include "support/fake_player.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
@@ -174,6 +176,77 @@ TEST_F(BatchMode, FilesAreAddedUpdatedAndLoggedAndOnlyFilesWithAReasonAreReporte
     EXPECT_EQ(bytesOf(log()), expected + "\r7/3/2003 14:05:09\r\r  This MP3 was updated correctly:\r\r    " +
                                   both.toUtf8() + "\r\r\r\n");
     EXPECT_EQ(reportRecords().size(), 2);
+}
+
+// Thousands of files must not wait for a line painted for each, nor for a
+// commit of each: the progress line is shown at the pace of a screen, and
+// the rows appear a batch at a time, each file listed and reported once its
+// batch is in.
+TEST_F(BatchMode, TheProgressLineKeepsAScreensPaceAndTheRowsComeInBatches)
+{
+    constexpr int kFiles = 40;
+    QStringList paths;
+    for (int i = 0; i < kFiles; ++i)
+        paths << music(u"Album/%1.mp3"_s.arg(i, 2, 10, QChar(u'0')), i % 4 ? tagged(u"T%1"_s.arg(i)) : v2Only(u"V%1"_s.arg(i)));
+    // Shows each text, with how many rows another program sees then, and
+    // lets `step` ms pass for each.
+    class Seen final : public platform::ProgressSink {
+    public:
+        Seen(FakeClock &clock, qint64 step, const QString &catalogue) : clock_(clock), step_(step), catalogue_(catalogue)
+        {
+        }
+        void setProgressText(const QString &text) override
+        {
+            texts << text;
+            rows << valueFromOutside(catalogue_, u"SELECT COUNT(*) FROM MP3s"_s);
+            clock_.now += step_;
+        }
+        QStringList texts;
+        QList<long long> rows;
+
+    private:
+        FakeClock &clock_;
+        qint64 step_;
+        QString catalogue_;
+    };
+    struct Case {
+        const char *name;
+        qint64 step;
+    };
+    const Case cases[] = {{"time stands still", 0}, {"more than the screen's pace for each text", 60}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ado.ExecuteSQL(u"DELETE FROM MP3s"_s, SQLDelete);
+        ASSERT_EQ(rowCount(), 0);
+        QFile::remove(log());
+        QFile::remove(report());
+        FakeClock clock;
+        Seen seen(clock, c.step, catalogue);
+        TagWriterSetup lyrics;
+        lyrics.BackUpFiles = false;
+        const int status = RunBatch(paths, {.ADO = ado, .Lyrics = lyrics, .Progress = &seen,
+                                            .Now = [] { return kWhen; }, .Volumes = &disks, .Clock = &clock});
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(rowCount(), kFiles);
+        ASSERT_FALSE(seen.texts.isEmpty());
+        EXPECT_EQ(seen.texts.first(), u"Adding new MP3..."_s);
+        if (c.step == 0) {
+            // The first file is shown; until time passes, no other.
+            EXPECT_EQ(seen.texts.size(), 1);
+        } else {
+            // Each text shown is a step of a file, and another program sees
+            // the rows of whole batches: several files at a time.
+            EXPECT_EQ(seen.texts.size(), kFiles);
+            EXPECT_EQ(seen.rows.first(), 0);
+            EXPECT_LE(QSet<long long>(seen.rows.cbegin(), seen.rows.cend()).size(), kFiles / 3)
+                << "rows seen: " << seen.rows.size();
+        }
+        // Every file listed once, and each with a reason reported.
+        const QByteArray block = bytesOf(log());
+        EXPECT_TRUE(block.contains("  These MP3s were added correctly:\r\r"));
+        EXPECT_EQ(block.count(".mp3\r"), kFiles);
+        EXPECT_EQ(reportRecords().size(), kFiles / 4);
+    }
 }
 
 TEST_F(BatchMode, TheLogBlockNamesOneOrManyAndHoldsTheDateAlone)
