@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "catalogue/node_keys.h"
-#include "platform/ui/keyed_list.h"
+#include "platform/models/keyed_list_model.h"
 
 class CDLabelCollection;
 namespace ado {
@@ -42,25 +42,3 @@ RowFilter NodeRowFilter(GroupField field, const QString &value);
 // The CD's description for a Disk_Label that is the ID of a known CD; any
 // other value (no CD, a CD no longer there) as its own text. `cds` must outlive the source.
 LabelSource CDLabelSource(const CDLabelCollection &cds);
-
-struct FillOptions {
-    RowFilter filter;               // none: every row is taken
-    LabelSource labels;             // none: the Disk_Label text
-    bool clearFirst = true;
-    std::function<bool()> keepGoing; // asked before each row; false ends the fill (its window was closed)
-};
-
-struct FillResult {
-    bool opened = false;     // the recordset was open
-    qint32 added = 0;        // file rows added
-    qint32 duplicates = 0;   // rows refused because their path was listed already
-    qint32 filtered = 0;     // rows the filter left out
-    bool warningRow = false; // the result was empty: the "No items found." row stands alone
-    bool stopped = false;    // keepGoing ended the fill early
-};
-
-// Fills `list` from `rows` (possibly null or not open: the columns and no
-// rows). `ListFillCount` is raised for the fill's length, so tree clicks that
-// arrive while it lets the event loop run are dropped.
-FillResult FillListView(platform::KeyedListView &list, ado::Recordset *rows, qint32 &ListFillCount,
-                        const FillOptions &options = {});
