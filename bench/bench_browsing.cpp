@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "catalogue/browsing.h"
-#include "catalogue/frmmain.h"
-#include "catalogue/list_filler.h"
+#include "catalogue/ui/browsing.h"
+#include "catalogue/ui/frmmain.h"
+#include "catalogue/ui/list_view_fill.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/ui/keyed_list.h"

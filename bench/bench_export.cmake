@@ -1,1 +1,1 @@
-set(links catalogue)
+set(links catalogue_ui)

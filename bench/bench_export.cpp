@@ -16,8 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "catalogue/browsing_state.h"
-#include "catalogue/file_commands.h"
+#include "catalogue/ui/browsing_state.h"
+#include "catalogue/ui/file_commands.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/ui/keyed_list.h"

@@ -37,9 +37,9 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
-#include "catalogue/browsing.h"
-#include "catalogue/frmSearch.h"
-#include "catalogue/frmSearchOptions.h"
+#include "catalogue/ui/browsing.h"
+#include "catalogue/ui/frmSearch.h"
+#include "catalogue/ui/frmSearchOptions.h"
 #include "catalogue/node_keys.h"
 #include "catalogue/tree_builder.h"
 #include "db/adoclass.h"

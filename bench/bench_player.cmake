@@ -1,2 +1,2 @@
-set(links catalogue test_support)
+set(links catalogue_ui test_support)
 add_dependencies(${name} catalogue_files)

@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "catalogue/catalogue_player.h"
-#include "catalogue/frmmain.h"
+#include "catalogue/ui/catalogue_player.h"
+#include "catalogue/ui/frmmain.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/player/dbus_player.h"

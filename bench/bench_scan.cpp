@@ -19,8 +19,8 @@
 #include <unistd.h>
 #include <memory>
 
-#include "catalogue/frmmain.h"
-#include "catalogue/frmmain_scan.h"
+#include "catalogue/ui/frmmain.h"
+#include "catalogue/ui/scan_commands.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/dialogs.h"

@@ -20,9 +20,9 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/browsing.h"
-#include "catalogue/frmSearch.h"
-#include "catalogue/frmSearchOptions.h"
+#include "catalogue/ui/browsing.h"
+#include "catalogue/ui/frmSearch.h"
+#include "catalogue/ui/frmSearchOptions.h"
 #include "catalogue/search_statement.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "catalogue/browsing_state.h"
+#include "catalogue/ui/browsing_state.h"
 #include "catalogue/node_keys.h"
 #include "db/adoclass.h"
 #include "platform/ui/keyed_tree.h"

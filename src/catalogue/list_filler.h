@@ -11,12 +11,16 @@
 #include <functional>
 
 #include "catalogue/node_keys.h"
-#include "platform/ui/keyed_list.h"
+#include "platform/models/keyed_list_model.h"
 
 class CDLabelCollection;
 namespace ado {
 class Recordset;
 }
+
+// The key of the warning row's column, and the warning row's text.
+inline const QString kWarningKey = QStringLiteral("Warning");
+QString NoItemsFoundText();
 
 // The ten columns of a list of catalogue rows, captions from the language file.
 QList<platform::ListColumn> CatalogueColumns();
@@ -29,7 +33,7 @@ QList<platform::ListColumn> PlaylistColumns();
 QList<platform::ListColumn> NodeColumns(const QString &caption, const QString &captionKey = {});
 // A change of language: the column headers of `list`, and the text of its
 // warning row, in the new words. Rows, widths and order stay.
-void RetextListing(platform::KeyedListView &list);
+void RetextListing(platform::KeyedListModel &model);
 
 // Whether the current row of a recordset is taken.
 using RowFilter = std::function<bool(const ado::Recordset &row)>;
@@ -46,31 +50,3 @@ RowFilter NodeRowFilter(GroupField field, const QString &value);
 // The CD's description for a Disk_Label that is the ID of a known CD; any
 // other value (no CD, a CD no longer there) as its own text. `cds` must outlive the source.
 LabelSource CDLabelSource(const CDLabelCollection &cds);
-
-struct FillOptions {
-    RowFilter filter;               // none: every row is taken
-    LabelSource labels;             // none: the Disk_Label text
-    bool clearFirst = true;
-    std::function<bool()> keepGoing; // asked before each row; false ends the fill (its window was closed)
-};
-
-struct FillResult {
-    bool opened = false;     // the recordset was open
-    qint32 added = 0;        // file rows added
-    qint32 duplicates = 0;   // rows refused because their path was listed already
-    qint32 filtered = 0;     // rows the filter left out
-    bool warningRow = false; // the result was empty: the "No items found." row stands alone
-    bool stopped = false;    // keepGoing ended the fill early
-};
-
-// Brings a list about to take a new listing back to its first row. The view
-// keeps its scroll offset across a change of rows, so without this a listing
-// would open where the one before it was left.
-void StartNewListing(platform::KeyedListView &list);
-
-// Fills `list` from `rows` (possibly null or not open: the columns and no
-// rows); a list emptied first starts at its first row. `ListFillCount` is
-// raised for the fill's length, so tree clicks that arrive while it lets the
-// event loop run are dropped.
-FillResult FillListView(platform::KeyedListView &list, ado::Recordset *rows, qint32 &ListFillCount,
-                        const FillOptions &options = {});

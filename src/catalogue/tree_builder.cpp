@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "catalogue/frmmain_translation.h"
+#include "catalogue/group_captions.h"
 #include "db/adoclass.h"
 #include "platform/ado/textrules.h"
+#include "platform/models/keyed_tree_model.h"
 #include "platform/progress.h"
-#include "platform/ui/keyed_tree.h"
 #include "shell/translation.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <QStyle>
 #include <QUrl>
 
-#include "catalogue/frame_window.h"
-#include "catalogue/popup_items.h"
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/frame_window.h"
+#include "catalogue/ui/popup_items.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "platform/twips.h"

@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/dialogs.h"
 #include "platform/settings.h"
 #include "platform/twips.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "catalogue/integrity_report.h"
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/dialogs.h"
 #include "reportscope/frmmain.h"
 #include "reportscope/viewer.h"

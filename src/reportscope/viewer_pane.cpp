@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "reportscope/frmmain.h"
 #include "shell/translation.h"
 

@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "catalogue/frmmain.h"
+#include "catalogue/ui/frmmain.h"
 #include "platform/shell.h"
 #include "platform/ui/desktop_shell.h"
 #include "shell/ui/suite_dialogs.h"

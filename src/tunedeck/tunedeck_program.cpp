@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QLineEdit>
 
-#include "catalogue/catalogue_player.h"
-#include "catalogue/frmmain.h"
-#include "catalogue/frmmain_commands.h"
+#include "catalogue/ui/catalogue_player.h"
+#include "catalogue/ui/frmmain.h"
+#include "catalogue/ui/frmmain_commands.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"

@@ -13,7 +13,7 @@
 
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
-#include "platform/ui/keyed_tree.h"
+#include "platform/models/keyed_tree_model.h"
 #include "support/catalogue_fixture.h"
 #include "support/printers.h"
 #include "support/scripted_dialogs.h"

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/settings.h"
 #include "reportscope/frmmain.h"
 #include "reportscope/viewer.h"

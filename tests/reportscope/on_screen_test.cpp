@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/settings.h"
 #include "reportscope/frmmain.h"
 #include "reportscope/reportscope_program.h"

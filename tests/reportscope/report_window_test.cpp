@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "catalogue/integrity_report.h"
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/settings.h"
 #include "reportscope/frmmain.h"
 #include "reportscope/viewer.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <optional>
 
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/settings.h"
 #include "reportscope/frmmain.h"
 #include "reportscope/reportscope_program.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "catalogue/integrity_report.h"
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "platform/settings.h"
 #include "platform/twips.h"
 #include "reportscope/frmmain.h"

@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "catalogue/address_bar.h"
-#include "catalogue/frmmain.h"
-#include "catalogue/frmmain_translation.h"
+#include "catalogue/ui/address_bar.h"
+#include "catalogue/ui/frmmain.h"
+#include "catalogue/ui/frmmain_translation.h"
 #include "catalogue/window_fixture.h"
 #include "platform/ui/keyed_list.h"
 #include "shell/ui/frmTip.h"

@@ -14,14 +14,14 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "catalogue/activation.h"
-#include "catalogue/browsing.h"
-#include "catalogue/catalogue_tag_editor.h"
-#include "catalogue/frmSearch.h"
-#include "catalogue/frmSearchOptions.h"
-#include "catalogue/frmmain.h"
+#include "catalogue/ui/activation.h"
+#include "catalogue/ui/browsing.h"
+#include "catalogue/ui/catalogue_tag_editor.h"
+#include "catalogue/ui/frmSearch.h"
+#include "catalogue/ui/frmSearchOptions.h"
+#include "catalogue/ui/frmmain.h"
 #include "catalogue/node_keys.h"
-#include "catalogue/web_pane.h"
+#include "catalogue/ui/web_pane.h"
 #include "db/adoclass.h"
 #include "platform/player/player.h"
 #include "platform/settings.h"

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue_player.h"
-#include "catalogue/frmmain.h"
+#include "catalogue/ui/catalogue_player.h"
+#include "catalogue/ui/frmmain.h"
 #include "catalogue/node_keys.h"
 #include "db/adoclass.h"
 #include "platform/appfolder.h"
