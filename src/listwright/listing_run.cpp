@@ -17,6 +17,7 @@
 #include "shell/catalogue_check.h"
 #include "shell/maker.h"
 #include "shell/paths.h"
+#include "shell/write_failure.h"
 
 using namespace listwright;
 
@@ -41,9 +42,10 @@ const QString kTextList = QStringLiteral("The text list");
 const QString kWorkbook = QStringLiteral("The workbook");
 const QString kDocument = QStringLiteral("The document");
 
+// Which list could not be written and why; a full disk told first.
 QString notWritten(const QString &what, const QString &file, const QString &reason)
 {
-    return QStringLiteral("%1 %2 could not be written:\n%3").arg(what, file, reason);
+    return WriteFailureMessage(QStringLiteral("%1 %2 could not be written:\n%3").arg(what, file, reason));
 }
 
 } // namespace
@@ -199,7 +201,7 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
     if (view_.stopped())
         return ExitFailed;
     if (!staged.commit(error))
-        return fail(QStringLiteral("The lists could not be put in place:\n%1").arg(error));
+        return fail(WriteFailureMessage(QStringLiteral("The lists could not be put in place:\n%1").arg(error)));
 
     if (!briefcase.isEmpty()) {
         QStringList written{textFile};
