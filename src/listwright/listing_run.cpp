@@ -1,5 +1,6 @@
 #include "listwright/listing_run.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "db/adoclass.h"
@@ -168,7 +169,7 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
         documentTemporary = staged.stage(documentFile, error);
         if (documentTemporary.isEmpty())
             return fail(notWritten(kDocument, documentFile, error));
-        document = std::make_unique<ListDocument>();
+        document = std::make_unique<ListDocument>(QFileInfo(documentTemporary).absolutePath());
         document->Build(view_.logo(), view_);
     }
     const QString textTemporary = staged.stage(textFile, error);
