@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "shell/ui/suite_dialogs.h"
 #include "upgrade/form1.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ BENCHMARK(BM_Upgrade)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
