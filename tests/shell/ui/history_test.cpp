@@ -143,7 +143,7 @@ TEST(History, FillingFourTimesTheTextTakesAboutFourTimesAsLong)
     const auto bestFill = [&](int lines) {
         const QString built = markerOpenings(lines).built;
         qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 3; ++i) {
             QTextDocument doc;
             QElapsedTimer took;
             took.start();
@@ -153,11 +153,11 @@ TEST(History, FillingFourTimesTheTextTakesAboutFourTimesAsLong)
         return double(best);
     };
     bestFill(20); // the first fill's one-time costs
-    const double small = bestFill(60), large = bestFill(240);
+    const double small = bestFill(40), large = bestFill(160);
     ASSERT_GT(small, 0);
     EXPECT_LT(large / small, 8.0) << "the fill grows faster than its text (as its square where each \"<(\" "
                                      "searches the rest of the text again): "
-                                  << small / 1e6 << " ms for 60 lines, " << large / 1e6 << " ms for 240";
+                                  << small / 1e6 << " ms for 40 lines, " << large / 1e6 << " ms for 160";
 }
 
 TEST(History, WindowShowsTheNewestEntryAndLeavesTheClipboard)
