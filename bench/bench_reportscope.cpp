@@ -24,6 +24,7 @@
 #include "reportscope/viewer.h"
 #include "support/fake_player.h"
 #include "tags/tag_writer.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -215,6 +216,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
