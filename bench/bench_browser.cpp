@@ -24,6 +24,7 @@
 #include "shell/app_settings.h"
 #include "support/generated_catalogue.h"
 #include "support/zip_builder.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ BENCHMARK(BM_SkinSwitch)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

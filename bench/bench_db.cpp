@@ -18,6 +18,7 @@
 #include "db/likepattern.h"
 #include "platform/ado/connection.h"
 #include "support/generated_catalogue.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ void printPlan()
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     QCoreApplication app(argc, argv); // ExecuteSQL yields to the event loop, as in the programs
     benchmark::Initialize(&argc, argv);
     Catalogues made;

@@ -21,6 +21,7 @@
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/ui/keyed_list.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -158,6 +159,7 @@ BENCHMARK(BM_ExportAgainstPlainLoop)->Iterations(6)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -15,6 +15,7 @@
 
 #include "platform/ado/textrules.h"
 #include "support/generated_catalogue.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ BENCHMARK(BM_AnyWords)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Catalogues made;

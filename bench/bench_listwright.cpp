@@ -2,16 +2,24 @@
 // titles each; some artists accented, some lower-case): each writer's time
 // over the same rows (the pass over one recordset feeding that writer alone,
 // from its first step to its file synced and in place), and a whole "/a" run,
-// from the SELECT to the three files in place.
+// from the SELECT to the three files in place. Then the program itself,
+// "Listwright /a" over a catalogue of a million rows, in a process of its
+// own: its time and its peak memory (the process's largest resident size).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "db/adoclass.h"
 #include "listwright/list_document.h"
@@ -22,11 +30,14 @@
 #include "listwright/text_list.h"
 #include "listwright/write_listing.h"
 #include "platform/ado/connection.h"
+#include "support/temp_home.h"
 
 namespace {
 
 constexpr int kRows = 100000;
+constexpr int kLargeRows = 1000000;
 constexpr int kTitlesPerArtist = 10;
+constexpr double kLargeGoalMB = 150;
 
 class QuietView final : public ListingView {
 public:
@@ -45,6 +56,7 @@ private:
 
 struct Figures {
     double text = 0, workbook = 0, document = 0, run = 0;
+    double largeSeconds = -1, largePeakMB = -1;
 };
 Figures g_figures;
 
@@ -58,7 +70,7 @@ QString artistName(int n)
     }
 }
 
-bool makeCatalogue(const QString &file, QString &error)
+bool makeCatalogue(const QString &file, QString &error, int rows = kRows)
 {
     if (!QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/MP3s.mdb"), file)) {
         error = QStringLiteral("no catalogue to copy");
@@ -70,7 +82,7 @@ bool makeCatalogue(const QString &file, QString &error)
     ado::Error e = c.Open();
     if (!e)
         e = c.BeginTrans();
-    for (int i = 0; i < kRows && !e; ++i) {
+    for (int i = 0; i < rows && !e; ++i) {
         const QString artist = artistName(i / kTitlesPerArtist);
         const QString title = QStringLiteral("Song %1 of the collection").arg(i);
         e = c.Execute(QStringLiteral("INSERT INTO MP3s VALUES (?, ?, 'Album', '2001', '', 'Rock', '', ?, NULL)"),
@@ -140,7 +152,7 @@ void BM_Listwright(benchmark::State &state)
             return book.Build(kRows, temporary, view) && WriteListing(index, rows, {&book}, view) && book.Finish();
         });
         f.document = timeWriter(home.path() + QStringLiteral("/bench.docx"), rows, [&](const QString &temporary, ado::Recordset &rows) {
-            ListDocument document;
+            ListDocument document(QFileInfo(temporary).absolutePath());
             std::vector<IndexEntry> index;
             document.Build(view.logo(), view);
             if (!WriteListing(index, rows, {&document}, view))
@@ -164,10 +176,66 @@ void BM_Listwright(benchmark::State &state)
 }
 BENCHMARK(BM_Listwright)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The program run as a user runs it, in a process of its own over a program
+// folder of its own; its seconds and its peak resident memory in MB (from
+// the system's account of the ended child), or -1 each when it failed.
+std::pair<double, double> runProgram(const QString &appFolder)
+{
+    const QByteArray program = QByteArrayLiteral(TUNEKIT_BIN_DIR "/Listwright");
+    const QByteArray home = QFile::encodeName(appFolder);
+    std::vector<QByteArray> env{"TUNEKIT_HOME=" + home, "HOME=" + home + "/home",
+                                "XDG_CONFIG_HOME=" + home + "/home/.config", "XDG_DATA_HOME=" + home + "/home/.local/share",
+                                "XDG_CACHE_HOME=" + home + "/home/.cache", "QT_QPA_PLATFORM=offscreen",
+                                "PATH=" + qgetenv("PATH")};
+    std::vector<char *> envp;
+    for (QByteArray &v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    char argument[] = "/a";
+    char *argv[] = {const_cast<char *>(program.constData()), argument, nullptr};
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execve(argv[0], argv, envp.data());
+        ::_exit(127);
+    }
+    if (child < 0)
+        return {-1, -1};
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, -1};
+    return {timer.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0};
+}
+
+void BM_ListwrightProgramLarge(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QString error;
+    if (!makeCatalogue(folder.path() + QStringLiteral("/MP3s.mdb"), error, kLargeRows)
+        || !QFile::copy(QStringLiteral(TUNEKIT_BIN_DIR "/ListwrightLogo.png"), folder.path() + QStringLiteral("/ListwrightLogo.png"))) {
+        state.SkipWithError(qPrintable(error.isEmpty() ? QStringLiteral("no logo to copy") : error));
+        return;
+    }
+    for (auto _ : state) {
+        const auto [seconds, peakMB] = runProgram(folder.path());
+        if (seconds < 0) {
+            state.SkipWithError("Listwright /a failed");
+            return;
+        }
+        state.SetIterationTime(seconds);
+        g_figures.largeSeconds = seconds;
+        g_figures.largePeakMB = peakMB;
+    }
+}
+BENCHMARK(BM_ListwrightProgramLarge)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the run yields to the event loop, as in the program
@@ -183,5 +251,9 @@ int main(int argc, char **argv)
     std::printf("document (.docx) writer, 100,000 rows: %.1f ms, %.1f times the text writer (goal <= 15)\n",
                 f.document * 1000, f.document / f.text);
     std::printf("whole \"/a\" run, 100,000 rows, SELECT to files in place: %.2f s (goal < 3 s)\n", f.run);
+    if (f.largeSeconds > 0)
+        std::printf("Listwright /a, 1,000,000 rows, the program in a process of its own: %.2f s, peak memory %.0f MB "
+                    "(goal < %.0f MB)\n",
+                    f.largeSeconds, f.largePeakMB, kLargeGoalMB);
     return 0;
 }

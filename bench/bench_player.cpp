@@ -236,6 +236,7 @@ SilentRun pollASilentPlayer(int seconds)
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     if (argc > 1 && QString::fromLocal8Bit(argv[1]) == kServe)
         return serveFakeAudacious(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");

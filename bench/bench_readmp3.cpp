@@ -6,6 +6,7 @@
 
 #include "support/mp3_collection.h"
 #include "tags/mp3info.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ public:
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

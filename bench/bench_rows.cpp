@@ -23,6 +23,7 @@
 #include "support/mp3_collection.h"
 #include "support/passes.h"
 #include "tags/catalogue_row.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ BENCHMARK(BM_AddOrUpdateMP3)
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     QCoreApplication app(argc, argv); // ExecuteSQL yields to the event loop, as in the programs
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,1 +1,1 @@
-set(links shuttlebox_core)
+set(links shuttlebox_core test_support)

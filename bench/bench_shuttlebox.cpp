@@ -19,6 +19,8 @@
 #include "platform/shell.h"
 #include "shuttlebox/frmmain.h"
 #include "shuttlebox/move_them.h"
+#include "support/fake_player.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -27,11 +29,12 @@ constexpr qint64 kFileBytes = 1024 * 1024;
 constexpr double kWithinGoalSeconds = 1.0;
 constexpr double kAcrossGoalRatio = 2.0;
 
-// Nothing is started: the figures are the moves'.
+// Nothing is started: the figures are the moves'. Tunedeck "ends" at once,
+// and the player cannot be started, so none is waited for.
 class QuietShell final : public platform::Shell {
 public:
     bool openUrl(const QUrl &) override { return true; }
-    bool startProgram(const QString &, const QStringList &, const QString &) override { return true; }
+    bool startProgram(const QString &, const QStringList &, const QString &) override { return false; }
     platform::ProgramEnd startProgramAndWait(const QString &, const QStringList &, int, const QString &) override
     {
         return {platform::ProgramEnd::Exited, 0, {}};
@@ -143,13 +146,14 @@ BENCHMARK(BM_MoveAcrossFileSystems)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchma
 
 int main(int argc, char **argv)
 {
+    // A home, program folder and settings of the benchmark's own: the
+    // playlist is rebuilt from its empty home folder, and no player runs.
+    const testing_support::TempHome home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home, disk(QDir::tempPath() + QStringLiteral("/bench_shuttlebox-XXXXXX")),
+    QTemporaryDir disk(QDir::tempPath() + QStringLiteral("/bench_shuttlebox-XXXXXX")),
         tmpfs(QStringLiteral("/dev/shm/bench_shuttlebox-XXXXXX"));
-    // Settings of the benchmark's own: no MP3 folder, so no playlist is written.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     diskRoot = disk.path();
     tmpfsRoot = tmpfs.path();
     struct stat a {}, b {};
@@ -157,6 +161,9 @@ int main(int argc, char **argv)
                                 && ::stat(QFile::encodeName(tmpfsRoot).constData(), &b) == 0 && a.st_dev != b.st_dev;
     QuietShell quiet;
     platform::ShellScope shell(quiet);
+    testing_support::FakePlayer noPlayer;
+    noPlayer.running = false;
+    platform::player::PlayerScope player(noPlayer);
     benchmark::Initialize(&argc, argv);
     if (!twoFileSystems)
         benchmark::RegisterBenchmark("no second file system", [](benchmark::State &s) { s.SkipWithError("skipped"); });

@@ -31,6 +31,7 @@
 #include "platform/dialogs.h"
 #include "shell/ui/suite_dialogs.h"
 #include "upgrade/form1.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -311,6 +312,7 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::strcmp(argv[1], kUpgradeIn) == 0)
         return upgradeIn(argc, argv);
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

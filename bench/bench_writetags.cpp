@@ -17,6 +17,7 @@
 #include "support/fake_player.h"
 #include "support/ms_reporter.h"
 #include "tags/tag_writer.h"
+#include "support/temp_home.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ BENCHMARK(BM_WriteTags)->ArgName("backup")->Arg(1)->Arg(0)->Unit(benchmark::kMil
 
 int main(int argc, char **argv)
 {
+    const testing_support::TempHome ownHome; // home, program folder and XDG folders of its own
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     testing_support::FakePlayer absent; // no player to take the file from

@@ -47,14 +47,6 @@ QString ScanStoppedMessage(const QString &reason)
     return ExpandLineBreaks(text) + QStringLiteral("\n\n") + reason;
 }
 
-QString WriteFailureMessage(const QString &failure)
-{
-    if (!platform::reasonIsDiskFull(failure))
-        return failure;
-    return GetTranslation(QStringLiteral("Messages"), QStringLiteral("DiskIsFull"), QStringLiteral("The disk is full."))
-         + QStringLiteral("\n\n") + failure;
-}
-
 void OfferBugMail(const QString &question, const QString &errors)
 {
     if (platform::MsgBox(question, platform::vbYesNo) != platform::vbYes)

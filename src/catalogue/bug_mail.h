@@ -5,6 +5,8 @@
 // link through the shell; the user's clipboard is never touched.
 #include <QString>
 
+#include "shell/write_failure.h"
+
 // Three lines, joined by CR: "OS = " the system's name, "IE = " the default
 // browser's, "Tunedeck = " the program's version.
 QString SystemInfoText();
@@ -28,6 +30,4 @@ QString ScanBugMailQuestion();
 // written for `reason` (the last of its failures): that the disk is full
 // when it is, what the catalogue keeps, and the reason.
 QString ScanStoppedMessage(const QString &reason);
-// The message of a write that failed, `failure` telling what and why: "The
-// disk is full." before it when the reason is a full disk.
-QString WriteFailureMessage(const QString &failure);
+// The message of a write that failed: WriteFailureMessage (shell/write_failure.h).

@@ -25,10 +25,11 @@ QByteArray pngOf(const QImage &image)
 
 // The body's font is the document's own, so a line of the body carries no
 // formatting but what sets it apart (the bold of a heading).
-ListDocument::ListDocument()
+ListDocument::ListDocument(const QString &folder)
     : document_(kFont, kBodySize), head_(document_.addBlock()), index_(document_.addBlock()),
       body_(document_.addBlock())
 {
+    document_.spillTo(folder);
 }
 
 void ListDocument::Build(const QImage &logo, ListingView &view)

@@ -14,7 +14,9 @@ class ListingView;
 
 class ListDocument final : public ListingOutput {
 public:
-    ListDocument();
+    // The body's text waits in a file in `folder` (the document's own), not
+    // in memory, while the rows are read.
+    explicit ListDocument(const QString &folder = {});
 
     // The head of the document, up to where the body starts (BuildDocument).
     void Build(const QImage &logo, ListingView &view);

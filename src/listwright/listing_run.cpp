@@ -1,5 +1,6 @@
 #include "listwright/listing_run.h"
 
+#include <QFileInfo>
 #include <memory>
 
 #include "db/adoclass.h"
@@ -17,6 +18,7 @@
 #include "shell/catalogue_check.h"
 #include "shell/maker.h"
 #include "shell/paths.h"
+#include "shell/write_failure.h"
 
 using namespace listwright;
 
@@ -41,9 +43,10 @@ const QString kTextList = QStringLiteral("The text list");
 const QString kWorkbook = QStringLiteral("The workbook");
 const QString kDocument = QStringLiteral("The document");
 
+// Which list could not be written and why; a full disk told first.
 QString notWritten(const QString &what, const QString &file, const QString &reason)
 {
-    return QStringLiteral("%1 %2 could not be written:\n%3").arg(what, file, reason);
+    return WriteFailureMessage(QStringLiteral("%1 %2 could not be written:\n%3").arg(what, file, reason));
 }
 
 } // namespace
@@ -166,7 +169,7 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
         documentTemporary = staged.stage(documentFile, error);
         if (documentTemporary.isEmpty())
             return fail(notWritten(kDocument, documentFile, error));
-        document = std::make_unique<ListDocument>();
+        document = std::make_unique<ListDocument>(QFileInfo(documentTemporary).absolutePath());
         document->Build(view_.logo(), view_);
     }
     const QString textTemporary = staged.stage(textFile, error);
@@ -199,7 +202,7 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
     if (view_.stopped())
         return ExitFailed;
     if (!staged.commit(error))
-        return fail(QStringLiteral("The lists could not be put in place:\n%1").arg(error));
+        return fail(WriteFailureMessage(QStringLiteral("The lists could not be put in place:\n%1").arg(error)));
 
     if (!briefcase.isEmpty()) {
         QStringList written{textFile};

@@ -54,13 +54,15 @@ QString keepEarlier(const QString &target)
 }
 
 // Removes what runs that were killed left beside `target`: its temporary
-// files and second names of earlier files, and the names older versions gave
-// them ("." name "." six letters or digits, "." name ".old-" letters or digits).
+// files, the zip library's temporary files for them, second names of earlier
+// files, and the names older versions gave them ("." name "." six letters or
+// digits, "." name ".old-" letters or digits).
 void removeStale(const QFileInfo &target)
 {
     const QString folder = target.absolutePath();
     const QString name = target.fileName();
     platform::removeLeftovers(folder, platform::temporaryNamePattern(name, kNewKind));
+    platform::removeLeftovers(folder, platform::temporaryNamePattern(name, kNewKind, QStringLiteral("\\.[A-Za-z0-9]{6}")));
     platform::removeLeftovers(folder, platform::temporaryNamePattern(name, kOldKind));
     platform::removeLeftovers(folder, QRegularExpression(QStringLiteral("^\\.%1\\.(old-)?[A-Za-z0-9]+$")
                                                              .arg(QRegularExpression::escape(name))));

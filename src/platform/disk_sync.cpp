@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,6 +26,19 @@ bool syncToDisk(QFileDevice &file, QString &error)
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
+    return true;
+}
+
+bool startWriteBack(QFileDevice &file, QString &error)
+{
+    if (!file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    // Only a hint: where the call is missing or refused, the sync that must
+    // follow writes the data all the same.
+    if (const int fd = file.handle(); fd >= 0)
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 

@@ -41,11 +41,11 @@ QString temporaryNameBeside(const QString &target, const QString &kind)
     return name;
 }
 
-QRegularExpression temporaryNamePattern(const QString &name, const QString &kind)
+QRegularExpression temporaryNamePattern(const QString &name, const QString &kind, const QString &tail)
 {
     const QString base = name.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(name);
-    return QRegularExpression(QStringLiteral("^\\.%1\\.%2-(?<pid>[0-9]+)-[0-9a-f]+$")
-                                  .arg(base, QRegularExpression::escape(kind)));
+    return QRegularExpression(QStringLiteral("^\\.%1\\.%2-(?<pid>[0-9]+)-[0-9a-f]+%3$")
+                                  .arg(base, QRegularExpression::escape(kind), tail));
 }
 
 int removeLeftovers(const QString &folder, const QRegularExpression &pattern)

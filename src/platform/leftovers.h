@@ -19,8 +19,10 @@ QString temporaryNameBeside(const QString &target, const QString &kind);
 
 // The whole names temporaryNameBeside gives for `kind` beside the file named
 // `name` (any file when `name` is empty), with the writer's id in the group
-// "pid".
-QRegularExpression temporaryNamePattern(const QString &name, const QString &kind);
+// "pid". `tail`, a pattern, follows the name: a library that writes such a
+// file through a temporary file of its own names that one so (the zip
+// library: "." and six letters or digits).
+QRegularExpression temporaryNamePattern(const QString &name, const QString &kind, const QString &tail = {});
 
 // Removes from `folder` the regular files whose whole name `pattern` matches
 // and that no living process writes: a name whose group "pid" holds a process

@@ -48,7 +48,8 @@ void frmMain::submnuCreateTagsFromName_Click()
     const QString total = QString::number(selected.size());
     NameRunHooks hooks;
     hooks.removeRecords = [this](const QSet<QString> &files) { return UpdateIntegrity(files); };
-    // A close asked for while a file is on its way ends the run after it.
+    // A close asked for while files are on their way ends the run once the
+    // files read so far are written.
     hooks.before = [&](qsizetype i) {
         if (stopRun_)
             return false;

@@ -12,6 +12,16 @@ QString width(const QString &value, int characters)
     return value.left(characters).leftJustified(characters, u' ');
 }
 
+// An ID3v1 field's text as a tag of its own holds it: without the blanks
+// and NULs that fill the field to its width.
+QString unfilled(const QString &field)
+{
+    qsizetype end = field.size();
+    while (end > 0 && (field.at(end - 1) == u' ' || field.at(end - 1) == QChar(u'\0')))
+        --end;
+    return field.left(end);
+}
+
 } // namespace
 
 const QStringList &MaskFields()
@@ -120,6 +130,27 @@ qint16 ID3v1GenreOf(const QString &text)
     if (ok && value <= 255)
         return qint16(value);
     return qint16(GenreIndex(text));
+}
+
+void SeedMissingTag(bool hasV1, bool hasV2, ID3v1Info &V1, ID3v2Info &V2)
+{
+    if (hasV1 && !hasV2) {
+        V2.Title = unfilled(V1.Title);
+        V2.Artist = unfilled(V1.Artist);
+        V2.Album = unfilled(V1.Album);
+        V2.Year = unfilled(V1.Year);
+        V2.Comment = unfilled(V1.Comment);
+        V2.Genre = QString::number(V1.Genre);
+        V2.Track = V1.Track;
+    } else if (hasV2 && !hasV1) {
+        V1.Title = width(V2.Title, 30);
+        V1.Artist = width(V2.Artist, 30);
+        V1.Album = width(V2.Album, 30);
+        V1.Year = width(V2.Year, 4);
+        V1.Comment = width(V2.Comment, 29);
+        V1.Genre = ID3v1GenreOf(V2.Genre);
+        V1.Track = V2.Track >= 0 && V2.Track <= 255 ? quint8(V2.Track) : 0;
+    }
 }
 
 void ApplyMaskValues(const MaskValues &values, bool hasV1, bool hasV2, ID3v1Info &V1, ID3v2Info &V2)

@@ -43,6 +43,11 @@ bool HasMaskValue(const MaskValues &values);
 // The ID3v1 genre byte of a genre text: its number when it is one from 0 to
 // 255, else the genre table's number for the name, else 255.
 qint16 ID3v1GenreOf(const QString &text);
+// Starts the tag a file lacks from the one it has (its texts, genre and
+// track), so that the new tag, which programs read first, keeps what the
+// file told; the mask's values go over them. A file with both tags or
+// neither keeps its records as they are.
+void SeedMissingTag(bool hasV1, bool hasV2, ID3v1Info &V1, ID3v2Info &V2);
 // Fills the tag the file lacks with `values`: the ID3v1 fields cut and
 // blank-filled to their widths, the ID3v2 fields as they are. A tag the file
 // has keeps its values.

@@ -1,6 +1,7 @@
 #include "reportscope/tags_from_names.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "platform/clock.h"
 #include "reportscope/mask_tags_writer.h"
@@ -84,32 +85,96 @@ private:
 
 } // namespace
 
+namespace {
+
+// A file on its way through the run: the outcome its checks decided, or the
+// rewrite its name makes of it.
+struct NameJob {
+    std::optional<NameOutcome> decided;
+    MaskValues values;
+    TagRewrite rewrite;
+};
+
+// The checks before a file is touched, its read, and the tag it lacks made
+// from what it has and what its name gives.
+NameJob prepare(const QStringList &elements, const QString &path)
+{
+    NameJob job;
+    const QFileInfo file(path);
+    if (!file.exists()) {
+        job.decided = skipped(path, ReportscopeText("FileNotFound", "The file is not there."));
+        return job;
+    }
+    if (!file.isFile() || !path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive)) {
+        job.decided = skipped(path, ReportscopeText("NotAnMP3File", "It is not an MP3 file."));
+        return job;
+    }
+    job.values = splitByMask(MaskNameOf(path), elements);
+    if (!HasMaskValue(job.values)) {
+        job.decided =
+            skipped(path, ReportscopeText("NameDoesNotFitTheMask", "Its name gives no field of the tag's mask."));
+        return job;
+    }
+    TagRewrite &r = job.rewrite;
+    r.Read = ReadMP3Info(path, false);
+    r.Target = path;
+    r.V1 = r.Read.V1;
+    r.V2 = r.OldV2 = r.Read.V2;
+    SeedMissingTag(r.Read.HasV1, r.Read.HasV2, r.V1, r.V2);
+    ApplyMaskValues(job.values, r.Read.HasV1, r.Read.HasV2, r.V1, r.V2);
+    return job;
+}
+
+// What the write made of a prepared file. A file a run cut short left with
+// its tags written gets the catalogue row its write would have given it.
+NameOutcome finish(ADOclass &ADO, const TagWriterSetup &setup, const NameJob &job)
+{
+    const TagRewrite &r = job.rewrite;
+    const QString &path = r.Target;
+    if (r.Result.Outcome == WriteOutcome::Written)
+        return {path, NameOutcome::Written, r.Result.Reason};
+    if (r.Result.Outcome != WriteOutcome::NothingToDo)
+        return {path, NameOutcome::Failed, r.Result.Reason};
+    if (!aTagHolds(job.values, r.Read))
+        return skipped(path, ReportscopeText("BothTagsThere", "It has an ID3v1 and an ID3v2 tag already, and the mask "
+                                                              "only fills a tag that a file lacks: its tags were left "
+                                                              "as they are."));
+    QString reason = ReportscopeText("TagsAlreadyThere", "Its tags already hold what its name gives.");
+    QString why;
+    if (setup.UpdateDBAfterEditing && !UpdateMaskRow(ADO, path, why))
+        reason += u' ' + ReportscopeText("CatalogueNotUpdated", "Its tags were written, but its catalogue row was not updated")
+                  + QStringLiteral(": ") + why;
+    return {path, NameOutcome::AlreadyTagged, reason};
+}
+
+// Writes the prepared files of `jobs` together; the outcome of each, in order.
+QList<NameOutcome> writeTogether(ADOclass &ADO, const TagWriterSetup &setup, QList<NameJob> &jobs)
+{
+    QList<TagRewrite> rewrites;
+    for (const NameJob &job : std::as_const(jobs)) {
+        if (!job.decided)
+            rewrites.append(job.rewrite);
+    }
+    WriteMaskTagsTogether(ADO, setup, rewrites);
+    QList<NameOutcome> outcomes;
+    qsizetype next = 0;
+    for (NameJob &job : jobs) {
+        if (!job.decided) {
+            job.rewrite.Result = rewrites[next++].Result;
+            job.decided = finish(ADO, setup, job);
+        }
+        outcomes.append(*job.decided);
+    }
+    return outcomes;
+}
+
+} // namespace
+
 NameOutcome CreateTagsFromName(ADOclass &ADO, const TagWriterSetup &setup, const QStringList &elements,
                                const QString &path)
 {
-    const QFileInfo file(path);
-    if (!file.exists())
-        return skipped(path, ReportscopeText("FileNotFound", "The file is not there."));
-    if (!file.isFile() || !path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-        return skipped(path, ReportscopeText("NotAnMP3File", "It is not an MP3 file."));
-    const MaskValues values = splitByMask(MaskNameOf(path), elements);
-    if (!HasMaskValue(values))
-        return skipped(path, ReportscopeText("NameDoesNotFitTheMask", "Its name gives no field of the tag's mask."));
-
-    const TagRead read = ReadMP3Info(path, false);
-    ID3v1Info V1 = read.V1;
-    ID3v2Info V2 = read.V2;
-    ApplyMaskValues(values, read.HasV1, read.HasV2, V1, V2);
-    WriteResult result;
-    if (WriteMaskTags(ADO, setup, V1, V2, read.V2, read, path, true, true, &result))
-        return {path, NameOutcome::Written, result.Reason};
-    if (result.Outcome != WriteOutcome::NothingToDo)
-        return {path, NameOutcome::Failed, result.Reason};
-    if (aTagHolds(values, read))
-        return {path, NameOutcome::AlreadyTagged,
-                ReportscopeText("TagsAlreadyThere", "Its tags already hold what its name gives.")};
-    return skipped(path, ReportscopeText("BothTagsThere", "It has an ID3v1 and an ID3v2 tag already, and the mask only "
-                                                          "fills a tag that a file lacks: its tags were left as they are."));
+    QList<NameJob> one{prepare(elements, path)};
+    return writeTogether(ADO, setup, one).front();
 }
 
 QList<NameOutcome> TagFilesFromNames(ADOclass &ADO, const TagWriterSetup &setup, const QStringList &elements,
@@ -117,15 +182,31 @@ QList<NameOutcome> TagFilesFromNames(ADOclass &ADO, const TagWriterSetup &setup,
 {
     ReportBatches report(hooks, setup.Clock ? *setup.Clock : platform::steadyClock());
     QList<NameOutcome> outcomes;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (hooks.before && !hooks.before(i))
-            break;
-        outcomes.append(CreateTagsFromName(ADO, setup, elements, paths[i]));
-        if (outcomes.last().LeavesReport())
-            report.add(outcomes.last().Path);
-        report.flushWhenDue();
-        if (hooks.after)
-            hooks.after(i);
+    bool stopped = false;
+    for (qsizetype first = 0; first < paths.size() && !stopped;) {
+        // A group of files is written and made durable together; each file's
+        // record waits for the end of its group.
+        QList<NameJob> group;
+        while (first + group.size() < paths.size() && group.size() < kRewriteGroup) {
+            const qsizetype i = first + group.size();
+            // The records of the group before leave the report while this one is read.
+            report.flushWhenDue();
+            if (hooks.before && !hooks.before(i)) {
+                stopped = true;
+                break;
+            }
+            group.append(prepare(elements, paths[i]));
+        }
+        const QList<NameOutcome> done = writeTogether(ADO, setup, group);
+        for (const NameOutcome &outcome : done) {
+            outcomes.append(outcome);
+            if (outcome.LeavesReport())
+                report.add(outcome.Path);
+            report.flushWhenDue();
+            if (hooks.after)
+                hooks.after(first);
+            ++first;
+        }
     }
     report.flush();
     return outcomes;

@@ -30,17 +30,6 @@ QString playlistFile(const QString &folder)
 // of a million entries).
 constexpr qint64 kMaxPlaylistBytes = 256LL * 1024 * 1024;
 
-// Whether the playlist file of `folder` can be read at all, and its text.
-// Only a regular file: a pipe of that name would keep the read waiting.
-bool readPlaylistFile(const QString &folder, QString *text)
-{
-    QFile file(playlistFile(folder));
-    if (!platform::openRegularFile(file) || file.size() > kMaxPlaylistBytes)
-        return false;
-    *text = platform::decodeTextFile(file.read(kMaxPlaylistBytes));
-    return true;
-}
-
 // The player is there and has just written its playlist file.
 bool playlistWritten(const QString &folder)
 {
@@ -195,6 +184,15 @@ QString WinampCurrentFile()
     return player().entryPath(pos).value_or(QString());
 }
 
+bool WinampReadPlaylistFile(const QString &folder, QString *text)
+{
+    QFile file(playlistFile(folder));
+    if (!platform::openRegularFile(file) || file.size() > kMaxPlaylistBytes)
+        return false;
+    *text = platform::decodeTextFile(file.read(kMaxPlaylistBytes));
+    return true;
+}
+
 int WinampIndexOf(const QString &path)
 {
     const int length = WinampListLength();
@@ -202,7 +200,7 @@ int WinampIndexOf(const QString &path)
     if (!playlistWritten(folder))
         return -1;
     QString text;
-    if (!readPlaylistFile(folder, &text))
+    if (!WinampReadPlaylistFile(folder, &text))
         return -1;
     const QStringList lines = pathLines(StripExtInf(text));
     const qsizetype last = std::min<qsizetype>(length, lines.size());

@@ -61,6 +61,11 @@ QString WinampCurrentFile();
 int WinampIndexOf(const QString &path);
 // Exactly when WinampIndexOf finds the entry.
 bool WinampHasFile(const QString &path);
+// The text of the player's playlist file in `folder` (with its trailing "/"),
+// as WinampIndexOf reads it after the player wrote it; false when it cannot be
+// read: only a regular file within the limit is (a pipe of that name would
+// keep the read waiting, a device give bytes without end).
+bool WinampReadPlaylistFile(const QString &folder, QString *text);
 // The playlist text without its "#EXTM3U" header line and its "#EXTINF" lines:
 // one path line per entry, each ending in CR LF. Lines may end in CR LF, LF or
 // CR. `text` is given the same value.

@@ -50,13 +50,21 @@ QString titleLine(const QString &path, int playerSeconds)
            + field(title) + kEol;
 }
 
-bool playerRunning(platform::MonotonicClock &clock)
+// Whether the player runs, started where it does not; else why not.
+QString playerNotRunning(platform::MonotonicClock &clock)
 {
     if (FindWinamp())
-        return true;
-    // Started once, then looked for until the player layer's bound runs out.
-    platform::shell().startProgram(WinampExePath(), {});
-    return platform::waitUntil(clock, platform::player::kStartWaitMs, kPlayerPollMs, [] { return FindWinamp(); });
+        return {};
+    // Started once, then looked for until the player layer's bound runs out. A
+    // player that could not even be started (its program is gone) is not
+    // waited for.
+    const QString program = WinampExePath();
+    if (!platform::shell().startProgram(program, {}))
+        return QStringLiteral("the player \"%1\" could not be started; its lengths are the files' own").arg(program);
+    if (platform::waitUntil(clock, platform::player::kStartWaitMs, kPlayerPollMs, [] { return FindWinamp(); }))
+        return {};
+    return QStringLiteral("the player did not start within %1 seconds; its lengths are the files' own")
+        .arg(platform::player::kStartWaitMs / 1000);
 }
 
 } // namespace
@@ -79,10 +87,10 @@ QStringList WritePlaylist(platform::ProgressWindow &view, platform::MonotonicClo
     view.setProgressValue(0);
     view.setProgressMaximum(int(qMax<qsizetype>(files.size(), 1)));
     QStringList failures;
-    const bool running = playerRunning(clock);
+    const QString notRunning = playerNotRunning(clock);
+    const bool running = notRunning.isEmpty();
     if (!running)
-        failures << what + QStringLiteral("the player did not start within %1 seconds; its lengths are the files' own")
-                               .arg(platform::player::kStartWaitMs / 1000);
+        failures << what + notRunning;
 
     QString text = QStringLiteral("#EXTM3U") + kEol;
     int refused = 0;

@@ -49,14 +49,6 @@ ID3v2Info catalogueValues(const TagRead &read, const QString &path, int &result,
     return CatalogueTagValues(read);
 }
 
-QVariantList rowValues(const ID3v2Info &v2)
-{
-    QVariantList values;
-    values.reserve(10); // room for the path, the disk and the entry a new row adds
-    values << v2.Title << v2.Artist << v2.Album << v2.Year << v2.Comment << GenreName(v2.Genre) << v2.Lyrics;
-    return values;
-}
-
 // The ID of the CDs row whose CDLabel is `label`, added when there is none.
 std::optional<qint32> cdRowOf(ADOclass &ADO, const QString &label, QString &reason)
 {
@@ -144,7 +136,7 @@ int storeRow(const CatalogueRowServices &services, const QString &Path, const ID
         isNew = existing.recordset()->Eof();
     }
 
-    QVariantList values = rowValues(v2);
+    QVariantList values = CatalogueRowValues(v2);
     if (isNew) {
         showStep(services.Progress, "AddingNewMP3", "Adding new MP3...");
         if (result != MP3AddedWithoutTags)
@@ -282,6 +274,14 @@ ID3v2Info CatalogueTagValues(const TagRead &read)
     for (QString *text : {&v2.Title, &v2.Artist, &v2.Album, &v2.Year, &v2.Comment, &v2.Genre, &v2.Lyrics})
         *text = CleanTagText(*text);
     return v2;
+}
+
+QVariantList CatalogueRowValues(const ID3v2Info &v2)
+{
+    QVariantList values;
+    values.reserve(10); // room for the path, the disk and the entry a new row adds
+    values << v2.Title << v2.Artist << v2.Album << v2.Year << v2.Comment << GenreName(v2.Genre) << v2.Lyrics;
+    return values;
 }
 
 // ---- the row -------------------------------------------------------------------

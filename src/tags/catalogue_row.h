@@ -5,6 +5,7 @@
 // object, the CD cache, the volume answers and the progress line are handed
 // in; nothing is kept in module state.
 #include <QString>
+#include <QVariantList>
 #include <optional>
 
 #include "platform/clock.h"
@@ -115,6 +116,9 @@ QString CleanTagText(const QString &text);
 // for a file with an ID3v1 block and no ID3v2 tag, the block's fields (NULs
 // stripped, the genre's number as text, the track); texts CleanTagText.
 ID3v2Info CatalogueTagValues(const TagRead &read);
+// The row's Title, Artist, Album, Year, Comment, Genre (its name) and Lyrics
+// for the tag values `v2` (CatalogueTagValues), in the columns' order.
+QVariantList CatalogueRowValues(const ID3v2Info &v2);
 
 // Adds or updates the catalogue row of the MP3 file `Path` and answers one of
 // AddOrUpdateResult. `Reason` is written only for a missing tag and for a

@@ -114,6 +114,16 @@ bool RewriteFiles::sync(QFileDevice &file, QString &error)
     return platform::syncToDisk(file, error);
 }
 
+bool RewriteFiles::startSync(QFileDevice &file, QString &error)
+{
+    return platform::startWriteBack(file, error);
+}
+
+bool RewriteFiles::syncFolder(const QString &folder, QString &error)
+{
+    return platform::systemFileSteps().syncFolder(folder, error);
+}
+
 bool RewriteFiles::remove(const QString &path)
 {
     return QFile::remove(path);

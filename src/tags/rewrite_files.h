@@ -38,8 +38,14 @@ public:
     // Gives `from` the name `to` without ever replacing a file at `to`, one
     // made a moment ago included: false, with the reason, when `to` is taken.
     virtual bool renameNew(const QString &from, const QString &to, QString &error);
-    // Forces what was written to `file` (open for writing) to the disk.
+    // Forces what was written to `file` to the disk.
     virtual bool sync(QFileDevice &file, QString &error);
+    // Starts writing `file`'s bytes to the disk without waiting for them, so
+    // that the syncs of a group of files that follow overlap; false, with the
+    // reason, when its buffered bytes cannot be handed to the system.
+    virtual bool startSync(QFileDevice &file, QString &error);
+    // Makes the names made, renamed or removed in `folder` durable.
+    virtual bool syncFolder(const QString &folder, QString &error);
     virtual bool remove(const QString &path);
     virtual bool exists(const QString &path);
 };

@@ -1,13 +1,13 @@
 #include "tags/tag_writer.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QVariantList>
 #include <cmath>
 
 #include "db/adoclass.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
-#include "platform/disk_sync.h"
 #include "platform/eventloop.h"
 #include "platform/files.h"
 #include "platform/progress.h"
@@ -90,9 +90,9 @@ bool readExactly(QIODevice &source, qint64 offset, qint64 count, QByteArray &byt
 enum class Beside { Written, Unreadable, Changed, Unwritable };
 
 // Writes the new file: `head`, the source's bytes from `from` to `to`, `tail`;
-// made durable before it may take the target's name, and left open, as an
-// unnamed file can only be named while it is. A full disk shows at the latest
-// when the buffered bytes go out.
+// left open, as an unnamed file can only be named while it is. It is made
+// durable with the rest of its group before it may take the target's name; a
+// full disk shows at the latest when its buffered bytes go out then.
 Beside writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head, qint64 from, qint64 to,
                     const QByteArray &tail, QString &error)
 {
@@ -114,7 +114,7 @@ Beside writeNewFile(QIODevice &source, QFileDevice &out, const QByteArray &head,
         at += block.size();
         platform::yieldEvents();
     }
-    if (!tags::writeAll(out, tail, error) || !platform::syncToDisk(out, error))
+    if (!tags::writeAll(out, tail, error))
         return Beside::Unwritable;
     return Beside::Written;
 }
@@ -179,130 +179,305 @@ void SetProgressText(platform::ProgressSink *progress, const QString &text)
     platform::yieldEvents();
 }
 
+namespace {
+
+// One file of a group on its way to the disk.
+struct Underway {
+    TagRewrite *job = nullptr;
+    QString file;      // the target, a link followed to the file it names
+    QString temporary; // the name the new version takes right before the file's
+    QByteArray newV1;
+    QByteArray newV2;
+    bool onlyV1 = false; // the ID3v2 part is kept byte for byte
+    std::unique_ptr<QFileDevice> backup; // the backup copy, open to be synced
+    std::unique_ptr<QFileDevice> out;    // the new version, open until it is renamed
+    bool replaced = false;
+};
+
+// The steps of RewriteTagsTogether for one group, in their order.
+class GroupRewrite {
+public:
+    GroupRewrite(const TagWriterSetup &setup, const CatalogueUpdate &update)
+        : setup_(setup), update_(update), clock_(setup.Clock ? *setup.Clock : platform::steadyClock()),
+          files_(setup.Files ? *setup.Files : tags::systemFiles()),
+          backupFolder_(AppFolder() + QStringLiteral("/Backup"))
+    {
+    }
+
+    void run(QList<TagRewrite> &jobs, qsizetype from, qsizetype to)
+    {
+        std::vector<Underway> group;
+        group.reserve(size_t(to - from));
+        for (qsizetype i = from; i < to; ++i) {
+            Underway u;
+            u.job = &jobs[i];
+            if (plan(u) && backUp(u) && writeNew(u))
+                group.push_back(std::move(u));
+        }
+        syncAll(group);
+        for (Underway &u : group) {
+            if (u.out)
+                replace(u);
+        }
+        syncFolders(group);
+        for (Underway &u : group) {
+            if (u.replaced)
+                updateCatalogue(u);
+        }
+        platform::yieldEvents();
+    }
+
+private:
+    void step(const char *text) { SetProgressText(setup_.Progress, QLatin1String(text)); }
+
+    // Ends `u` as a failure: what it wrote so far goes, its file stays as it was.
+    bool fail(Underway &u, const QString &reason)
+    {
+        u.job->Result = failed(setup_, reason);
+        u.backup.reset();
+        dropNew(u);
+        return false;
+    }
+    void dropNew(Underway &u)
+    {
+        if (!u.out)
+            return;
+        const bool named = !platform::isUnnamedFile(*u.out);
+        u.out.reset();
+        if (named)
+            files_.remove(u.temporary);
+    }
+
+    // What the file is to become, or why nothing is written.
+    bool plan(Underway &u)
+    {
+        TagRewrite &job = *u.job;
+        const TagRead &Read = job.Read;
+        const QString &Target = job.Target;
+        if (Read.Path != Target)
+            return fail(u, QStringLiteral("The tags to write to '%1' were read from '%2'; the file was left as it was.")
+                               .arg(Target, Read.Path));
+        if (Read.HasV1 && Read.OldID3v1Tag.isEmpty())
+            return fail(u, QStringLiteral("'%1' was read without its ID3v1 tag; the file was left as it was.").arg(Target));
+
+        QString reason;
+        step("Creating the ID3v1 Tag");
+        if (job.WriteV1 && setup_.OnlyMissingTags && Read.HasV1) {
+            u.newV1 = Read.OldID3v1Tag;
+        } else if (job.WriteV1) {
+            const std::optional<QByteArray> block = BuildID3v1Tag(job.V1, &reason);
+            if (!block)
+                return fail(u, reason);
+            u.newV1 = *block;
+        }
+
+        step("Creating the ID3v2 Tag");
+        bool frameRemoved = false;
+        if (job.WriteV2 && setup_.OnlyMissingTags && Read.HasV2) {
+            u.newV2 = QByteArray(kID3v2HeaderSize, '\0') + Read.OldID3v2Body; // the file's own tag stays
+        } else if (job.WriteV2) {
+            QByteArray body = Read.ID3v23Body();
+            frameRemoved = removeEmptiedFrames(body, job.OldV2, job.V2);
+            const std::optional<QByteArray> tag = BuildID3v2Tag(body, job.V2, &reason);
+            if (!tag)
+                return fail(u, reason);
+            u.newV2 = *tag;
+        }
+        const bool v2Changed = Read.OldID3v2Body != u.newV2.mid(kID3v2HeaderSize);
+        if (Read.OldID3v1Tag == u.newV1 && !v2Changed && !frameRemoved) {
+            job.Result = {WriteOutcome::NothingToDo, {}};
+            return false;
+        }
+        // Only the ID3v1 block changes: the ID3v2 tag is kept byte for byte.
+        u.onlyV1 = !v2Changed && !u.newV1.isEmpty();
+
+        // A link is rewritten where it points, so the link stays a link.
+        const QFileInfo targetInfo(Target);
+        u.file = targetInfo.isSymLink() ? targetInfo.canonicalFilePath() : Target;
+        u.temporary = u.file + QStringLiteral(".bck");
+        if (u.file.isEmpty() || !files_.exists(u.file))
+            return fail(u, QStringLiteral("'%1' could not be found; nothing was written.").arg(Target));
+        if (readOnly(u.file))
+            return fail(u, QStringLiteral("'%1' is read-only; its tags were not written.").arg(Target));
+        return true;
+    }
+
+    // The backup copy, whole under its name; made durable with the group.
+    bool backUp(Underway &u)
+    {
+        if (!setup_.BackUpFiles)
+            return true;
+        step("Backing-Up the MP3");
+        const QString &Target = u.job->Target;
+        const QString backup = backupFolder_ + u'/' + GetFileName(Target);
+        QString reason;
+        if (!files_.makeFolder(backupFolder_, reason) || !files_.copy(u.file, backup, reason))
+            return fail(u, diskFullFirst(reason)
+                               + QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
+                                     .arg(Target, reason));
+        if (!platform::waitUntil(clock_, kBackupWaitMs, kPollMs, [&] { return files_.exists(backup); }))
+            return fail(u, QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
+                               .arg(Target));
+        auto copy = std::make_unique<QFile>(backup);
+        if (!copy->open(QIODevice::ReadOnly))
+            return fail(u, QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
+                               .arg(Target, copy->errorString()));
+        u.backup = std::move(copy);
+        backedUp_ = true;
+        return true;
+    }
+
+    // The new version beside the file, not yet durable.
+    bool writeNew(Underway &u)
+    {
+        const QString &Target = u.job->Target;
+        step("Processing the MP3");
+        if (!u.onlyV1) {
+            step("Reading the whole MP3 file");
+            step("Writing the new MP3 file");
+        }
+        QString reason;
+        switch (writeBeside(files_, u.job->Read, u.file, u.temporary, u.onlyV1 ? std::nullopt : std::optional(u.newV2),
+                            u.newV1, u.out, reason)) {
+        case Beside::Written: return true;
+        case Beside::Unreadable:
+            return fail(u, QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
+        case Beside::Changed:
+            return fail(u, QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
+                               .arg(Target));
+        case Beside::Unwritable: return fail(u, unwritable(Target, reason));
+        }
+        return fail(u, unwritable(Target, reason));
+    }
+
+    static QString unwritable(const QString &Target, const QString &reason)
+    {
+        return diskFullFirst(reason)
+               + QStringLiteral("The new version of '%1' could not be written (%2); the file was left as it was.")
+                     .arg(Target, reason);
+    }
+
+    // Every copy of the group goes to the disk at once, then each is waited
+    // for: a sync shared by all rather than one after the other. The backups'
+    // names are made durable before any file is replaced.
+    void syncAll(std::vector<Underway> &group)
+    {
+        QString reason;
+        for (Underway &u : group) {
+            if (u.backup && !files_.startSync(*u.backup, reason))
+                fail(u, backupNotDurable(u, reason));
+            else if (u.out && !files_.startSync(*u.out, reason))
+                fail(u, unwritable(u.job->Target, reason));
+        }
+        for (Underway &u : group) {
+            if (u.backup && !files_.sync(*u.backup, reason))
+                fail(u, backupNotDurable(u, reason));
+            else if (u.out && !files_.sync(*u.out, reason))
+                fail(u, unwritable(u.job->Target, reason));
+        }
+        if (backedUp_ && !files_.syncFolder(backupFolder_, reason)) {
+            for (Underway &u : group) {
+                if (u.backup)
+                    fail(u, backupNotDurable(u, reason));
+            }
+        }
+        for (Underway &u : group)
+            u.backup.reset();
+    }
+
+    QString backupNotDurable(const Underway &u, const QString &reason) const
+    {
+        return diskFullFirst(reason)
+               + QStringLiteral("'%1' could not be backed up (%2); its tags were not written.").arg(u.job->Target, reason);
+    }
+
+    void replace(Underway &u)
+    {
+        const QString &Target = u.job->Target;
+        QString reason;
+        int state = 0;
+        qint32 position = 0;
+        const QString playing = ReleaseFromPlayer(Target, state, position);
+        if (!playing.isEmpty() && playing == Target)
+            platform::waitUntil(clock_, kPlayerLetGoMs, kPollMs, [] { return false; });
+        // The new file, complete and on the disk, takes its temporary name only
+        // right before it takes the target's: a rewrite cut short leaves no copy
+        // of the song beside it.
+        bool named = false;
+        const bool replaced = platform::waitUntil(clock_, kReplaceWaitMs, kPollMs, [&] {
+            named = named || files_.name(*u.out, u.temporary, reason);
+            return named && files_.replace(u.temporary, u.file, reason);
+        });
+        u.out.reset();
+        ResumeInPlayer(playing, Target, state, position);
+        if (!replaced) {
+            if (named)
+                files_.remove(u.temporary);
+            fail(u, QStringLiteral("'%1' could not be replaced (%2); the file was left as it was.").arg(Target, reason));
+            return;
+        }
+        u.replaced = true;
+        u.job->Result = {WriteOutcome::Written, {}};
+    }
+
+    // The renames are made durable before any catalogue row tells of them.
+    void syncFolders(const std::vector<Underway> &group)
+    {
+        QSet<QString> folders;
+        for (const Underway &u : group) {
+            if (u.replaced)
+                folders.insert(QFileInfo(u.file).path());
+        }
+        QString reason;
+        for (const QString &folder : std::as_const(folders))
+            files_.syncFolder(folder, reason); // a file replaced stays replaced; only a power cut could undo it
+    }
+
+    void updateCatalogue(Underway &u)
+    {
+        if (!setup_.UpdateDBAfterEditing || !update_)
+            return;
+        step("Updating the Database information");
+        QString reason;
+        if (!update_(u.job->V2, u.job->Target, reason))
+            u.job->Result.Reason = reason;
+    }
+
+    const TagWriterSetup &setup_;
+    const CatalogueUpdate &update_;
+    platform::MonotonicClock &clock_;
+    tags::RewriteFiles &files_;
+    const QString backupFolder_;
+    bool backedUp_ = false;
+};
+
+} // namespace
+
+void RewriteTagsTogether(const TagWriterSetup &setup, const CatalogueUpdate &update, QList<TagRewrite> &files)
+{
+    RewriteGuard guard;
+    if (!guard.entered()) {
+        for (TagRewrite &job : files)
+            job.Result = failed(setup, QStringLiteral("The tags of another file are being written; '%1' was left as "
+                                                      "it was.")
+                                           .arg(job.Target));
+        return;
+    }
+    platform::BusyCursor busy;
+    platform::yieldEvents();
+    for (qsizetype from = 0; from < files.size(); from += kRewriteGroup)
+        GroupRewrite(setup, update).run(files, from, std::min(files.size(), from + kRewriteGroup));
+}
+
 WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &update, ID3v1Info &V1, ID3v2Info &V2,
                         const ID3v2Info &OldV2, const TagRead &Read, const QString &Target, bool WriteV1,
                         bool WriteV2)
 {
-    RewriteGuard guard;
-    if (!guard.entered())
-        return failed(setup, QStringLiteral("The tags of another file are being written; '%1' was left as it was.")
-                          .arg(Target));
-    platform::BusyCursor busy;
-    platform::yieldEvents();
-    platform::MonotonicClock &clock = setup.Clock ? *setup.Clock : platform::steadyClock();
-    tags::RewriteFiles &files = setup.Files ? *setup.Files : tags::systemFiles();
-    auto step = [&](const char *text) { SetProgressText(setup.Progress, QLatin1String(text)); };
-
-    if (Read.Path != Target)
-        return failed(setup, QStringLiteral("The tags to write to '%1' were read from '%2'; the file was left as it was.")
-                          .arg(Target, Read.Path));
-    if (Read.HasV1 && Read.OldID3v1Tag.isEmpty())
-        return failed(setup, QStringLiteral("'%1' was read without its ID3v1 tag; the file was left as it was.").arg(Target));
-
-    QString reason;
-    step("Creating the ID3v1 Tag");
-    QByteArray newV1;
-    if (WriteV1 && setup.OnlyMissingTags && Read.HasV1) {
-        newV1 = Read.OldID3v1Tag;
-    } else if (WriteV1) {
-        const std::optional<QByteArray> block = BuildID3v1Tag(V1, &reason);
-        if (!block)
-            return failed(setup, reason);
-        newV1 = *block;
-    }
-
-    step("Creating the ID3v2 Tag");
-    QByteArray newV2;
-    bool frameRemoved = false;
-    if (WriteV2 && setup.OnlyMissingTags && Read.HasV2) {
-        newV2 = QByteArray(kID3v2HeaderSize, '\0') + Read.OldID3v2Body; // the file's own tag stays
-    } else if (WriteV2) {
-        QByteArray body = Read.ID3v23Body();
-        frameRemoved = removeEmptiedFrames(body, OldV2, V2);
-        const std::optional<QByteArray> tag = BuildID3v2Tag(body, V2, &reason);
-        if (!tag)
-            return failed(setup, reason);
-        newV2 = *tag;
-    }
-    const bool v2Changed = Read.OldID3v2Body != newV2.mid(kID3v2HeaderSize);
-    if (Read.OldID3v1Tag == newV1 && !v2Changed && !frameRemoved)
-        return {WriteOutcome::NothingToDo, {}};
-
-    // A link is rewritten where it points, so the link stays a link.
-    const QFileInfo targetInfo(Target);
-    const QString file = targetInfo.isSymLink() ? targetInfo.canonicalFilePath() : Target;
-    if (file.isEmpty() || !files.exists(file))
-        return failed(setup, QStringLiteral("'%1' could not be found; nothing was written.").arg(Target));
-    if (readOnly(file))
-        return failed(setup, QStringLiteral("'%1' is read-only; its tags were not written.").arg(Target));
-
-    if (setup.BackUpFiles) {
-        step("Backing-Up the MP3");
-        const QString folder = AppFolder() + QStringLiteral("/Backup");
-        const QString backup = folder + u'/' + GetFileName(Target);
-        if (!files.makeFolder(folder, reason) || !files.copy(file, backup, reason))
-            return failed(setup, diskFullFirst(reason)
-                                     + QStringLiteral("'%1' could not be backed up (%2); its tags were not written.")
-                                           .arg(Target, reason));
-        if (!platform::waitUntil(clock, kBackupWaitMs, kPollMs, [&] { return files.exists(backup); }))
-            return failed(setup, QStringLiteral("The backup copy of '%1' did not appear in time; its tags were not written.")
-                              .arg(Target));
-    }
-
-    step("Processing the MP3");
-    const QString temporary = file + QStringLiteral(".bck");
-    // Only the ID3v1 block changes: the ID3v2 tag is kept byte for byte.
-    const bool onlyV1 = !v2Changed && !newV1.isEmpty();
-    if (!onlyV1) {
-        step("Reading the whole MP3 file");
-        step("Writing the new MP3 file");
-    }
-    std::unique_ptr<QFileDevice> out;
-    switch (writeBeside(files, Read, file, temporary, onlyV1 ? std::nullopt : std::optional(newV2), newV1, out,
-                        reason)) {
-    case Beside::Written: break;
-    case Beside::Unreadable:
-        return failed(setup, QStringLiteral("'%1' could not be read (%2); the file was left as it was.").arg(Target, reason));
-    case Beside::Changed:
-        return failed(setup, QStringLiteral("'%1' changed since its tags were read; the file was left as it was.")
-                          .arg(Target));
-    case Beside::Unwritable:
-        return failed(setup, diskFullFirst(reason)
-                                 + QStringLiteral("The new version of '%1' could not be written (%2); the file was "
-                                                  "left as it was.")
-                                       .arg(Target, reason));
-    }
-
-    int state = 0;
-    qint32 position = 0;
-    const QString playing = ReleaseFromPlayer(Target, state, position);
-    if (!playing.isEmpty() && playing == Target)
-        platform::waitUntil(clock, kPlayerLetGoMs, kPollMs, [] { return false; });
-    // The new file, complete and on the disk, takes its temporary name only
-    // right before it takes the target's: a rewrite cut short leaves no copy
-    // of the song beside it.
-    bool named = false;
-    const bool replaced = platform::waitUntil(clock, kReplaceWaitMs, kPollMs, [&] {
-        named = named || files.name(*out, temporary, reason);
-        return named && files.replace(temporary, file, reason);
-    });
-    out.reset();
-    ResumeInPlayer(playing, Target, state, position);
-    if (!replaced) {
-        if (named)
-            files.remove(temporary);
-        return failed(setup, QStringLiteral("'%1' could not be replaced (%2); the file was left as it was.")
-                          .arg(Target, reason));
-    }
-
-    WriteResult result{WriteOutcome::Written, {}};
-    if (setup.UpdateDBAfterEditing && update) {
-        step("Updating the Database information");
-        if (!update(V2, Target, reason))
-            result.Reason = reason;
-    }
-    platform::yieldEvents();
-    return result;
+    QList<TagRewrite> one{TagRewrite{V1, V2, OldV2, Read, Target, WriteV1, WriteV2, {}}};
+    RewriteTagsTogether(setup, update, one);
+    V1 = one.front().V1;
+    V2 = one.front().V2;
+    return one.front().Result;
 }
 
 WriteResult WriteTags(ADOclass &ADO, const TagWriterSetup &setup, ID3v1Info &V1, ID3v2Info &V2,

@@ -81,6 +81,33 @@ WriteResult RewriteTags(const TagWriterSetup &setup, const CatalogueUpdate &upda
                         const ID3v2Info &OldV2, const TagRead &Read, const QString &Target, bool WriteV1,
                         bool WriteV2);
 
+// One file of RewriteTagsTogether: what RewriteTags takes, and its result.
+struct TagRewrite {
+    ID3v1Info V1;
+    ID3v2Info V2;
+    ID3v2Info OldV2;
+    TagRead Read;
+    QString Target;
+    bool WriteV1 = true;
+    bool WriteV2 = true;
+    WriteResult Result; // what became of the file
+};
+
+// How many files RewriteTagsTogether makes durable together at most: the
+// cost of a sync is shared by the files of a group, while each file of it
+// holds its new version open until it is renamed.
+inline constexpr qsizetype kRewriteGroup = 100;
+
+// RewriteTags on many files, whose syncs are shared: for a group of files
+// the backup copies and the new versions are written, all are forced to the
+// disk together (and the backup folder), each new version is renamed over
+// its file, the files' folders are forced to the disk, and only then is each
+// file's catalogue row brought up to date. A kill at any moment leaves each
+// file whole, as it was or as it was to become. Larger lists go in groups of
+// kRewriteGroup, in order. Each file's Result says what became of it; a file
+// that fails is left as it was and the others go on.
+void RewriteTagsTogether(const TagWriterSetup &setup, const CatalogueUpdate &update, QList<TagRewrite> &files);
+
 // Tunedeck's writer: RewriteTags whose catalogue update is the saved query
 // EditMP3 on `ADO`, the step texts going to `setup.Progress`.
 WriteResult WriteTags(ADOclass &ADO, const TagWriterSetup &setup, ID3v1Info &V1, ID3v2Info &V2,

@@ -81,15 +81,17 @@ TEST(ParsePlaylist, ALineLongerThanAnyPathIsPassedOverWithItsTitle)
     const QByteArray longest = '/' + QByteArray(kMaxPlaylistLine - 1, 'y');
     const QByteArray bytes = "#EXTM3U\r\n"
                              "#EXTINF:1,Lost with its entry\r\n/" + huge + ".mp3\r\n"
+                             "/c.mp3\r\n" // untitled: never given the lost entry's title
                              "#EXTINF:2,Kept\r\n/a.mp3\r\n"
                              + longest + "\r\n"
                              "#EXTINF:3," + huge + "\r\n/b.mp3\r\n"
                              + huge + "\r\n";
     const QList<PlaylistEntry> entries = ParsePlaylist(bytes, QStringLiteral("/lists/my.m3u"));
-    ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0], (PlaylistEntry{QStringLiteral("Kept"), QStringLiteral("/a.mp3")}));
-    EXPECT_EQ(entries[1].path, QString::fromLatin1(longest));
-    EXPECT_EQ(entries[2], (PlaylistEntry{QStringLiteral("/b"), QStringLiteral("/b.mp3")}));
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0], (PlaylistEntry{QStringLiteral("/c"), QStringLiteral("/c.mp3")}));
+    EXPECT_EQ(entries[1], (PlaylistEntry{QStringLiteral("Kept"), QStringLiteral("/a.mp3")}));
+    EXPECT_EQ(entries[2].path, QString::fromLatin1(longest));
+    EXPECT_EQ(entries[3], (PlaylistEntry{QStringLiteral("/b"), QStringLiteral("/b.mp3")}));
 }
 
 TEST(ParsePlaylist, ALargePlaylistIsReadWhole)

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "listwright_fixture.h"
 #include "platform/ado/connection.h"
 #include "platform/registry.h"
+#include "support/full_disk.h"
 #include "support/printers.h"
 
 namespace {
@@ -28,6 +30,32 @@ public:
 
 private:
     QString extension_;
+};
+
+// Writes the file of one extension on a disk that is full, so that writer
+// meets the system's own "no space" failure.
+class FullDiskStaging final : public StagedFiles {
+public:
+    FullDiskStaging(QString extension, QString fullFolder)
+        : extension_(std::move(extension)), fullFolder_(std::move(fullFolder))
+    {
+    }
+    QString stage(const QString &target, QString &error) override
+    {
+        if (!target.endsWith(extension_))
+            return StagedFiles::stage(target, error);
+        const QString temporary = fullFolder_ + u'/' + QFileInfo(target).fileName();
+        QFile::remove(temporary);
+        QFile made(temporary);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            error = made.errorString();
+            return {};
+        }
+        return temporary;
+    }
+
+private:
+    QString extension_, fullFolder_;
 };
 
 class FailureTest : public ListwrightTest {
@@ -63,15 +91,30 @@ TEST_F(FailureTest, AWriterThatFailsKeepsEverythingAsItWas)
         {QStringLiteral(".xlsx"), QStringLiteral("The workbook")},
         {QStringLiteral(".docx"), QStringLiteral("The document")},
     };
-    for (const Case &c : cases) {
-        dialogs.type(QStringLiteral("Rock")).answer(platform::vbOK);
-        BrokenStaging staging(c.extension);
-        EXPECT_EQ(run(QStringLiteral("ListsToPrint"), &staging), ExitFailed) << c.extension.toStdString();
-        ASSERT_FALSE(dialogs.messages().isEmpty());
-        const QString message = dialogs.messages().last();
-        EXPECT_TRUE(message.startsWith(c.named)) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("Rock") + c.extension)) << message.toStdString();
-        expectNothingChanged();
+    // The same writers on a full disk: the message says so first, then which
+    // list could not be written.
+    const QString full = home.path() + QStringLiteral("/full");
+    ASSERT_TRUE(QDir().mkpath(full));
+    testing_support::SmallFileSystem disk(full, 256 * 1024);
+    for (const bool fullDisk : {false, true}) {
+        if (fullDisk && !disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+        if (fullDisk)
+            ASSERT_TRUE(disk.fill(0));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.extension.toStdString() + (fullDisk ? " on a full disk" : " in a missing folder"));
+            dialogs.type(QStringLiteral("Rock")).answer(platform::vbOK);
+            BrokenStaging broken(c.extension);
+            FullDiskStaging onFullDisk(c.extension, full);
+            StagedFiles &staging = fullDisk ? static_cast<StagedFiles &>(onFullDisk) : broken;
+            EXPECT_EQ(run(QStringLiteral("ListsToPrint"), &staging), ExitFailed);
+            ASSERT_FALSE(dialogs.messages().isEmpty());
+            const QString message = dialogs.messages().last();
+            const QString named = fullDisk ? QStringLiteral("The disk is full.\n\n") + c.named : c.named;
+            EXPECT_TRUE(message.startsWith(named)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("Rock") + c.extension)) << message.toStdString();
+            expectNothingChanged();
+        }
     }
 }
 

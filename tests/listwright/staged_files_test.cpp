@@ -89,13 +89,20 @@ TEST(StagedFiles, LeftoversOfAKilledRunAreCleared)
     make(dir.filePath(QStringLiteral(".Rock.txt.old-%1-2f").arg(gone)), "left");
     make(dir.filePath(QStringLiteral(".Rock.txt.new-%1-3f").arg(running)), "running", old);
     make(dir.filePath(QStringLiteral(".Pop.txt.new-%1-1f").arg(gone)), "other");
+    // The zip library's own temporary files of a new list ("." and six
+    // letters or digits after its name), by the same rule.
+    make(dir.filePath(QStringLiteral(".Rock.txt.new-%1-4f.aB3xYz").arg(gone)), "left");
+    make(dir.filePath(QStringLiteral(".Rock.txt.new-%1-5f.Qw9eRt").arg(running)), "running", old);
+    make(dir.filePath(QStringLiteral(".Rock.txt.new-%1-6f.notes~").arg(gone)), "mine", old);
     StagedFiles staged;
     QString error;
     const QString temporary = staged.stage(dir.filePath(QStringLiteral("Rock.txt")), error);
     QStringList expected = {QStringLiteral(".Pop.txt.AbC123"), QStringLiteral(".Rock.txt.Fresh1"),
                             QStringLiteral(".Rock.txt.notes~"), QFileInfo(temporary).fileName(),
                             QStringLiteral(".Rock.txt.new-%1-3f").arg(running),
-                            QStringLiteral(".Pop.txt.new-%1-1f").arg(gone)};
+                            QStringLiteral(".Pop.txt.new-%1-1f").arg(gone),
+                            QStringLiteral(".Rock.txt.new-%1-5f.Qw9eRt").arg(running),
+                            QStringLiteral(".Rock.txt.new-%1-6f.notes~").arg(gone)};
     expected.sort();
     EXPECT_EQ(entries(dir.path()), expected);
 }

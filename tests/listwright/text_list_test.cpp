@@ -38,7 +38,9 @@ TEST_F(TextListTest, TheProgressFollowsTheRows)
     addCatalogueRows(eightRows());
     ASSERT_EQ(run(QStringLiteral("/unknown")), ExitDone);
     EXPECT_TRUE(view.steps.contains(QStringLiteral("Listing...")));
+    ASSERT_FALSE(view.steps.isEmpty());
     EXPECT_EQ(view.steps.last(), QStringLiteral("Listing... (8/8)"));
+    ASSERT_FALSE(view.captions.isEmpty());
     EXPECT_EQ(view.captions.last(), QStringLiteral("Listing"));
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -96,6 +97,54 @@ TEST(Document, BlocksFollowInTheirOrderWhenFilledLater)
     EXPECT_TRUE(heading.bookmarkBeforeText);
     EXPECT_EQ(read.paragraphs[4].text(), QStringLiteral("    Waterloo"));
     EXPECT_FALSE(read.paragraphs[4].runs[0].font.bold);
+}
+
+// A body of many paragraphs waits in an unnamed file beside the document
+// rather than in memory; the package is the same as one made in memory, and
+// no file is left beside it.
+TEST(Document, ALongBodyWaitsInAFileAndTheDocumentIsTheSame)
+{
+    QTemporaryDir dir;
+    const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size(); };
+    const auto fill = [](office::Document &doc) {
+        office::Paragraphs &head = doc.addBlock();
+        office::Paragraphs &index = doc.addBlock();
+        office::Paragraphs &body = doc.addBlock();
+        head.begin(office::Align::Center, kTitle);
+        head.text(QStringLiteral("Listwright"), kTitle);
+        head.end();
+        for (int i = 0; i < 40000; ++i) {
+            body.begin();
+            body.text(QStringLiteral("    Song %1 of the collection").arg(i));
+            body.end();
+        }
+        index.begin(); // filled last, shown before the body
+        index.link(QStringLiteral("Letra_A"), QStringLiteral("A"));
+        index.end();
+    };
+    office::Document inMemory(QStringLiteral("Tahoma"), 10);
+    fill(inMemory);
+    office::Document inFile(QStringLiteral("Tahoma"), 10);
+    inFile.spillTo(dir.path());
+    const qsizetype before = openFiles();
+    fill(inFile);
+    EXPECT_EQ(openFiles(), before + 1) << "the body's text went to a file of its own";
+
+    QString error;
+    const QString a = dir.filePath(QStringLiteral("memory.docx")), b = dir.filePath(QStringLiteral("file.docx"));
+    ASSERT_TRUE(inMemory.save(a, error)) << error.toStdString();
+    ASSERT_TRUE(inFile.save(b, error)) << error.toStdString();
+    const OoxmlPackage fromMemory(a), fromFile(b);
+    ASSERT_TRUE(fromFile.isValid()) << fromFile.error().toStdString();
+    EXPECT_EQ(fromFile.problems(), QStringList());
+    EXPECT_EQ(fromFile.part(QStringLiteral("word/document.xml")), fromMemory.part(QStringLiteral("word/document.xml")));
+    EXPECT_EQ(fromFile.part(QStringLiteral("word/document.xml")), inFile.documentXml());
+    const DocumentReadBack read(fromFile);
+    ASSERT_EQ(read.paragraphs.size(), 40002u);
+    EXPECT_EQ(read.paragraphs[1].runs[0].linkAnchor, QStringLiteral("Letra_A"));
+    EXPECT_EQ(read.paragraphs.back().text(), QStringLiteral("    Song 39999 of the collection"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("file.docx"), QStringLiteral("memory.docx")}));
 }
 
 TEST(Document, AnEmptyDocumentStillHasABody)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "catalogue/integrity_report.h"
@@ -15,6 +16,8 @@
 #include "reportscope/tags_from_names.h"
 #include "reportscope_fixture.h"
 #include "support/child_process.h"
+#include "support/fake_volumes.h"
+#include "tags/catalogue_row.h"
 #include "tags/mp3info.h"
 #include "tags/rewrite_files.h"
 
@@ -22,6 +25,7 @@ using namespace Qt::StringLiterals;
 using namespace reportscope;
 using namespace reportscope_testing;
 using testing_support::audioBytes;
+using testing_support::ID3v1Fields;
 using testing_support::ID3v2TagBuilder;
 using testing_support::id3v1Block;
 
@@ -106,6 +110,10 @@ TEST_F(TagsFromNames, EachKindOfFileGetsTheTagItLacksByteForByte)
     // was rewritten.
     const QByteArray earlierV1 = built(newV1());
     const QByteArray earlierV2 = built({}, newV2());
+    // The ID3v2 tag made for a file with an ID3v1 tag starts from that tag.
+    ID3v2Info fromV1 = newV2();
+    fromV1.Genre = u"17"_s;
+    fromV1.Track = 1;
     struct Case {
         const char *name;
         QByteArray before;
@@ -116,19 +124,20 @@ TEST_F(TagsFromNames, EachKindOfFileGetsTheTagItLacksByteForByte)
     };
     const Case cases[] = {
         {"no tag", kAudio, NameOutcome::Written, built({}, newV2()) + kAudio + built(newV1()), "Some Song", ""},
-        {"an ID3v1 tag", kAudio + oldV1, NameOutcome::Written, built({}, newV2()) + kAudio + oldV1, "Some Song", ""},
+        {"an ID3v1 tag", kAudio + oldV1, NameOutcome::Written, built({}, fromV1) + kAudio + oldV1, "Some Song", ""},
         // The ID3v2 tag is kept as it was; only the ID3v1 block is added.
         {"an ID3v2 tag", oldV2 + kAudio, NameOutcome::Written, oldV2 + kAudio + built(newV1()), "Kept Title", ""},
         // Both tags, neither from the name: the mask fills no tag a file has.
         {"both tags", oldV2 + kAudio + oldV1, NameOutcome::Skipped, oldV2 + kAudio + oldV1, "Old Title",
          "only fills a tag that a file lacks"},
-        // Both tags, one of them (or both) holding what the name gives: done.
+        // Both tags, one of them (or both) holding what the name gives: done,
+        // and the row brings up to date what a run cut short did not.
         {"both tags from the name", earlierV2 + kAudio + earlierV1, NameOutcome::AlreadyTagged,
-         earlierV2 + kAudio + earlierV1, "Old Title", "already hold what its name gives"},
+         earlierV2 + kAudio + earlierV1, "Some Song", "already hold what its name gives"},
         {"the ID3v1 tag from the name", oldV2 + kAudio + earlierV1, NameOutcome::AlreadyTagged,
-         oldV2 + kAudio + earlierV1, "Old Title", "already hold what its name gives"},
+         oldV2 + kAudio + earlierV1, "Kept Title", "already hold what its name gives"},
         {"the ID3v2 tag from the name", earlierV2 + kAudio + oldV1, NameOutcome::AlreadyTagged,
-         earlierV2 + kAudio + oldV1, "Old Title", "already hold what its name gives"},
+         earlierV2 + kAudio + oldV1, "Some Song", "already hold what its name gives"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,41 +321,320 @@ TEST_F(TagsFromNamesRun, TheReportLosesTheFilesDoneAtMostASecondAfterTheirWrite)
     EXPECT_EQ(rewrites, 1);
 }
 
-// Killed in the middle of a run, as by a crash or a power cut: the report
-// keeps no file done more than a second before; a second run drops the rest
-// of those done without writing them again, and gives the others their tags.
-TEST_F(TagsFromNamesRun, ARunKilledOnTheWayLeavesAReportASecondRunCompletes)
+// Killed in the middle of a run, as by a crash or a power cut, at moments
+// across a group of files written together: every file is whole, as it was or
+// with its new tags; a file whose record left the report has its new tags and
+// its new row. A second run over what the report keeps drops the files done
+// without writing them again, brings their rows up to date, and gives the
+// others their tags.
+TEST_F(TagsFromNamesRun, ARunKilledAnywhereInAGroupLeavesWholeFilesAndASecondRunCompletesThem)
 {
-    const QStringList paths = files(u"killed"_s, 8);
-    setup.UpdateDBAfterEditing = false;
-    testing_support::ChildProcess child([&](const std::function<void()> &ready) {
-        NameRunHooks h = hooks(clock);
-        h.after = [&](qsizetype i) {
-            clock.now += 400;
-            if (i == 4) { // the fifth file written, its record waiting
-                ready();
-                std::this_thread::sleep_for(std::chrono::seconds(60));
+    // Stops the run at the n-th call of one step of the rewrite.
+    class StoppingFiles final : public tags::RewriteFiles {
+    public:
+        StoppingFiles(std::string step, int call, std::function<void()> ready)
+            : step_(std::move(step)), call_(call), ready_(std::move(ready))
+        {
+        }
+        std::unique_ptr<QFileDevice> createNew(const QString &path, QString &error) override
+        {
+            at("createNew");
+            return RewriteFiles::createNew(path, error);
+        }
+        bool sync(QFileDevice &file, QString &error) override
+        {
+            at("sync");
+            return RewriteFiles::sync(file, error);
+        }
+        bool replace(const QString &from, const QString &to, QString &error) override
+        {
+            at("replace");
+            return RewriteFiles::replace(from, to, error);
+        }
+        bool syncFolder(const QString &folder, QString &error) override
+        {
+            at("syncFolder");
+            return RewriteFiles::syncFolder(folder, error);
+        }
+
+    private:
+        void at(const std::string &step)
+        {
+            if (step != step_ || ++calls_ != call_)
+                return;
+            ready_();
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+        }
+        std::string step_;
+        int call_;
+        std::function<void()> ready_;
+        int calls_ = 0;
+    };
+    struct Case {
+        const char *moment;
+        const char *step; // the step of the rewrite the kill comes at; "after": after a file's row
+        int call;
+    };
+    // Two files of the first group are copied for each (the backup, the new
+    // version), and the backup folder is synced before the music folder.
+    const int middle = int(kRewriteGroup / 2);
+    const Case cases[] = {
+        {"while the group's copies are written", "createNew", 2 * middle + 1},
+        {"while the group's copies are synced", "sync", 2 * middle + 1},
+        {"while the group's files are replaced", "replace", middle},
+        {"after the group's files were replaced, before their rows", "syncFolder", 2},
+        {"after the group's rows, their records waiting", "after", 4},
+    };
+    setup.BackUpFiles = true;
+    const int count = int(kRewriteGroup) + 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.moment);
+        const QString folder = QString::fromLatin1(c.step) + QString::number(c.call);
+        const QStringList paths = files(folder, count);
+        std::vector<testing_support::Mp3Row> rows;
+        for (const QString &p : paths) {
+            rows.emplace_back();
+            rows.back().Path = p;
+            rows.back().Title = u"Old Title"_s;
+        }
+        ASSERT_TRUE(testing_support::addRows(catalogue, rows));
+        // The tags each file is to get.
+        QList<QByteArray> tagged;
+        for (int i = 0; i < count; ++i) {
+            ID3v1Info v1;
+            ID3v2Info v2;
+            v1.Title = v2.Title = u"Song %1"_s.arg(i);
+            v1.Artist = v2.Artist = u"Band %1"_s.arg(i);
+            tagged << built({}, v2) + kAudio + built(v1);
+        }
+        ado::closeIdleDatabases(); // the run opens the catalogue on its own
+
+        testing_support::ChildProcess child([&](const std::function<void()> &ready) {
+            ADOclass own;
+            SetADOFields(own);
+            StoppingFiles stopping(c.step, c.call, ready);
+            TagWriterSetup killed = setup;
+            killed.Files = &stopping;
+            NameRunHooks h = hooks(clock);
+            h.after = [&](qsizetype i) {
+                clock.now += 400;
+                if (std::string(c.step) == "after" && i == c.call) {
+                    ready();
+                    std::this_thread::sleep_for(std::chrono::seconds(60));
+                }
+            };
+            TagFilesFromNames(own, killed, kMask, paths, h);
+            return 3; // the run ended before it was killed
+        });
+        ASSERT_TRUE(child.started());
+        ASSERT_TRUE(child.waitReady(120000));
+        child.kill();
+        ASSERT_EQ(child.wait(10000), -1) << "the run ended before it could be killed";
+
+        const QStringList left = inReport();
+        int done = 0;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            const QByteArray now = bytesOf(paths[i]);
+            ASSERT_TRUE(now == kAudio || now == tagged[i]) << "the file is whole";
+            done += now == tagged[i] ? 1 : 0;
+            if (now == kAudio) {
+                EXPECT_TRUE(left.contains(paths[i])) << "a file left as it was stays in the report";
+                EXPECT_EQ(value(u"Title"_s, paths[i]), u"Old Title"_s);
             }
-        };
-        TagFilesFromNames(ADO, setup, kMask, paths, h);
-        return 3; // the run ended before it was killed
-    });
-    ASSERT_TRUE(child.started());
-    ASSERT_TRUE(child.waitReady(60000));
-    child.kill();
-    ASSERT_EQ(child.wait(10000), -1) << "the run ended before it could be killed";
+            if (!left.contains(paths[i])) {
+                EXPECT_EQ(value(u"Title"_s, paths[i]), u"Song %1"_s.arg(i)) << "a file out of the report has its row";
+            }
+        }
+        // Only the file being renamed can have its new version beside it.
+        const QStringList beside = QDir(home.file(u"music/"_s + folder)).entryList({u"*.bck"_s}, QDir::Files | QDir::Hidden);
+        EXPECT_LE(beside.size(), 1) << qPrintable(beside.join(u", "_s));
+        EXPECT_TRUE(QDir(home.appFolder() + u"/Backup"_s).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden).isEmpty());
 
-    EXPECT_EQ(inReport(), paths.mid(4));
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(ReadMP3Info(paths[i], false).HasV2, i <= 4) << i;
-    const QByteArray fifth = bytesOf(paths[4]);
+        const QList<QByteArray> before = [&] {
+            QList<QByteArray> b;
+            for (const QString &p : paths)
+                b << bytesOf(p);
+            return b;
+        }();
+        const QList<NameOutcome> again = TagFilesFromNames(ADO, setup, kMask, left, hooks(clock));
+        ASSERT_EQ(again.size(), left.size());
+        int alreadyDone = 0;
+        for (const NameOutcome &o : again) {
+            const qsizetype i = paths.indexOf(o.Path);
+            ASSERT_GE(i, 0);
+            if (before[i] == tagged[i]) {
+                EXPECT_EQ(o.Outcome, NameOutcome::AlreadyTagged) << i << qPrintable(o.Reason);
+                ++alreadyDone;
+            } else {
+                EXPECT_EQ(o.Outcome, NameOutcome::Written) << i << qPrintable(o.Reason);
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(bytesOf(paths[i]), tagged[i]) << i;
+            EXPECT_EQ(value(u"Title"_s, paths[i]), u"Song %1"_s.arg(i)) << i;
+            EXPECT_EQ(value(u"Artist"_s, paths[i]), u"Band %1"_s.arg(i)) << i;
+        }
+        EXPECT_EQ(inReport(), QStringList());
+        EXPECT_TRUE(QDir(home.file(u"music/"_s + folder)).entryList({u"*.bck"_s}, QDir::Files | QDir::Hidden).isEmpty());
+        // The moments before the renames leave every file as it was; those
+        // after, the whole group done.
+        const bool renamed = std::string(c.step) == "replace" || std::string(c.step) == "syncFolder"
+                             || std::string(c.step) == "after";
+        if (std::string(c.step) == "replace") {
+            EXPECT_GT(done, 0);
+            EXPECT_LT(done, int(kRewriteGroup));
+        } else {
+            EXPECT_EQ(done, renamed ? int(kRewriteGroup) : 0);
+        }
+        EXPECT_EQ(alreadyDone, done - (count - int(left.size()))) << "each file done and still in the report";
+    }
+}
 
-    const QList<NameOutcome> again = TagFilesFromNames(ADO, setup, kMask, inReport(), hooks(clock));
-    ASSERT_EQ(again.size(), 4);
-    EXPECT_EQ(again[0].Outcome, NameOutcome::AlreadyTagged) << qPrintable(again[0].Reason);
-    for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(again[i].Outcome, NameOutcome::Written) << i;
-    EXPECT_EQ(bytesOf(paths[4]), fifth) << "a file done is not written again";
+// A file with one tag keeps what it told: the tag made for it starts from
+// the tag it has, the name's fields over it, and its catalogue row is the
+// one a scan of the rewritten file stores.
+TEST_F(TagsFromNames, TheNewTagStartsFromTheTagTheFileHasAndTheRowIsTheScans)
+{
+    const QStringList mask = MaskElements(u"Comment - Title"_s);
+    const ID3v1Fields oldFields{.title = "Old Song", .artist = "Old Timer", .album = "Classics", .year = "1965",
+                                .track = 3, .genre = 17};
+    ID3v1Fields blankFilled = oldFields;
+    blankFilled.fill = ' ';
+    const QByteArray oldV2 = ID3v2TagBuilder(3)
+                                 .text("TIT2", u"Old Song"_s)
+                                 .text("TPE1", u"Old Timer"_s)
+                                 .text("TALB", u"Classics"_s)
+                                 .text("TYER", u"1965"_s)
+                                 .text("TCON", u"(17)"_s)
+                                 .text("TRCK", u"3"_s)
+                                 .bytes();
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArray kept;     // the tag the file had, byte for byte
+        bool keptIsV2;
+        const char *title;   // in the new ID3v2 tag, or the one kept, and the row
+        const char *comment;
+        const char *v1Title; // in the ID3v1 tag, new or kept
+        const char *v1Comment;
+    };
+    const Case cases[] = {
+        {"ID3v1 only, a new ID3v2 tag", kAudio + id3v1Block(oldFields), id3v1Block(oldFields), false, "A Title",
+         "A Remark", "Old Song", ""},
+        {"ID3v1 only, blank-filled", kAudio + id3v1Block(blankFilled), id3v1Block(blankFilled), false, "A Title",
+         "A Remark", "Old Song", ""},
+        {"ID3v2 only, a new ID3v1 tag", oldV2 + kAudio, oldV2, true, "Old Song", "", "A Title", "A Remark"},
+    };
+    testing_support::FakeVolumes volumes;
+    CDCache cds(clock);
+    const CatalogueRowServices scan{ADO, cds, volumes, nullptr};
+    const QStringList columns{u"Title"_s, u"Artist"_s, u"Album"_s, u"Year"_s, u"Comment"_s, u"Genre"_s, u"Lyrics"_s};
+    const auto rowOf = [&](const QString &path) {
+        QStringList row;
+        for (const QString &column : columns)
+            row << value(column, path);
+        return row;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = music(QString::fromLatin1(c.name) + u"/A Remark - A Title.mp3"_s, c.before);
+        row(path);
+        const NameOutcome outcome = CreateTagsFromName(ADO, setup, mask, path);
+        ASSERT_EQ(outcome.Outcome, NameOutcome::Written) << qPrintable(outcome.Reason);
+        const QByteArray after = bytesOf(path);
+        EXPECT_TRUE(c.keptIsV2 ? after.startsWith(c.kept) : after.endsWith(c.kept)) << "the tag the file had stays";
+
+        const TagRead read = ReadMP3Info(path, false);
+        ASSERT_TRUE(read.HasV1 && read.HasV2);
+        EXPECT_EQ(read.V2.Title, QString::fromUtf8(c.title));
+        EXPECT_EQ(read.V2.Comment, QString::fromUtf8(c.comment));
+        EXPECT_EQ(read.V2.Artist, u"Old Timer"_s);
+        EXPECT_EQ(read.V2.Album, u"Classics"_s);
+        EXPECT_EQ(read.V2.Year, u"1965"_s);
+        EXPECT_EQ(GenreName(read.V2.Genre), u"Rock"_s);
+        EXPECT_EQ(read.V2.Track, 3);
+        // The ID3v1 fields without what fills them to their widths.
+        const auto text = [](QString field) { return field.remove(QChar(u'\0')).trimmed(); };
+        EXPECT_EQ(text(read.V1.Title), QString::fromUtf8(c.v1Title));
+        EXPECT_EQ(text(read.V1.Comment), QString::fromUtf8(c.v1Comment));
+        EXPECT_EQ(text(read.V1.Artist), u"Old Timer"_s);
+        EXPECT_EQ(text(read.V1.Album), u"Classics"_s);
+        EXPECT_EQ(read.V1.Year, u"1965"_s);
+        EXPECT_EQ(read.V1.Genre, 17);
+        EXPECT_EQ(read.V1.Track, 3);
+
+        const QStringList stored = rowOf(path);
+        EXPECT_EQ(stored, QStringList({QString::fromUtf8(c.title), u"Old Timer"_s, u"Classics"_s, u"1965"_s,
+                                       QString::fromUtf8(c.comment), u"Rock"_s, QString()}));
+        // A scan of the file now changes nothing in its row.
+        QString why;
+        EXPECT_EQ(AddOrUpdateMP3(scan, path, why), MP3Updated) << qPrintable(why);
+        EXPECT_EQ(rowOf(path), stored);
+    }
+}
+
+// The syncs of a group are shared: every copy goes to the disk before any
+// file is replaced, the folders once all are, and the rows only after.
+TEST_F(TagsFromNamesRun, AGroupIsMadeDurableTogetherBeforeItsFilesAreReplacedAndItsRowsUpdated)
+{
+    class RecordingFiles final : public tags::RewriteFiles {
+    public:
+        std::function<void(const char *, const QString &)> note;
+        bool startSync(QFileDevice &file, QString &error) override
+        {
+            note("start", {});
+            return RewriteFiles::startSync(file, error);
+        }
+        bool sync(QFileDevice &file, QString &error) override
+        {
+            note("sync", {});
+            return RewriteFiles::sync(file, error);
+        }
+        bool replace(const QString &from, const QString &to, QString &error) override
+        {
+            note("replace", {});
+            return RewriteFiles::replace(from, to, error);
+        }
+        bool syncFolder(const QString &folder, QString &error) override
+        {
+            note("folder", folder);
+            return RewriteFiles::syncFolder(folder, error);
+        }
+    };
+    const QStringList paths = files(u"together"_s, 3);
+    for (const QString &p : paths)
+        row(p);
+    const auto rowsDone = [&] {
+        int n = 0;
+        for (int i = 0; i < 3; ++i)
+            n += value(u"Title"_s, paths[i]) == u"Song %1"_s.arg(i) ? 1 : 0;
+        return n;
+    };
+    QStringList steps;
+    RecordingFiles recording;
+    recording.note = [&](const char *step, const QString &folder) {
+        QString s = QString::fromLatin1(step);
+        if (!folder.isEmpty())
+            s += u' ' + QFileInfo(folder).fileName();
+        s += u" rows "_s + QString::number(rowsDone());
+        if (steps.isEmpty() || !steps.last().endsWith(u' ' + s))
+            steps << u"1x "_s + s;
+        else
+            steps.last() = QString::number(steps.last().section(u'x', 0, 0).toInt() + 1) + u"x "_s + s;
+    };
+    setup.BackUpFiles = true;
+    setup.Files = &recording;
+    const QList<NameOutcome> outcomes = TagFilesFromNames(ADO, setup, kMask, paths, hooks(clock));
+    setup.Files = nullptr;
+    ASSERT_EQ(outcomes.size(), 3);
+    for (const NameOutcome &o : outcomes)
+        EXPECT_EQ(o.Outcome, NameOutcome::Written) << qPrintable(o.Reason);
+    // Each file has two copies: its backup and its new version.
+    EXPECT_EQ(steps, QStringList({u"6x start rows 0"_s, u"6x sync rows 0"_s, u"1x folder Backup rows 0"_s,
+                                  u"3x replace rows 0"_s, u"1x folder together rows 0"_s}))
+        << qPrintable(steps.join(u" | "_s));
+    EXPECT_EQ(rowsDone(), 3);
     EXPECT_EQ(inReport(), QStringList());
 }
 

@@ -173,14 +173,19 @@ TEST_F(WindowAtWork, CreateTagsFromFilenameRepairsTheSelectedFilesAndRewritesThe
 
 TEST_F(WindowAtWork, TheReportLosesTheFilesDoneWhileTheRunGoesOn)
 {
-    const QStringList names = {u"A Band - A Song.mp3"_s, u"B Band - B Song.mp3"_s, u"C Band - C Song.mp3"_s};
-    for (const QString &n : names)
-        music(n, kAudio);
+    // Files are written in groups: a group, and three files more.
+    const int count = int(kRewriteGroup) + 3;
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        names << u"Band %1 - Song %1.mp3"_s.arg(i);
+        music(names.last(), kAudio);
+    }
     const QString report = openReportOf(names);
-    EXPECT_TRUE(window->pane->WebItemType->text().startsWith(u"3 no id3 tagss selected."_s));
+    EXPECT_TRUE(window->pane->WebItemType->text().startsWith(u"%1 no id3 tagss selected."_s.arg(count)));
     window->Mask = u"Artist - Title"_s;
-    // A second passes before each file: the report keeps none done more
-    // than a second before.
+    // A second passes before each file is read: the report keeps none done
+    // more than a second before, the files of the first group leaving it
+    // while the next one is read.
     QStringList seen;
     QTimer watch;
     watch.setInterval(0);
@@ -194,7 +199,13 @@ TEST_F(WindowAtWork, TheReportLosesTheFilesDoneWhileTheRunGoesOn)
     watch.start();
     window->submnuCreateTagsFromName_Click();
     watch.stop();
-    EXPECT_EQ(seen, QStringList({u"0/3 3"_s, u"1/3 3"_s, u"2/3 1"_s})) << qPrintable(seen.join(u'|'));
+    const QString all = QString::number(count);
+    EXPECT_EQ(seen.first(), u"0/"_s + all + u' ' + all);
+    const qsizetype next = seen.indexOf(QString::number(kRewriteGroup) + u'/' + all + u' ' + all);
+    ASSERT_GE(next, 0) << qPrintable(seen.join(u'|'));
+    ASSERT_LT(next + 1, seen.size());
+    EXPECT_EQ(seen[next + 1], QString::number(kRewriteGroup + 1) + u'/' + all + u" 3"_s)
+        << qPrintable(seen.join(u'|'));
     EXPECT_EQ(reportPaths(report), QStringList());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << qPrintable(dialogs.messages().join(u'|'));
 }

@@ -131,10 +131,15 @@ public:
     LookupRecorder()
     {
         SetTranslationObserver([this](const TranslationLookup &l) {
-            // The path as the build named the file ("../src/shell/ui/frmTip.cpp"), from its "src/" on.
+            // The path as the build named the file ("/home/me/src/tunekit/src/shell/ui/frmTip.cpp" or
+            // "../src/shell/ui/frmTip.cpp"), from the project's own "src/" on: a folder of that name
+            // above the project is not it.
             QString file = QDir::cleanPath(QString::fromUtf8(l.caller.file));
-            if (const qsizetype at = file.indexOf(QLatin1String("/src/")); !file.startsWith(u"src/"_s) && at >= 0)
-                file = file.mid(at + 1);
+            const QString project = QDir::cleanPath(QStringLiteral(TUNEKIT_SOURCE_DIR)) + u'/';
+            if (file.startsWith(project))
+                file = file.mid(project.size());
+            while (file.startsWith(u"../"_s))
+                file = file.mid(3);
             lookups.push_back({l.section, l.key, l.defaultValue, file, l.caller.line});
         });
     }

@@ -396,19 +396,32 @@ TEST_F(AcrossFileSystems, APartialCopyOfAKilledMoveIsClearedByTheNextMove)
     ASSERT_EQ(left.size(), 1);
     EXPECT_TRUE(left[0].startsWith(QStringLiteral(".a.mp3.part-"))) << left[0].toStdString();
 
-    // Another move at work in that folder, and a copy an older version left
-    // long ago (its name told no process).
+    // Another move at work in that folder, a copy an older version left long
+    // ago (its name told no process: hidden, ".part-" and hex digits), and
+    // files of the user's own as old, which are no copies of ours.
     const QString working = QStringLiteral(".b.mp3.part-%1-1f").arg(QCoreApplication::applicationPid());
     put(target, working, "being copied");
-    put(target, QStringLiteral(".c.mp3.part-9f3a"), "left long ago");
-    QFile old(target + QStringLiteral(".c.mp3.part-9f3a"));
-    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60), QFileDevice::FileModificationTime));
-    old.close();
+    const struct {
+        const char *name;
+        bool ours;
+    } old[] = {{".c.mp3.part-9f3a", true}, {"Concert.part-1", false}, {".Concert.part-1x", false}};
+    QStringList stay{working, QStringLiteral("a.mp3")};
+    for (const auto &o : old) {
+        const QString name = QString::fromLatin1(o.name);
+        put(target, name, "left long ago");
+        QFile f(target + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60), QFileDevice::FileModificationTime));
+        if (!o.ours)
+            stay << name;
+    }
 
     const MoveRun::Outcome out = moveThem(false);
     EXPECT_TRUE(out.failures.isEmpty()) << out.failures.join(u'\n').toStdString();
-    EXPECT_EQ(namesIn(target), QStringList({working, QStringLiteral("a.mp3")}));
+    stay.sort();
+    QStringList after = namesIn(target);
+    after.sort();
+    EXPECT_EQ(after, stay);
     EXPECT_TRUE(namesIn(source).isEmpty());
 }
 

@@ -226,6 +226,16 @@ TEST_F(PlaylistTest, AnAbsentPlayerIsStartedOnceAndWaitedForWithABound)
     EXPECT_LE(clock.now - started, platform::player::kStartWaitMs + 1000);
     const int header = ReadMP3Info(song, false).Header.Duration;
     EXPECT_EQ(playlist(), QStringLiteral("#EXTM3U\r\n#EXTINF:%1,A - T\r\n").arg(header) + song + QStringLiteral("\r\n"));
+
+    // It cannot even be started (its program is gone): said at once, with no wait.
+    shell.setResult(false);
+    const qint64 refused = clock.now;
+    EXPECT_EQ(write(), QStringList({QStringLiteral("The player's playlist: the player \"%1\" could not be started; "
+                                                   "its lengths are the files' own")
+                                        .arg(launcher)}));
+    EXPECT_EQ(shell.calls().size(), 3u);
+    EXPECT_EQ(clock.now, refused) << "no wait for a player that was never started";
+    EXPECT_EQ(playlist(), QStringLiteral("#EXTM3U\r\n#EXTINF:%1,A - T\r\n").arg(header) + song + QStringLiteral("\r\n"));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 // AddLyricsFromTxt: the catalogued file of the text file's name gets the text
 // as its lyrics, and the user is told the truth.
 #include <QFile>
+#include <sys/stat.h>
 
 #include "rows_fixture.h"
+#include "support/child_process.h"
 #include "tags/lyrics_import.h"
 #include "tags/tag_writer.h"
 
@@ -136,6 +138,28 @@ TEST_F(LyricsImportTest, AFailureIsNeverReportedAsSuccess)
     EXPECT_EQ(dialogs.messages().size(), 4);
     EXPECT_TRUE(dialogs.messages().at(2).contains(gone));
     EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+
+    // A pipe or a device in the text's place is refused at once with what it
+    // is ("zero" less its last four characters matches any file). Opening a
+    // pipe that no one writes would wait for ever, and a device gives bytes
+    // without end: each import is made in a child, and one that does not end
+    // is a failure.
+    catalogued(u"piped.mp3"_s, original);
+    const QString pipe = home.file(u"texts/piped.txt"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    for (const auto &[path, what] : {std::pair{pipe, u"It is a pipe, not a file"_s},
+                                     std::pair{u"/dev/zero"_s, u"It is a device, not a file"_s}}) {
+        testing_support::ChildProcess child([&](const std::function<void()> &) {
+            import(path);
+            const QStringList told = dialogs.messages().mid(4);
+            return told.size() == 2 && told[0].contains(what) && told[1] == kNotAdded ? 0 : 1;
+        });
+        ASSERT_TRUE(child.started());
+        const std::optional<int> status = child.wait(60000);
+        ASSERT_TRUE(status.has_value()) << path.toStdString() << ": the import waited on it";
+        EXPECT_EQ(*status, 0) << path.toStdString();
+    }
+    EXPECT_EQ(bytesOf(mp3), original);
 
     // A catalogue that cannot be searched (its table out of reach).
     ado::closeIdleDatabases();

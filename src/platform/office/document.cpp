@@ -1,9 +1,14 @@
 #include "platform/office/document.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 #include <zip.h>
 
+#include "platform/files.h"
 #include "platform/office/xml_text.h"
 
 namespace office {
@@ -19,6 +24,8 @@ constexpr qint64 kEmuPerPixel = 9525;
 // Parts are compressed for speed more than size: a list of 100,000 titles
 // packs to a tenth of its text either way.
 constexpr zip_uint32_t kCompression = 1;
+// A block moves its XML to its file in pieces of about this size.
+constexpr qsizetype kSpillBytes = 1024 * 1024;
 
 QByteArray number(qint64 n)
 {
@@ -141,6 +148,57 @@ void Paragraphs::picture(const QString &id, int widthPixels, int heightPixels)
 void Paragraphs::end()
 {
     xml_ += "</w:p>";
+    spillWhenLarge();
+}
+
+void Paragraphs::spillWhenLarge()
+{
+    if (xml_.size() < kSpillBytes || document_.spillFolder_.isEmpty() || !document_.spillError_.isEmpty())
+        return;
+    if (!spill_) {
+        spill_ = platform::createUnnamedFile(document_.spillFolder_);
+        if (!spill_) {
+            document_.spillFolder_.clear(); // no unnamed file there: the XML stays in memory
+            return;
+        }
+    }
+    if (spill_->write(xml_) != xml_.size()) {
+        document_.spillError_ = spill_->errorString();
+        return;
+    }
+    spilled_ += xml_.size();
+    xml_.truncate(0);
+}
+
+bool Paragraphs::appendTo(QIODevice &out, QString &error) const
+{
+    if (spill_) {
+        // The unnamed file was made for writing; it is read through its
+        // descriptor's entry in /proc.
+        if (!spill_->flush()) {
+            error = spill_->errorString();
+            return false;
+        }
+        QFile in(QStringLiteral("/proc/self/fd/%1").arg(spill_->handle()));
+        if (!in.open(QIODevice::ReadOnly)) {
+            error = in.errorString();
+            return false;
+        }
+        qsizetype copied = 0;
+        while (copied < spilled_) {
+            const QByteArray piece = in.read(std::min(kSpillBytes, spilled_ - copied));
+            if (piece.isEmpty() || out.write(piece) != piece.size()) {
+                error = piece.isEmpty() ? in.errorString() : out.errorString();
+                return false;
+            }
+            copied += piece.size();
+        }
+    }
+    if (out.write(xml_) != xml_.size()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
 }
 
 // ---- the document ------------------------------------------------------------
@@ -163,6 +221,32 @@ QString Document::addPicture(const QByteArray &png)
     return QStringLiteral("rId%1").arg(pictures_.size() + 1);
 }
 
+bool Document::writeDocumentXml(QIODevice &out, QString &error) const
+{
+    if (!spillError_.isEmpty()) {
+        error = spillError_;
+        return false;
+    }
+    QByteArray head = kDeclaration;
+    head += QByteArray("<w:document xmlns:w=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs
+         + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+           " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+           " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>";
+    bool any = false;
+    bool ok = out.write(head) == head.size();
+    for (auto b = blocks_.cbegin(); ok && b != blocks_.cend(); ++b) {
+        ok = b->appendTo(out, error);
+        any = any || b->bytes() > 0;
+    }
+    if (ok && !any)
+        ok = out.write("<w:p/>") == 6; // a body holds at least one paragraph
+    if (ok)
+        ok = out.write("</w:body></w:document>") == 22;
+    if (!ok && error.isEmpty())
+        error = out.errorString();
+    return ok;
+}
+
 QByteArray Document::documentXml() const
 {
     qsizetype size = 1024;
@@ -170,19 +254,10 @@ QByteArray Document::documentXml() const
         size += b.bytes();
     QByteArray out;
     out.reserve(size);
-    out += kDeclaration;
-    out += QByteArray("<w:document xmlns:w=\"") + kMainNs + "\" xmlns:r=\"" + kRelNs
-        + "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
-          " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
-          " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>";
-    bool any = false;
-    for (const Paragraphs &b : blocks_) {
-        out += b.xml_;
-        any = any || !b.xml_.isEmpty();
-    }
-    if (!any)
-        out += "<w:p/>"; // a body holds at least one paragraph
-    out += "</w:body></w:document>";
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    writeDocumentXml(buffer, error);
     return out;
 }
 
@@ -254,7 +329,19 @@ bool Document::save(const QString &path, QString &error) const
     std::vector<Part> parts;
     parts.push_back({"[Content_Types].xml", contentTypesXml(), true});
     parts.push_back({"_rels/.rels", packageRelationshipsXml(), true});
-    parts.push_back({"word/document.xml", documentXml(), true});
+    // A document whose blocks went to files has its body part made in a file
+    // too (an unnamed one, beside the document), which the zip reads from.
+    const bool spilled = std::any_of(blocks_.cbegin(), blocks_.cend(), [](const Paragraphs &b) { return bool(b.spill_); });
+    std::unique_ptr<QFile> body = spilled ? platform::createUnnamedFile(spillFolder_) : nullptr;
+    if (spilled && !body) {
+        error = QStringLiteral("%1: no file could be made for its text in %2").arg(path, spillFolder_);
+        return false;
+    }
+    if (body && (!writeDocumentXml(*body, error) || !body->flush())) {
+        error = QStringLiteral("%1 could not be written: %2").arg(path, error.isEmpty() ? body->errorString() : error);
+        return false;
+    }
+    parts.push_back({"word/document.xml", body ? QByteArray() : documentXml(), true});
     parts.push_back({"word/styles.xml", stylesXml(), true});
     parts.push_back({"word/_rels/document.xml.rels", documentRelationshipsXml(), true});
     for (size_t i = 0; i < pictures_.size(); ++i)
@@ -277,7 +364,18 @@ bool Document::save(const QString &path, QString &error) const
     };
     // The buffers stay alive until zip_close has read them.
     for (const Part &part : parts) {
-        zip_source_t *source = zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
+        zip_source_t *source = nullptr;
+        if (body && part.name == "word/document.xml") {
+            // The zip closes the stream it is given: a second opening of the
+            // unnamed file, through /proc.
+            const QByteArray proc = QByteArray("/proc/self/fd/") + number(body->handle());
+            std::FILE *stream = std::fopen(proc.constData(), "rb");
+            source = stream ? zip_source_filep(zip, stream, 0, zip_int64_t(body->size())) : nullptr;
+            if (!source && stream)
+                std::fclose(stream);
+        } else {
+            source = zip_source_buffer(zip, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
+        }
         if (!source)
             return fail(QStringLiteral("%1 could not be added").arg(QString::fromUtf8(part.name)));
         const zip_int64_t index = zip_file_add(zip, part.name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);

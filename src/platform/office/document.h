@@ -8,8 +8,10 @@
 // only at the end (an index of what follows) gets its block first and is
 // filled last. Text is escaped; characters XML forbids are left out.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/office/font.h"
@@ -33,15 +35,22 @@ public:
     void picture(const QString &id, int widthPixels, int heightPixels);
     void end();
 
-    qsizetype bytes() const { return xml_.size(); }
+    qsizetype bytes() const { return spilled_ + xml_.size(); }
 
 private:
     friend class Document;
     explicit Paragraphs(Document &document) : document_(document) {}
     void runProperties(const Font &font, bool link);
+    // Moves the XML gathered so far to the block's file, once there is enough of it.
+    void spillWhenLarge();
+    // Appends the block's XML, its file's part first, to `out`. False, with
+    // the reason, when the file cannot be read back.
+    bool appendTo(QIODevice &out, QString &error) const;
 
     Document &document_;
     QByteArray xml_;
+    std::unique_ptr<QFile> spill_; // the XML moved out of memory, before xml_
+    qsizetype spilled_ = 0;
 };
 
 class Document {
@@ -53,6 +62,11 @@ public:
 
     // A new block after every block added before it.
     Paragraphs &addBlock();
+    // A long block keeps its XML in an unnamed file in `folder` (the folder
+    // of the file to be written) rather than in memory, so that a document of
+    // a million paragraphs weighs what one block of them does. Where the file
+    // system cannot make an unnamed file the XML stays in memory.
+    void spillTo(const QString &folder) { spillFolder_ = folder; }
     // Stores a PNG picture in the document; the id places it.
     QString addPicture(const QByteArray &png);
 
@@ -68,8 +82,13 @@ public:
 
 private:
     friend class Paragraphs;
+    // The part "word/document.xml" written to `out`.
+    bool writeDocumentXml(QIODevice &out, QString &error) const;
+
     Font defaults_;
     std::deque<Paragraphs> blocks_; // a deque keeps each block where it is
+    QString spillFolder_;
+    QString spillError_; // the first failure to move a block's XML to its file
     std::vector<QByteArray> pictures_;
     int nextBookmark_ = 0;
     int nextDrawing_ = 1;

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QStringEncoder>
+#include <cerrno>
+#include <cstring>
 #include <xlsxwriter.h>
 
 #include "platform/office/xml_text.h"
@@ -156,8 +158,19 @@ bool Workbook::close()
         lxw_workbook_free(book);
         return false;
     }
-    // workbook_close frees the workbook whatever its outcome.
-    return check(workbook_close(book), [&] { return QStringLiteral("writing %1").arg(path_); });
+    // workbook_close frees the workbook whatever its outcome. A failed file
+    // operation of its zip layer leaves the system's reason in errno (a full
+    // disk): it is told with the library's own words, which name no cause.
+    errno = 0;
+    const lxw_error code = workbook_close(book);
+    const int system = errno;
+    return check(code, [&] {
+        const bool told = system != 0
+                          && (code == LXW_ERROR_ZIP_FILE_OPERATION || code == LXW_ERROR_CREATING_XLSX_FILE
+                              || code == LXW_ERROR_CREATING_TMPFILE);
+        return told ? QStringLiteral("writing %1: %2").arg(path_, QString::fromLocal8Bit(std::strerror(system)))
+                    : QStringLiteral("writing %1").arg(path_);
+    });
 }
 
 } // namespace office

@@ -274,6 +274,7 @@ TEST_F(ActivationTest, TheListsHandOverListsExactlyTheRowsTheListShows)
 TEST_F(ActivationTest, OnlyACatalogueListingThatFilledTheListKeepsItsStatement)
 {
     const std::optional<ListQuery> help = NodeStatement(G::Title, QStringLiteral("HELP"));
+    ASSERT_TRUE(help);
     const struct {
         QString key;
         bool kept;
@@ -285,10 +286,12 @@ TEST_F(ActivationTest, OnlyACatalogueListingThatFilledTheListKeepsItsStatement)
         open(s.key);
         EXPECT_EQ(listsCommand, std::optional<bool>(s.kept)) << s.key.toStdString();
         if (s.key == QLatin1String("@HELP")) {
+            ASSERT_TRUE(browsing->state.LastListSQL) << s.key.toStdString();
             EXPECT_EQ(browsing->state.LastListSQL->statement, help->statement);
             EXPECT_EQ(browsing->state.LastListSQL->values, help->values);
         }
     }
+    ASSERT_TRUE(browsing->state.LastListSQL);
     EXPECT_EQ(browsing->state.LastListSQL->statement, QStringLiteral("SEL_ByPath"));
     EXPECT_TRUE(browsing->state.LastListSQL->savedQuery);
     EXPECT_EQ(browsing->state.LastListSQL->values, QVariantList({"/music/Zed/%", "/music/Zed/%/%"}));

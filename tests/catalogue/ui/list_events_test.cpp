@@ -203,10 +203,13 @@ TEST_F(ListEventsTest, RowsStayInQueryOrderUntilTheFirstHeaderClick)
     QTest::mouseClick(LV.header()->viewport(), Qt::LeftButton, {},
                       QPoint(LV.header()->sectionViewportPosition(2) + 5, 5)); // Artist
     EXPECT_TRUE(LV.sorted());
+    ASSERT_FALSE(rowKeys().isEmpty());
     EXPECT_EQ(cell(rowKeys().first(), QStringLiteral("Artist")), QStringLiteral("ABBA"));
     QTest::mouseClick(LV.header()->viewport(), Qt::LeftButton, {}, QPoint(LV.header()->sectionViewportPosition(2) + 5, 5));
+    ASSERT_FALSE(rowKeys().isEmpty());
     EXPECT_EQ(cell(rowKeys().first(), QStringLiteral("Artist")), QStringLiteral("Zed"));
     // The next listing is sorted as well.
     open(QStringLiteral("?1976"));
+    ASSERT_FALSE(rowKeys().isEmpty());
     EXPECT_EQ(cell(rowKeys().last(), QStringLiteral("Artist")), QStringLiteral("ABBA"));
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -96,20 +98,31 @@ TEST(History, PicturesAndBoldInTheDocument)
     EXPECT_FALSE(lineBold);
 }
 
+// A history of `lines` lines of 250 "<(" each, none closed, with a ")>" on
+// the line after an opening and one picture at the end; and its text as the
+// document shows it.
+struct OpeningsText {
+    QString built, expected;
+};
+OpeningsText markerOpenings(int lines)
+{
+    OpeningsText t{QStringLiteral("<(BugFix\r)> next line\r"), QStringLiteral("<(BugFix\n)> next line\n")};
+    const QString opens = QStringLiteral("<(").repeated(250);
+    for (int line = 0; line < lines; ++line) {
+        t.built += opens + QStringLiteral("New\r");
+        t.expected += opens + QStringLiteral("New\n");
+    }
+    t.built += QStringLiteral("<(New)> last");
+    t.expected += QChar::ObjectReplacementCharacter + QStringLiteral(" last");
+    return t;
+}
+
 // However many "<(" the text holds, the document is filled in one pass: a
 // history of a megabyte of them, none closed, is filled whole. A ")>" on the
 // next line closes nothing.
 TEST(History, AHistoryFullOfMarkerOpeningsIsFilledWhole)
 {
-    QString built = QStringLiteral("<(BugFix\r)> next line\r");
-    QString expected = QStringLiteral("<(BugFix\n)> next line\n");
-    const QString opens = QStringLiteral("<(").repeated(250);
-    for (int line = 0; line < 2000; ++line) {
-        built += opens + QStringLiteral("New\r");
-        expected += opens + QStringLiteral("New\n");
-    }
-    built += QStringLiteral("<(New)> last");
-    expected += QChar::ObjectReplacementCharacter + QStringLiteral(" last");
+    const auto [built, expected] = markerOpenings(2000);
     QTextDocument doc;
     FillHistoryDocument(doc, built, HistoryPictures());
     EXPECT_EQ(doc.toPlainText(), expected);
@@ -118,6 +131,33 @@ TEST(History, AHistoryFullOfMarkerOpeningsIsFilledWhole)
         for (auto it = block.begin(); !it.atEnd(); ++it)
             images += it.fragment().charFormat().isImageFormat() ? int(it.fragment().length()) : 0;
     EXPECT_EQ(images, 1);
+}
+
+// The fill's cost grows with the text, not with its square: four times the
+// openings take about four times as long (a search of the rest of the text
+// from each "<(" would take sixteen). Small texts, so that a square cost
+// shows in seconds; the best of a few fills, so that a busy machine does not.
+TEST(History, FillingFourTimesTheTextTakesAboutFourTimesAsLong)
+{
+    const ImageList pictures = HistoryPictures();
+    const auto bestFill = [&](int lines) {
+        const QString built = markerOpenings(lines).built;
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 3; ++i) {
+            QTextDocument doc;
+            QElapsedTimer took;
+            took.start();
+            FillHistoryDocument(doc, built, pictures);
+            best = std::min(best, took.nsecsElapsed());
+        }
+        return double(best);
+    };
+    bestFill(20); // the first fill's one-time costs
+    const double small = bestFill(40), large = bestFill(160);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(large / small, 8.0) << "the fill grows faster than its text (as its square where each \"<(\" "
+                                     "searches the rest of the text again): "
+                                  << small / 1e6 << " ms for 40 lines, " << large / 1e6 << " ms for 160";
 }
 
 TEST(History, WindowShowsTheNewestEntryAndLeavesTheClipboard)
