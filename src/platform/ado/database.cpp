@@ -785,7 +785,7 @@ sqlite3_stmt *Database::prepare(const QString &sql, Error *error)
     const QByteArray text = translateJet(sql).toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), flags, &stmt, &tail) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
         *error = failure(kErrorsInCommand);
         return nullptr;
     }
