@@ -11,7 +11,7 @@
 #include "catalogue/ui/address_bar.h"
 #include "catalogue/ui/frmmain.h"
 #include "catalogue/ui/frmmain_translation.h"
-#include "catalogue/window_fixture.h"
+#include "catalogue/ui/window_fixture.h"
 #include "platform/ui/keyed_list.h"
 #include "shell/ui/frmTip.h"
 #include "shipped/shipped_fixture.h"
