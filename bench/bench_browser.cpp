@@ -23,8 +23,8 @@
 #include "platform/settings.h"
 #include "shell/app_settings.h"
 #include "support/generated_catalogue.h"
-#include "support/zip_builder.h"
 #include "support/temp_home.h"
+#include "support/zip_builder.h"
 
 namespace {
 

@@ -37,11 +37,11 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include "catalogue/node_keys.h"
+#include "catalogue/tree_builder.h"
 #include "catalogue/ui/browsing.h"
 #include "catalogue/ui/frmSearch.h"
 #include "catalogue/ui/frmSearchOptions.h"
-#include "catalogue/node_keys.h"
-#include "catalogue/tree_builder.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/textrules.h"

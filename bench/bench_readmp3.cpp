@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "support/mp3_collection.h"
-#include "tags/mp3info.h"
 #include "support/temp_home.h"
+#include "tags/mp3info.h"
 
 namespace {
 

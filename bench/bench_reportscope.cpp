@@ -23,8 +23,8 @@
 #include "reportscope/frmmain.h"
 #include "reportscope/viewer.h"
 #include "support/fake_player.h"
-#include "tags/tag_writer.h"
 #include "support/temp_home.h"
+#include "tags/tag_writer.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/progress.h"
 #include "support/mp3_collection.h"
 #include "support/passes.h"
-#include "tags/catalogue_row.h"
 #include "support/temp_home.h"
+#include "tags/catalogue_row.h"
 
 namespace {
 

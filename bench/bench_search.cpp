@@ -20,10 +20,10 @@
 #include <optional>
 #include <vector>
 
+#include "catalogue/search_statement.h"
 #include "catalogue/ui/browsing.h"
 #include "catalogue/ui/frmSearch.h"
 #include "catalogue/ui/frmSearchOptions.h"
-#include "catalogue/search_statement.h"
 #include "db/adoclass.h"
 #include "platform/ado/connection.h"
 #include "platform/ui/keyed_list.h"

@@ -30,8 +30,8 @@
 #include "platform/ado/textrules.h"
 #include "platform/dialogs.h"
 #include "shell/ui/suite_dialogs.h"
-#include "upgrade/form1.h"
 #include "support/temp_home.h"
+#include "upgrade/form1.h"
 
 namespace {
 

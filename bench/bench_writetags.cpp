@@ -16,8 +16,8 @@
 #include "platform/player/player.h"
 #include "support/fake_player.h"
 #include "support/ms_reporter.h"
-#include "tags/tag_writer.h"
 #include "support/temp_home.h"
+#include "tags/tag_writer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "catalogue/ui/browsing_state.h"
 #include "catalogue/node_keys.h"
+#include "catalogue/ui/browsing_state.h"
 #include "db/adoclass.h"
 #include "platform/ui/keyed_tree.h"
 

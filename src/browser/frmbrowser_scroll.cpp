@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "browser/browser_settings.h"
 #include "browser/browser_state.h"
 #include "browser/catalogue_layout.h"
 #include "browser/frmbrowser.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/keyed_list.h"
 #include "platform/ui/keyed_tree.h"
 #include "shell/app_settings.h"
-#include "browser/browser_settings.h"
 
 namespace browser {
 

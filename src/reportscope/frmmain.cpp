@@ -23,8 +23,8 @@
 #include "shell/paths.h"
 #include "shell/translation.h"
 #include "shell/ui/folder_images.h"
-#include "shell/ui/icons.h"
 #include "shell/ui/icon_popup_menu.h"
+#include "shell/ui/icons.h"
 #include "shell/ui/window_placement.h"
 
 Q_LOGGING_CATEGORY(lcReportscope, "tunekit.reportscope", QtWarningMsg)

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "listwright_fixture.h"
 #include "listwright/listing_run.h"
+#include "listwright_fixture.h"
 #include "support/printers.h"
 
 namespace {

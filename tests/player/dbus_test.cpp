@@ -17,10 +17,10 @@
 #include "platform/player/dbus_player.h"
 #include "platform/player/player_folder.h"
 #include "platform/registry.h"
-#include "support/fake_services.h"
-#include "support/private_bus.h"
 #include "shell/winamp.h"
+#include "support/fake_services.h"
 #include "support/printers.h"
+#include "support/private_bus.h"
 #include "support/temp_home.h"
 
 using testing_support::AudaciousState;

@@ -14,13 +14,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "catalogue/node_keys.h"
 #include "catalogue/ui/activation.h"
 #include "catalogue/ui/browsing.h"
 #include "catalogue/ui/catalogue_tag_editor.h"
 #include "catalogue/ui/frmSearch.h"
 #include "catalogue/ui/frmSearchOptions.h"
 #include "catalogue/ui/frmmain.h"
-#include "catalogue/node_keys.h"
 #include "catalogue/ui/web_pane.h"
 #include "db/adoclass.h"
 #include "platform/player/player.h"

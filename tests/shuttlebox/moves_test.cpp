@@ -11,9 +11,9 @@
 
 #include "platform/appfolder.h"
 #include "shuttle_fixture.h"
-#include "support/child_process.h"
 #include "shuttlebox/frmmain.h"
 #include "shuttlebox/move_them.h"
+#include "support/child_process.h"
 
 using platform::RenameResult;
 using testing_support::ShellCall;

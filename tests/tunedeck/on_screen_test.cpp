@@ -11,9 +11,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "catalogue/node_keys.h"
 #include "catalogue/ui/browsing.h"
 #include "catalogue/ui/frmmain.h"
-#include "catalogue/node_keys.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/player/player.h"

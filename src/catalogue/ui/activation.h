@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "catalogue/listing_statements.h"
-#include "catalogue/ui/browsing_state.h"
 #include "catalogue/node_keys.h"
+#include "catalogue/ui/browsing_state.h"
 
 class ADOclass;
 class AddressBar;

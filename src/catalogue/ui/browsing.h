@@ -7,11 +7,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include "catalogue/tree_builder.h"
 #include "catalogue/ui/activation.h"
 #include "catalogue/ui/address_bar.h"
 #include "catalogue/ui/browsing_state.h"
 #include "catalogue/ui/list_events.h"
-#include "catalogue/tree_builder.h"
 #include "catalogue/ui/web_pane.h"
 
 class QLabel;

@@ -8,9 +8,9 @@
 #include "catalogue/ui/catalogue_tag_editor.h"
 #include "catalogue/ui/frmSearch.h"
 #include "catalogue/ui/frmmain.h"
+#include "catalogue/ui/list_rows.h"
 #include "catalogue/ui/scan_commands.h"
 #include "catalogue/ui/search_command.h"
-#include "catalogue/ui/list_rows.h"
 #include "shell/ui/icon_popup_menu.h"
 #include "shell/winamp.h"
 

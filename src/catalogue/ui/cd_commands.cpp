@@ -1,9 +1,9 @@
 #include "catalogue/ui/cd_commands.h"
 
-#include "catalogue/ui/activation.h"
 #include "catalogue/list_generator.h"
 #include "catalogue/node_keys.h"
 #include "catalogue/tree_builder.h"
+#include "catalogue/ui/activation.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/ui/keyed_list.h"

@@ -6,11 +6,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "catalogue/list_filler.h"
+#include "catalogue/node_keys.h"
 #include "catalogue/ui/browsing.h"
 #include "catalogue/ui/frmmain.h"
 #include "catalogue/ui/held_drawing.h"
-#include "catalogue/list_filler.h"
-#include "catalogue/node_keys.h"
 #include "platform/twips.h"
 #include "shell/app_settings.h"
 #include "shell/ui/icon_popup_menu.h"

@@ -4,8 +4,8 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 
-#include "catalogue/ui/activation.h"
 #include "catalogue/node_keys.h"
+#include "catalogue/ui/activation.h"
 #include "catalogue/ui/web_pane.h"
 #include "platform/ui/keyed_list.h"
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "catalogue/ui/browsing.h"
 #include "catalogue/bug_mail.h"
-#include "catalogue/ui/frmmain.h"
 #include "catalogue/integrity_report.h"
 #include "catalogue/left_out.h"
+#include "catalogue/ui/browsing.h"
+#include "catalogue/ui/frmmain.h"
 #include "db/adoclass.h"
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"

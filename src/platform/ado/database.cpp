@@ -20,12 +20,12 @@
 #include <unistd.h>
 
 #include "platform/ado/log_writes.h"
-#include "platform/disk_sync.h"
-#include "platform/files.h"
-#include "platform/leftovers.h"
 #include "platform/ado/sqltext.h"
 #include "platform/ado/textrules.h"
 #include "platform/ado/variant.h"
+#include "platform/disk_sync.h"
+#include "platform/files.h"
+#include "platform/leftovers.h"
 
 namespace ado {
 namespace {

@@ -1,8 +1,8 @@
 // The CD popup's commands on the CD rows of the catalogue list, and the
 // scan's CD cache told of a renamed or deleted CD.
+#include "catalogue/tree_builder.h"
 #include "catalogue/ui/cd_commands.h"
 #include "catalogue/ui/scan_commands.h"
-#include "catalogue/tree_builder.h"
 #include "file_commands_fixture.h"
 #include "platform/ui/keyed_tree.h"
 #include "support/fake_clock.h"

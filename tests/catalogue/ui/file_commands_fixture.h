@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "catalogue/ui/browsing.h"
-#include "catalogue/ui/frmmain.h"
 #include "catalogue/ui/catalogue_files.h"
+#include "catalogue/ui/frmmain.h"
 #include "catalogue/ui/list_view_fill.h"
 #include "catalogue/ui/song_actions.h"
 #include "db/adoclass.h"

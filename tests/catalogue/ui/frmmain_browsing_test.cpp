@@ -8,8 +8,8 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "catalogue/ui/browsing.h"
 #include "catalogue/node_keys.h"
+#include "catalogue/ui/browsing.h"
 #include "catalogue/ui/web_pane.h"
 #include "platform/twips.h"
 #include "support/catalogue_fixture.h"

@@ -17,18 +17,18 @@
 #include <limits>
 #include <gtest/gtest.h>
 
-#include "catalogue/ui/add_commands.h"
-#include "catalogue/ui/browsing.h"
 #include "catalogue/bug_mail.h"
-#include "catalogue/ui/scan_commands.h"
 #include "catalogue/left_out.h"
 #include "catalogue/node_keys.h"
+#include "catalogue/scan_fixture.h"
+#include "catalogue/ui/add_commands.h"
+#include "catalogue/ui/browsing.h"
+#include "catalogue/ui/scan_commands.h"
 #include "catalogue/ui/web_pane.h"
 #include "platform/ado/connection.h"
 #include "platform/clipboard.h"
 #include "platform/files.h"
 #include "platform/settings.h"
-#include "catalogue/scan_fixture.h"
 #include "shell/file_types.h"
 #include "shell/paths.h"
 #include "shell/ui/frmLists.h"
