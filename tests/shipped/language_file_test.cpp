@@ -59,8 +59,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSpanish = QStringLiteral("Español.wlg");
-
 // A language file as the lookup reads it: sections and keys without regard
 // to case, the first of a repeated key counting.
 struct LanguageFile {
@@ -175,22 +173,8 @@ QStringList nodeKeys(const platform::KeyedTreeModel &tree)
     return keys;
 }
 
-class ShippedLanguage : public testing::Test {
+class ShippedLanguage : public ShippedSpanishTest {
 protected:
-    void SetUp() override
-    {
-        fillCatalogue(home);
-        const QByteArray spanish = bytesOf(shipped(kSpanish));
-        ASSERT_FALSE(spanish.isEmpty()) << "no " << kSpanish.toStdString() << " in the program folder";
-        home.write(QStringLiteral("app/") + kSpanish, spanish);
-        dialogs.allowUnscriptedMessages();
-        player.running = false;
-    }
-    void TearDown() override
-    {
-        SetLanguageFilePath(QString());
-        ado::closeIdleDatabases();
-    }
     void chooseSpanish()
     {
         platform::settings::save(prefs::kProgram, prefs::kPreferences, prefs::kLanguage, kSpanish);
@@ -289,11 +273,7 @@ protected:
         process();
     }
 
-    TempHome home;
-    testing_support::ScriptedDialogs dialogs;
     testing_support::RecordingShell shell;
-    testing_support::FakePlayer player;
-    platform::player::PlayerScope playerScope{player};
 };
 
 } // namespace

@@ -7,7 +7,11 @@
 
 #include "catalogue/browse_fixture.h"
 #include "platform/ado/connection.h"
+#include "platform/player/player.h"
+#include "shell/translation.h"
 #include "support/catalogue_fixture.h"
+#include "support/fake_player.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_home.h"
 
 namespace shipped_testing {
@@ -42,5 +46,33 @@ inline void fillCatalogue(const testing_support::TempHome &home)
     }
     c.Close();
 }
+
+// The shipped Spanish language file's name in the program folder.
+inline const QString kSpanish = QStringLiteral("Espa\u00f1ol.wlg");
+
+// A program folder with the browsing catalogue and the shipped Spanish file,
+// dialogs that answer every message, and a player that is not running.
+class ShippedSpanishTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fillCatalogue(home);
+        const QByteArray spanish = bytesOf(shipped(kSpanish));
+        ASSERT_FALSE(spanish.isEmpty()) << "no " << kSpanish.toStdString() << " in the program folder";
+        home.write(QStringLiteral("app/") + kSpanish, spanish);
+        dialogs.allowUnscriptedMessages();
+        player.running = false;
+    }
+    void TearDown() override
+    {
+        SetLanguageFilePath(QString());
+        ado::closeIdleDatabases();
+    }
+
+    testing_support::TempHome home;
+    testing_support::ScriptedDialogs dialogs;
+    testing_support::FakePlayer player;
+    platform::player::PlayerScope playerScope{player};
+};
 
 } // namespace shipped_testing

@@ -56,8 +56,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kSpanish = QStringLiteral("Español.wlg");
-
 void process()
 {
     for (int i = 0; i < 3; ++i) {
@@ -66,22 +64,8 @@ void process()
     }
 }
 
-class WindowCaptions : public testing::Test {
+class WindowCaptions : public ShippedSpanishTest {
 protected:
-    void SetUp() override
-    {
-        fillCatalogue(home);
-        const QByteArray spanish = bytesOf(shipped(kSpanish));
-        ASSERT_FALSE(spanish.isEmpty()) << "no " << kSpanish.toStdString() << " in the program folder";
-        home.write(QStringLiteral("app/") + kSpanish, spanish);
-        dialogs.allowUnscriptedMessages();
-        player.running = false;
-    }
-    void TearDown() override
-    {
-        SetLanguageFilePath(QString());
-        ado::closeIdleDatabases();
-    }
 
     // `look` once in English and once with the shipped Spanish file chosen, as
     // a program finds the choice when it starts.
@@ -134,10 +118,6 @@ protected:
         return nullptr;
     }
 
-    TempHome home;
-    testing_support::ScriptedDialogs dialogs;
-    testing_support::FakePlayer player;
-    platform::player::PlayerScope playerScope{player};
 };
 
 // A listing of files opened from the tree: the first artist with two rows or more.
