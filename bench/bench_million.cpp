@@ -578,6 +578,14 @@ QString thousands(qint64 n)
     return s;
 }
 
+// TUNEKIT_MILLION_ONLY names the sections to run ("tree", "startup",
+// "browse", "listwright", "upgrade", separated by commas); unset runs all.
+bool wanted(const char *section)
+{
+    const QString only = qEnvironmentVariable("TUNEKIT_MILLION_ONLY");
+    return only.isEmpty() || only.split(u',', Qt::SkipEmptyParts).contains(QLatin1String(section));
+}
+
 int parent()
 {
     QTemporaryDir dir;
@@ -600,79 +608,85 @@ int parent()
     std::fflush(stdout);
 
     // The tree, at both sizes, and the plain model of the large one.
-    const Run treeSmall = runChild({QStringLiteral("--child"), QStringLiteral("tree"), homeSmall}, out);
-    const Run treeLarge = runChild({QStringLiteral("--child"), QStringLiteral("tree"), homeLarge}, out);
-    const Run plainModel = runChild({QStringLiteral("--child"), QStringLiteral("plain-model"), large}, out);
-    if (treeSmall.ok && treeLarge.ok && plainModel.ok) {
-        auto grown = [](const Run &r) { return double(r.figures.value(QStringLiteral("after")) - r.figures.value(QStringLiteral("before"))); };
-        const double nodes = treeLarge.figures.value(QStringLiteral("nodes"));
-        const double plainNodes = plainModel.figures.value(QStringLiteral("nodes"));
-        std::printf("tree build, every grouping, 1,000,000 songs (%s nodes): %.2f s, +%.0f MB, %.0f bytes a node, "
-                    "peak +%.0f MB (plain Qt model of %s nodes: %.2f s, +%.0f MB; goal <= 1.2x memory: %.2fx)\n",
-                    qPrintable(thousands(qint64(nodes))), treeLarge.figures.value(QStringLiteral("seconds")),
-                    mb(long(grown(treeLarge))), grown(treeLarge) * 1024 / nodes,
-                    mb(long(treeLarge.figures.value(QStringLiteral("peak")) - treeLarge.figures.value(QStringLiteral("before")))),
-                    qPrintable(thousands(qint64(plainNodes))), plainModel.figures.value(QStringLiteral("seconds")),
-                    mb(long(grown(plainModel))), grown(treeLarge) / grown(plainModel));
-        const double perSmall = treeSmall.figures.value(QStringLiteral("seconds")) * 1e6 / treeSmall.figures.value(QStringLiteral("nodes"));
-        const double perLarge = treeLarge.figures.value(QStringLiteral("seconds")) * 1e6 / nodes;
-        std::printf("tree build time per node: %.2f us at 100,000 songs (%s nodes), %.2f us at 1,000,000 "
-                    "(goal: flat, <= 1.25x: %.2fx)\n",
-                    perSmall, qPrintable(thousands(qint64(treeSmall.figures.value(QStringLiteral("nodes"))))), perLarge,
-                    perLarge / perSmall);
-    } else {
-        std::printf("tree build: a child failed (ours at 100,000: %d, at 1,000,000: %d, plain: %d)\n", treeSmall.ok,
-                    treeLarge.ok, plainModel.ok);
+    if (wanted("tree")) {
+        const Run treeSmall = runChild({QStringLiteral("--child"), QStringLiteral("tree"), homeSmall}, out);
+        const Run treeLarge = runChild({QStringLiteral("--child"), QStringLiteral("tree"), homeLarge}, out);
+        const Run plainModel = runChild({QStringLiteral("--child"), QStringLiteral("plain-model"), large}, out);
+        if (treeSmall.ok && treeLarge.ok && plainModel.ok) {
+            auto grown = [](const Run &r) { return double(r.figures.value(QStringLiteral("after")) - r.figures.value(QStringLiteral("before"))); };
+            const double nodes = treeLarge.figures.value(QStringLiteral("nodes"));
+            const double plainNodes = plainModel.figures.value(QStringLiteral("nodes"));
+            std::printf("tree build, every grouping, 1,000,000 songs (%s nodes): %.2f s, +%.0f MB, %.0f bytes a node, "
+                        "peak +%.0f MB (plain Qt model of %s nodes: %.2f s, +%.0f MB; goal <= 1.2x memory: %.2fx)\n",
+                        qPrintable(thousands(qint64(nodes))), treeLarge.figures.value(QStringLiteral("seconds")),
+                        mb(long(grown(treeLarge))), grown(treeLarge) * 1024 / nodes,
+                        mb(long(treeLarge.figures.value(QStringLiteral("peak")) - treeLarge.figures.value(QStringLiteral("before")))),
+                        qPrintable(thousands(qint64(plainNodes))), plainModel.figures.value(QStringLiteral("seconds")),
+                        mb(long(grown(plainModel))), grown(treeLarge) / grown(plainModel));
+            const double perSmall = treeSmall.figures.value(QStringLiteral("seconds")) * 1e6 / treeSmall.figures.value(QStringLiteral("nodes"));
+            const double perLarge = treeLarge.figures.value(QStringLiteral("seconds")) * 1e6 / nodes;
+            std::printf("tree build time per node: %.2f us at 100,000 songs (%s nodes), %.2f us at 1,000,000 "
+                        "(goal: flat, <= 1.25x: %.2fx)\n",
+                        perSmall, qPrintable(thousands(qint64(treeSmall.figures.value(QStringLiteral("nodes"))))), perLarge,
+                        perLarge / perSmall);
+        } else {
+            std::printf("tree build: a child failed (ours at 100,000: %d, at 1,000,000: %d, plain: %d)\n", treeSmall.ok,
+                        treeLarge.ok, plainModel.ok);
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
 
     // Start-up, on an X server of our own.
-    testing_support::PrivateDisplay display;
-    if (!display.started()) {
-        std::printf("start-up: no X server: %s\n", qPrintable(display.failure()));
-    } else {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("TUNEKIT_HOME"), homeLarge);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-        const StartUp plain = startToWindow(QCoreApplication::applicationFilePath(),
-                                            {QStringLiteral("--child"), QStringLiteral("plain-window"), large}, env,
-                                            kPlainTitle, 0);
-        const StartUp tunedeck = startToWindow(QStringLiteral(TUNEKIT_BIN_DIR "/Tunedeck"), {}, env,
-                                               QStringLiteral("Tunedeck"), 520);
-        if (plain.ok && tunedeck.ok)
-            std::printf("Tunedeck start-up, 1,000,000 songs: %.1f s, %.0f MB idle, %.0f MB peak (plain Qt tree: %.1f s, "
-                        "%.0f MB idle; goal <= 1.5x time: %.2fx, <= 1.2x memory: %.2fx)\n",
-                        tunedeck.seconds, mb(tunedeck.idleKb), mb(tunedeck.peakKb), plain.seconds, mb(plain.idleKb),
-                        tunedeck.seconds / plain.seconds, double(tunedeck.idleKb) / plain.idleKb);
-        else
-            std::printf("start-up: no usable window (Tunedeck: %d, plain: %d)\n", tunedeck.ok, plain.ok);
+    if (wanted("startup")) {
+        testing_support::PrivateDisplay display;
+        if (!display.started()) {
+            std::printf("start-up: no X server: %s\n", qPrintable(display.failure()));
+        } else {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("TUNEKIT_HOME"), homeLarge);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+            const StartUp plain = startToWindow(QCoreApplication::applicationFilePath(),
+                                                {QStringLiteral("--child"), QStringLiteral("plain-window"), large}, env,
+                                                kPlainTitle, 0);
+            const StartUp tunedeck = startToWindow(QStringLiteral(TUNEKIT_BIN_DIR "/Tunedeck"), {}, env,
+                                                   QStringLiteral("Tunedeck"), 520);
+            if (plain.ok && tunedeck.ok)
+                std::printf("Tunedeck start-up, 1,000,000 songs: %.1f s, %.0f MB idle, %.0f MB peak (plain Qt tree: %.1f s, "
+                            "%.0f MB idle; goal <= 1.5x time: %.2fx, <= 1.2x memory: %.2fx)\n",
+                            tunedeck.seconds, mb(tunedeck.idleKb), mb(tunedeck.peakKb), plain.seconds, mb(plain.idleKb),
+                            tunedeck.seconds / plain.seconds, double(tunedeck.idleKb) / plain.idleKb);
+            else
+                std::printf("start-up: no usable window (Tunedeck: %d, plain: %d)\n", tunedeck.ok, plain.ok);
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
 
     // "By Title" and the search, beside SQLite alone.
-    const Run browse = runChild({QStringLiteral("--child"), QStringLiteral("browse"), homeLarge}, out);
-    const Run bare = runChild({QStringLiteral("--child"), QStringLiteral("sqlite"), large}, out);
-    if (browse.ok && bare.ok) {
-        const auto &b = browse.figures;
-        const auto &s = bare.figures;
-        std::printf("\"By Title\" opened, 1,000,000 songs, %s rows listed: %.2f s (SQLite's own ORDER BY Title over "
-                    "every row: %.2f s; goal <= 1.5x: %.2fx)\n",
-                    qPrintable(thousands(qint64(b.value(QStringLiteral("titleRows"))))), b.value(QStringLiteral("titleSeconds")),
-                    s.value(QStringLiteral("titleSeconds")), b.value(QStringLiteral("titleSeconds")) / s.value(QStringLiteral("titleSeconds")));
-        std::printf("search, two rare words in six fields, 1,000,000 songs, %s rows: %.2f s (SQLite's own LIKE, %s rows: "
-                    "%.2f s; goal <= 1.5x: %.2fx)\n",
-                    qPrintable(thousands(qint64(b.value(QStringLiteral("searchRows"))))), b.value(QStringLiteral("searchSeconds")),
-                    qPrintable(thousands(qint64(s.value(QStringLiteral("searchRows"))))), s.value(QStringLiteral("searchSeconds")),
-                    b.value(QStringLiteral("searchSeconds")) / s.value(QStringLiteral("searchSeconds")));
-    } else {
-        std::printf("\"By Title\" and search: a child failed (ours: %d, SQLite: %d)\n", browse.ok, bare.ok);
+    if (wanted("browse")) {
+        const Run browse = runChild({QStringLiteral("--child"), QStringLiteral("browse"), homeLarge}, out);
+        const Run bare = runChild({QStringLiteral("--child"), QStringLiteral("sqlite"), large}, out);
+        if (browse.ok && bare.ok) {
+            const auto &b = browse.figures;
+            const auto &s = bare.figures;
+            std::printf("\"By Title\" opened, 1,000,000 songs, %s rows listed: %.2f s (SQLite's own ORDER BY Title over "
+                        "every row: %.2f s; goal <= 1.5x: %.2fx)\n",
+                        qPrintable(thousands(qint64(b.value(QStringLiteral("titleRows"))))), b.value(QStringLiteral("titleSeconds")),
+                        s.value(QStringLiteral("titleSeconds")), b.value(QStringLiteral("titleSeconds")) / s.value(QStringLiteral("titleSeconds")));
+            std::printf("search, two rare words in six fields, 1,000,000 songs, %s rows: %.2f s (SQLite's own LIKE, %s rows: "
+                        "%.2f s; goal <= 1.5x: %.2fx)\n",
+                        qPrintable(thousands(qint64(b.value(QStringLiteral("searchRows"))))), b.value(QStringLiteral("searchSeconds")),
+                        qPrintable(thousands(qint64(s.value(QStringLiteral("searchRows"))))), s.value(QStringLiteral("searchSeconds")),
+                        b.value(QStringLiteral("searchSeconds")) / s.value(QStringLiteral("searchSeconds")));
+        } else {
+            std::printf("\"By Title\" and search: a child failed (ours: %d, SQLite: %d)\n", browse.ok, bare.ok);
+        }
+        std::fflush(stdout);
     }
-    std::fflush(stdout);
 
     // Listwright /a, beside libxlsxwriter alone.
-    {
+    if (wanted("listwright")) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TUNEKIT_HOME"), homeLarge);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
@@ -692,7 +706,7 @@ int parent()
     std::fflush(stdout);
 
     // Upgrade, beside the sqlite3 command line copying the same tables.
-    {
+    if (wanted("upgrade")) {
         const QString folder = root + QStringLiteral("/upgrade");
         QDir().mkpath(folder);
         QFile::copy(large, folder + QStringLiteral("/MP3s.mdb"));
