@@ -580,6 +580,8 @@ QString thousands(qint64 n)
 
 // TUNEKIT_MILLION_ONLY names the sections to run ("tree", "startup",
 // "browse", "listwright", "upgrade", separated by commas); unset runs all.
+// TUNEKIT_MILLION_KEEP keeps the generated catalogues and program folders
+// for a look afterwards (a profile, say): their folder is printed.
 bool wanted(const char *section)
 {
     const QString only = qEnvironmentVariable("TUNEKIT_MILLION_ONLY");
@@ -590,6 +592,10 @@ int parent()
 {
     QTemporaryDir dir;
     const QString root = dir.path();
+    if (qEnvironmentVariableIsSet("TUNEKIT_MILLION_KEEP")) {
+        dir.setAutoRemove(false);
+        std::printf("generated catalogues kept in %s\n", qPrintable(root));
+    }
     QString error;
     QElapsedTimer made;
     made.start();

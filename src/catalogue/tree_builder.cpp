@@ -1,5 +1,8 @@
 #include "catalogue/tree_builder.h"
 
+#include <QSet>
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "catalogue/group_captions.h"
@@ -151,40 +154,156 @@ void TreeBuilder::addGroupNode(GroupField field)
         tree_.add(key, kArtistFirstLetterKey, layout_.caption(kArtistFirstLetterKey), kClosed, kOpen);
 }
 
-void TreeBuilder::LoadGroupNodes(const QString &key)
-{
-    for (GroupField field : layout_.loadOrder) {
-        if (!key.isEmpty() && GroupFieldName(field) != key)
-            continue;
-        if (groupingOn(field))
-            loadGrouping(field);
-    }
-}
-
 namespace {
 
-// The statement that gives a text grouping's distinct values in the tree's
-// order: each value as stored (letter case and blanks kept, a missing value
-// apart from an empty one), in the catalogue's sort order with missing values
-// first, and values that order holds equal (differing in letter case) in the
-// order the catalogue first holds them. With a second column: the distinct
-// pairs, in the order of their first value.
-QString distinctValuesSql(const QString &first, const QString &second = {})
+// A value of a text column as stored: letter case and blanks kept, a missing
+// value apart from an empty one; with a second column, a pair of them.
+struct StoredValue {
+    QString first, second;
+    bool firstMissing = false, secondMissing = false;
+
+    bool operator==(const StoredValue &o) const
+    {
+        return firstMissing == o.firstMissing && secondMissing == o.secondMissing && first == o.first
+               && second == o.second;
+    }
+};
+
+size_t qHash(const StoredValue &v, size_t seed = 0)
 {
-    const QString binary = QStringLiteral(" COLLATE BINARY");
-    const bool pairs = !second.isEmpty();
-    return QStringLiteral("SELECT ") + first + (pairs ? QStringLiteral(", ") + second : QString())
-           + QStringLiteral("\rFROM MP3s\rGROUP BY ") + first + binary
-           + (pairs ? QStringLiteral(", ") + second + binary : QString()) + QStringLiteral("\rORDER BY ") + first
-           + QStringLiteral(" COLLATE ") + QLatin1String(ado::kTextCollation) + QStringLiteral(", min(rowid)");
+    return qHashMulti(seed, v.first, v.second, v.firstMissing, v.secondMissing);
 }
 
-// A value node to add once the first letters are in.
-struct PendingNode {
-    QString key, text;
+StoredValue storedValue(const QVariant &first, const QVariant *second = nullptr)
+{
+    StoredValue v;
+    v.firstMissing = ado::IsNull(first);
+    if (!v.firstMissing)
+        v.first = first.toString();
+    if (second) {
+        v.secondMissing = ado::IsNull(*second);
+        if (!v.secondMissing)
+            v.second = second->toString();
+    }
+    return v;
+}
+
+// The distinct values (or pairs) of a column, in the order the rows first
+// hold them; the tree lists them sorted by the catalogue's collation, missing
+// values first, that first order kept among values the collation holds equal
+// (which differ in letter case only).
+class DistinctValues {
+public:
+    void add(StoredValue &&value)
+    {
+        const qsizetype before = seen_.size();
+        seen_.insert(value);
+        if (seen_.size() != before)
+            values_.push_back(std::move(value));
+    }
+
+    // The values in the tree's order, by the first or the second column.
+    std::vector<StoredValue> sorted(bool bySecond = false)
+    {
+        seen_.clear();
+        seen_.squeeze();
+        // Each value's collation key is made once; the keys stand in one
+        // buffer, given back whole once the order is known.
+        std::string keys;
+        std::vector<std::pair<size_t, size_t>> at(values_.size());
+        for (size_t i = 0; i < values_.size(); ++i) {
+            const std::string key = ado::collationKey(bySecond ? values_[i].second : values_[i].first);
+            at[i] = {keys.size(), key.size()};
+            keys += key;
+        }
+        std::vector<quint32> order(values_.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = quint32(i);
+        const std::string_view all(keys);
+        std::sort(order.begin(), order.end(), [&](quint32 x, quint32 y) {
+            const StoredValue &a = values_[x], &b = values_[y];
+            const bool am = bySecond ? a.secondMissing : a.firstMissing;
+            const bool bm = bySecond ? b.secondMissing : b.firstMissing;
+            if (am != bm)
+                return am;
+            const int c = all.substr(at[x].first, at[x].second).compare(all.substr(at[y].first, at[y].second));
+            return c != 0 ? c < 0 : x < y;
+        });
+        std::vector<StoredValue> out;
+        out.reserve(values_.size());
+        for (quint32 i : order)
+            out.push_back(values_[i]);
+        return out;
+    }
+
+private:
+    QSet<StoredValue> seen_;
+    std::vector<StoredValue> values_;
 };
 
 } // namespace
+
+// The values of the text groupings a build loads, read in one pass over the
+// rows: each grouping's own sort would read and sort every row again.
+struct TreeBuilder::TextValues {
+    std::array<std::optional<DistinctValues>, kGroupFieldCount> single; // Title, Artist, Year, Comment, Genre
+    std::optional<DistinctValues> artistAlbum; // pairs (Artist, Album), for Album and Artist & Album
+    bool read = false;
+};
+
+namespace {
+
+bool isTextGrouping(GroupField field)
+{
+    using G = GroupField;
+    return field != G::List && field != G::CD && field != G::Path;
+}
+
+} // namespace
+
+void TreeBuilder::readTextValues()
+{
+    using G = GroupField;
+    TextValues &v = *textValues_;
+    v.read = true;
+    // The columns, in the catalogue's order of rows: the first row that holds
+    // a value is the first the statement hands over.
+    const std::array<G, 6> columns{G::Title, G::Artist, G::Album, G::Year, G::Comment, G::Genre};
+    QStringList names;
+    for (G field : columns)
+        names << GroupFieldName(field);
+    const int artist = 1, album = 2;
+    db_.ReadRows(QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral("\rFROM MP3s\rORDER BY rowid"),
+                 [&](const ado::FieldList &, const std::vector<QVariant> &row) {
+                     for (size_t c = 0; c < columns.size(); ++c) {
+                         if (auto &values = v.single[size_t(columns[c])])
+                             values->add(storedValue(row[c]));
+                     }
+                     if (v.artistAlbum)
+                         v.artistAlbum->add(storedValue(row[artist], &row[album]));
+                     return true;
+                 });
+}
+
+void TreeBuilder::LoadGroupNodes(const QString &key)
+{
+    using G = GroupField;
+    std::vector<GroupField> fields;
+    for (GroupField field : layout_.loadOrder) {
+        if ((key.isEmpty() || GroupFieldName(field) == key) && groupingOn(field))
+            fields.push_back(field);
+    }
+    textValues_ = std::make_unique<TextValues>();
+    for (GroupField field : fields) {
+        if (field == G::Album || field == G::ArtistAndAlbum)
+            textValues_->artistAlbum.emplace();
+        else if (isTextGrouping(field))
+            textValues_->single[size_t(field)].emplace();
+    }
+    for (GroupField field : fields)
+        loadGrouping(field);
+    textValues_.reset();
+}
 
 void TreeBuilder::loadGrouping(GroupField field)
 {
@@ -227,6 +346,16 @@ void TreeBuilder::loadGrouping(GroupField field)
         return;
     }
 
+    if (!textValues_->read)
+        readTextValues();
+    const bool pairs = field == G::Album || field == G::ArtistAndAlbum;
+    std::optional<DistinctValues> &read = pairs ? textValues_->artistAlbum : textValues_->single[size_t(field)];
+    if (!read)
+        return;
+    const std::vector<StoredValue> values = read->sorted(field == G::Album);
+    if (!pairs)
+        read.reset();
+
     switch (field) {
     case G::Title:
     case G::Artist: {
@@ -234,63 +363,55 @@ void TreeBuilder::loadGrouping(GroupField field)
         // missing value counts as empty here.
         const QString lettersKey = field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey;
         std::optional<QString> previous; // letters cluster in sorted values: each is added once in a row
-        std::vector<PendingNode> values;
-        db_.ReadRows(distinctValuesSql(name), [&](const ado::FieldList &, const std::vector<QVariant> &row) {
-            const QString value = textOf(row[0]);
-            if (QString letter = FirstKeyCharacter(value); previous != letter) {
+        for (const StoredValue &v : values) {
+            if (QString letter = FirstKeyCharacter(v.first); previous != letter) {
                 tree_.add(lettersKey, prefix + letter, letter, kClosed, kOpen);
                 previous = std::move(letter);
             }
-            if (!ado::IsNull(row[0]))
-                values.push_back({PrefixedKey(prefix, value), TrimBlanks(value)});
-            return true;
-        });
+        }
         tree_.reserve(tree_.count() + qint32(values.size()) * (field == G::Artist ? 2 : 1));
-        for (const PendingNode &v : values) {
-            tree_.add(groupKey, v.key, v.text, kClosed, kOpen);
+        for (const StoredValue &v : values) {
+            if (v.firstMissing)
+                continue;
+            const QString key = PrefixedKey(prefix, v.first);
+            const QString text = TrimBlanks(v.first);
+            tree_.add(groupKey, key, text, kClosed, kOpen);
             if (field == G::Artist)
-                tree_.add(artistsKey, kAlbumArtistPrefix + v.key.mid(1), v.text, kClosed, kOpen);
+                tree_.add(artistsKey, kAlbumArtistPrefix + key.mid(1), text, kClosed, kOpen);
         }
         break;
     }
     case G::Album:
-        db_.ReadRows(distinctValuesSql(name, GroupFieldName(G::Artist)),
-                     [&](const ado::FieldList &, const std::vector<QVariant> &row) {
-                         const QString text = TrimBlanks(textOf(row[0]));
-                         if (text.isEmpty())
-                             return true;
-                         const QString album = KeyValue(text);
-                         tree_.add(groupKey, prefix + album, text, kClosed, kOpen);
-                         if (!ado::IsNull(row[1])) {
-                             const QString artist = KeyValue(textOf(row[1]));
-                             tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed,
-                                       kOpen);
-                         }
-                         return true;
-                     });
+        for (const StoredValue &v : values) {
+            const QString text = TrimBlanks(v.second);
+            if (text.isEmpty())
+                continue;
+            const QString album = KeyValue(text);
+            tree_.add(groupKey, prefix + album, text, kClosed, kOpen);
+            if (!v.firstMissing) {
+                const QString artist = KeyValue(v.first);
+                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed, kOpen);
+            }
+        }
         break;
     case G::ArtistAndAlbum:
-        db_.ReadRows(distinctValuesSql(GroupFieldName(G::Artist), GroupFieldName(G::Album)),
-                     [&](const ado::FieldList &, const std::vector<QVariant> &row) {
-                         if (ado::IsNull(row[0]))
-                             return true;
-                         const QString value = textOf(row[0]);
-                         const QString artist = KeyValue(value);
-                         tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(value), kClosed, kOpen);
-                         const QString album = TrimBlanks(textOf(row[1]));
-                         if (!album.isEmpty())
-                             tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album,
-                                       kClosed, kOpen);
-                         return true;
-                     });
+        for (const StoredValue &v : values) {
+            if (v.firstMissing)
+                continue;
+            const QString artist = KeyValue(v.first);
+            tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(v.first), kClosed, kOpen);
+            const QString album = TrimBlanks(v.second);
+            if (!album.isEmpty())
+                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album, kClosed,
+                          kOpen);
+        }
         break;
     default: // Year, Comment, Genre
-        db_.ReadRows(distinctValuesSql(name), [&](const ado::FieldList &, const std::vector<QVariant> &row) {
-            const QString text = TrimBlanks(textOf(row[0]));
+        for (const StoredValue &v : values) {
+            const QString text = TrimBlanks(v.first);
             if (!text.isEmpty())
                 tree_.add(groupKey, PrefixedKey(prefix, text), text, kClosed, kOpen);
-            return true;
-        });
+        }
         break;
     }
 }

@@ -85,6 +85,8 @@ private:
     void LoadGroupNodes(const QString &key);
     void loadGrouping(GroupField field);
     std::shared_ptr<ado::Recordset> query(const QString &sql);
+    struct TextValues;
+    void readTextValues();
 
     ADOclass &db_;
     platform::KeyedTreeModel &tree_;
@@ -92,4 +94,5 @@ private:
     platform::ProgressSink *progress_;
     CDLabelCollection cdLabels_;
     bool building_ = false;
+    std::unique_ptr<TextValues> textValues_; // during a build
 };
