@@ -4,11 +4,13 @@
 // catalogue update on, the backup on as by default and off), against a plain
 // loop that writes the same tags into a new copy of each file, syncs it and
 // renames it over the file, one file at a time (what a tag library with a
-// sync per file does). Prints the time per file against that loop, and the
+// sync per file does), and for the backup on, first writes and syncs a copy
+// of the file as it was. Prints the time per file against that loop, and the
 // 10,000 run against the 1,000 run.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -122,12 +124,17 @@ bool writeAll(int fd, const QByteArray &bytes)
 }
 
 // The reference: each file read, the same tag bytes written around its audio
-// into a new copy, the copy synced and renamed over the file.
+// into a new copy, the copy synced and renamed over the file; with the backup
+// (range(1)), the file as it was first written to a copy of its own in a
+// backup folder and synced.
 void BM_SyncPerFile(benchmark::State &state)
 {
+    const bool backup = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QStringList files = workspace->makeFiles(int(state.range(0)));
+        const QString backupFolder = QFileInfo(files.value(0)).absolutePath() + QStringLiteral("/reference-backup");
+        QDir().mkpath(backupFolder);
         state.ResumeTiming();
         for (const QString &path : files) {
             ID3v1Info v1;
@@ -142,6 +149,17 @@ void BM_SyncPerFile(benchmark::State &state)
                 for (ssize_t n; (n = ::read(in, block, sizeof block)) > 0;)
                     audio.append(block, n);
                 ::close(in);
+            }
+            if (backup) {
+                const QByteArray saved = QFile::encodeName(backupFolder + u'/' + QFileInfo(path).fileName());
+                const int b = ::open(saved.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                const bool kept = b >= 0 && writeAll(b, audio) && ::fsync(b) == 0;
+                if (b >= 0)
+                    ::close(b);
+                if (!kept) {
+                    state.SkipWithError("the reference could not write a backup");
+                    return;
+                }
             }
             const int out = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
             const bool written = in >= 0 && out >= 0
@@ -191,7 +209,11 @@ void BM_CreateTagsFromFilename(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_SyncPerFile)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncPerFile)
+    ->ArgNames({"files", "backup"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CreateTagsFromFilename)
     ->ArgNames({"files", "backup"})
     ->Args({1000, 1})
@@ -244,19 +266,21 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
     ado::closeIdleDatabases();
 
-    const double reference = g_seconds["BM_SyncPerFile/1000/iterations:1/real_time"] / 1000;
+    const double referenceWithBackup = g_seconds["BM_SyncPerFile/files:1000/backup:1/iterations:1/real_time"] / 1000;
+    const double reference = g_seconds["BM_SyncPerFile/files:1000/backup:0/iterations:1/real_time"] / 1000;
     const double withBackup = g_seconds["BM_CreateTagsFromFilename/files:1000/backup:1/iterations:1/real_time"] / 1000;
     const double noBackup = g_seconds["BM_CreateTagsFromFilename/files:1000/backup:0/iterations:1/real_time"] / 1000;
     const double large = g_seconds["BM_CreateTagsFromFilename/files:10000/backup:1/iterations:1/real_time"];
-    if (reference <= 0 || withBackup <= 0 || noBackup <= 0 || large <= 0) {
+    if (reference <= 0 || referenceWithBackup <= 0 || withBackup <= 0 || noBackup <= 0 || large <= 0) {
         std::fprintf(stderr, "bench_reportscope: a run failed\n");
         return 1;
     }
-    for (const auto &[backup, perFile] : {std::pair("on", withBackup), std::pair("off", noBackup)}) {
-        std::printf("Create tags from filename, per file (backup %s): %.3f ms (reference: write new copy + fsync + "
-                    "rename per file %.3f ms; X/Y = %.2f, goal <= 1.3)\n",
-                    backup, perFile * 1000, reference * 1000, perFile / reference);
-    }
+    std::printf("Create tags from filename, per file (backup on): %.3f ms (reference: write backup copy + fsync, "
+                "new copy + fsync + rename per file %.3f ms; X/Y = %.2f, goal <= 1.3)\n",
+                withBackup * 1000, referenceWithBackup * 1000, withBackup / referenceWithBackup);
+    std::printf("Create tags from filename, per file (backup off): %.3f ms (reference: write new copy + fsync + "
+                "rename per file %.3f ms; X/Y = %.2f, goal <= 1.3)\n",
+                noBackup * 1000, reference * 1000, noBackup / reference);
     std::printf("Create tags from filename, 10,000 entries: %.2f s = %.2f x the 1,000 entries' %.2f s "
                 "(goal <= 12)\n",
                 large, large / (withBackup * 1000), withBackup * 1000);
