@@ -30,9 +30,13 @@ const QString kDefaultName = QStringLiteral("Listwright");
 constexpr int kMaxNameAnswers = 20;
 
 // Only the two columns the lists show are read: a catalogue's lyrics can
-// weigh more than everything else together.
+// weigh more than everything else together. The rows go to the lists as they
+// are read, never held together; their count, which the progress and the
+// workbook's size need first, is asked on its own.
 const QString kSelectCatalogue = QStringLiteral("SELECT Artist, Title FROM MP3s ORDER BY Artist, Title");
 const QString kSelectSelection = QStringLiteral("SELECT Artist, Title FROM [Lists To Print] ORDER BY Artist, Title");
+const QString kCountCatalogue = QStringLiteral("SELECT COUNT(*) FROM MP3s");
+const QString kCountSelection = QStringLiteral("SELECT COUNT(*) FROM [Lists To Print]");
 const QString kEmptySelection = QStringLiteral("DELETE * FROM [Lists To Print]");
 
 const QString kTextExtension = QStringLiteral(".txt");
@@ -47,6 +51,27 @@ const QString kDocument = QStringLiteral("The document");
 QString notWritten(const QString &what, const QString &file, const QString &reason)
 {
     return WriteFailureMessage(QStringLiteral("%1 %2 could not be written:\n%3").arg(what, file, reason));
+}
+
+// Hands the rows of `select` to `pass` one at a time, as SQLite steps them.
+// False when the statement failed (ADO tells why); `closed` when the user
+// closed the window on the way, which ends the reading there.
+bool readInto(ADOclass &ADO, const QString &select, ListingPass &pass, bool &closed)
+{
+    int artistField = -1, titleField = -1;
+    bool named = false;
+    return ADO.ReadRows(select, [&](const ado::FieldList &fields, const std::vector<QVariant> &row) {
+        if (!named) {
+            artistField = fields.IndexOf(QStringLiteral("Artist"));
+            titleField = fields.IndexOf(QStringLiteral("Title"));
+            named = true;
+        }
+        const auto cell = [&](int field) {
+            return field >= 0 && size_t(field) < row.size() ? row[size_t(field)] : QVariant();
+        };
+        closed = !pass.row(cell(artistField), cell(titleField));
+        return !closed;
+    });
 }
 
 } // namespace
@@ -133,12 +158,12 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
     const bool excel = outputCode == u"/e" || outputCode == u"/a";
     const bool word = outputCode == u"/w" || outputCode == u"/a";
 
-    const SQLResult result = ADO.ExecuteSQL(fromSelection ? kSelectSelection : kSelectCatalogue, SQLSelect);
+    const SQLResult counted = ADO.ExecuteSQL(fromSelection ? kCountSelection : kCountCatalogue, SQLSelect);
     const bool savePocket = GetFlag(kProgram, kPreferences, kSavePocket, false);
-    const ado::RecordsetPtr rows = result.recordset();
-    if (!rows || rows->State() == ado::adStateClosed)
+    const ado::RecordsetPtr countRow = counted.recordset();
+    if (!countRow || countRow->State() == ado::adStateClosed || countRow->Eof())
         return readFailed();
-    const long count = rows->RecordCount();
+    const long count = countRow->Value(0).toLongLong();
     if (count == 0)
         return ExitDone; // nothing to list: no file, and the selection stays
     view_.setProgressMaximum(int(count));
@@ -189,7 +214,12 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
     if (document)
         outputs.push_back(document.get());
     std::vector<IndexEntry> index;
-    if (!WriteListing(index, *rows, outputs, view_))
+    ListingPass pass(index, outputs, view_, count);
+    bool closed = false;
+    const bool read = readInto(ADO, fromSelection ? kSelectSelection : kSelectCatalogue, pass, closed);
+    if (!read)
+        return readFailed(); // what was written so far is dropped with the staged files
+    if (closed)
         return ExitFailed; // the window was closed: nothing is kept
     if (!text.finish())
         return fail(notWritten(kTextList, textFile, text.error()));

@@ -1,7 +1,5 @@
 #include "listwright/write_listing.h"
 
-#include <QHash>
-
 #include "listwright/listing_view.h"
 #include "platform/ado/textrules.h"
 
@@ -67,44 +65,52 @@ QString LetterBookmark(const QString &letter, int occurrence)
     return name;
 }
 
+ListingPass::ListingPass(std::vector<IndexEntry> &index, const std::vector<ListingOutput *> &outputs,
+                         ListingView &view, long total)
+    : index_(index), outputs_(outputs), view_(view), total_(total), every_(std::max(1L, total / kProgressUpdates))
+{
+}
+
+bool ListingPass::row(const QVariant &artistCell, const QVariant &titleCell)
+{
+    const QString artist = TrimBlanks(cellText(artistCell));
+    if (!sameText(artist, heading_)) {
+        const QString letter = IndexLetter(artist);
+        // Rows without an artist come first and get no artist line.
+        if (!artist.isEmpty()) {
+            const IndexEntry *starts = nullptr;
+            if (!sameText(letter, previousLetter_)) {
+                index_.push_back({letter, LetterBookmark(letter, ++occurrences_[letter])});
+                starts = &index_.back();
+            }
+            for (ListingOutput *out : outputs_)
+                out->artistLine(artist, starts);
+        }
+        heading_ = artist;
+        previousLetter_ = letter;
+    }
+    const QString title = TrimBlanks(cellText(titleCell));
+    for (ListingOutput *out : outputs_)
+        out->titleLine(artist, title);
+    if (++done_ % every_ == 0 || done_ == total_) {
+        view_.setProgressValue(int(done_));
+        view_.SetProgress(QStringLiteral("Listing... (%1/%2)").arg(view_.progressValue()).arg(view_.progressMaximum()),
+                          false);
+        if (view_.stopped())
+            return false;
+    }
+    return true;
+}
+
 bool WriteListing(std::vector<IndexEntry> &index, ado::Recordset &rows, const std::vector<ListingOutput *> &outputs,
                   ListingView &view)
 {
     const int artistField = rows.Fields().IndexOf(QStringLiteral("Artist"));
     const int titleField = rows.Fields().IndexOf(QStringLiteral("Title"));
-    const long total = rows.RecordCount();
-    const long every = std::max(1L, total / kProgressUpdates);
-    QHash<QString, int> occurrences;
-    // The artist of the current heading, spelt as its first row spells it.
-    QString heading, previousLetter;
-    long done = 0;
+    ListingPass pass(index, outputs, view, rows.RecordCount());
     for (; !rows.Eof(); rows.MoveNext()) {
-        const QString artist = TrimBlanks(cellText(rows.Value(artistField)));
-        if (!sameText(artist, heading)) {
-            const QString letter = IndexLetter(artist);
-            // Rows without an artist come first and get no artist line.
-            if (!artist.isEmpty()) {
-                const IndexEntry *starts = nullptr;
-                if (!sameText(letter, previousLetter)) {
-                    index.push_back({letter, LetterBookmark(letter, ++occurrences[letter])});
-                    starts = &index.back();
-                }
-                for (ListingOutput *out : outputs)
-                    out->artistLine(artist, starts);
-            }
-            heading = artist;
-            previousLetter = letter;
-        }
-        const QString title = TrimBlanks(cellText(rows.Value(titleField)));
-        for (ListingOutput *out : outputs)
-            out->titleLine(artist, title);
-        if (++done % every == 0 || done == total) {
-            view.setProgressValue(int(done));
-            view.SetProgress(QStringLiteral("Listing... (%1/%2)").arg(view.progressValue()).arg(view.progressMaximum()),
-                             false);
-            if (view.stopped())
-                return false;
-        }
+        if (!pass.row(rows.Value(artistField), rows.Value(titleField)))
+            return false;
     }
     return true;
 }

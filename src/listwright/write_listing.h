@@ -6,7 +6,9 @@
 // collation: spellings that differ only in letter case are one artist, with
 // one heading spelt as its first row spells it. It also collects the letter
 // index: one entry each time the first letter of the headings changes.
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 #include "platform/ado/recordset.h"
@@ -39,9 +41,33 @@ QString IndexLetter(const QString &artist);
 // letter that comes back after another gets its own name: "Letra_A_2".
 QString LetterBookmark(const QString &letter, int occurrence);
 
-// Walks `rows` from the current row to the end: artist and title (Null read
-// as empty text, blanks trimmed) go to every output, the progress shows
-// "Listing... (n/max)" and `index` receives the letters in order. False when
-// the user closed the window on the way (the pass stops there).
+// The pass, one row at a time: each row given is turned into its lines and
+// handed to every output at once, so the rows can come straight from the
+// statement that reads them and none needs to be kept.
+class ListingPass {
+public:
+    // `total` is how many rows the pass will be given, for the progress.
+    ListingPass(std::vector<IndexEntry> &index, const std::vector<ListingOutput *> &outputs, ListingView &view,
+                long total);
+
+    // One row: artist and title (Null read as empty text, blanks trimmed) go
+    // to every output, the progress shows "Listing... (n/max)" and `index`
+    // receives the letters in order. False when the user closed the window
+    // (the pass stops there).
+    bool row(const QVariant &artist, const QVariant &title);
+
+private:
+    std::vector<IndexEntry> &index_;
+    std::vector<ListingOutput *> outputs_;
+    ListingView &view_;
+    long total_;
+    long every_;
+    long done_ = 0;
+    QHash<QString, int> occurrences_;
+    // The artist of the current heading, spelt as its first row spells it.
+    QString heading_, previousLetter_;
+};
+
+// The pass over `rows` from the current row to the end.
 bool WriteListing(std::vector<IndexEntry> &index, ado::Recordset &rows, const std::vector<ListingOutput *> &outputs,
                   ListingView &view);

@@ -6,6 +6,7 @@
 
 #include "listwright/frm_list.h"
 #include "listwright/listwright_settings.h"
+#include "platform/ado/connection.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/ui/desktop_shell.h"
@@ -14,6 +15,10 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The listing reads each row once, in one pass: a small page cache loses
+    // no time, and keeps the sort of a large catalogue from holding tens of
+    // megabytes of rows before it goes to temporary files.
+    ado::setPageCacheKiB(4096);
     QApplication::setApplicationName(listwright::kProgram);
     // Its messages show the program's picture, whichever window is active.
     QApplication::setWindowIcon(ListwrightIcon());

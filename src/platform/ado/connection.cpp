@@ -166,4 +166,9 @@ void closeIdleDatabases()
     Database::closeIdle();
 }
 
+void setPageCacheKiB(int kib)
+{
+    Database::setPageCache(kib);
+}
+
 } // namespace ado

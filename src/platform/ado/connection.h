@@ -100,4 +100,10 @@ public:
 // replaced or removed.
 void closeIdleDatabases();
 
+// The page cache of each SQLite handle opened from now on, in KiB (64 MiB
+// unless set). It pays for a program that looks rows up again and again; one
+// that reads the catalogue once through, row by row, keeps pages it never
+// reads again, and SQLite lets a sort hold as much as the cache in memory.
+void setPageCacheKiB(int kib);
+
 } // namespace ado

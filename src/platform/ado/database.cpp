@@ -7,6 +7,7 @@
 #include <QStringEncoder>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <climits>
@@ -300,6 +301,17 @@ int firstValue(sqlite3 *db, const char *sql, QByteArray *value)
     return rc;
 }
 
+// The page cache of each handle opened from now on, in KiB.
+std::atomic<int> pageCacheKiB{65536};
+
+// The handle's page cache. SQLite also lets a sort hold this much in memory
+// before it writes sorted runs to temporary files.
+int setPageCache(sqlite3 *db)
+{
+    const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(pageCacheKiB.load()) + ';';
+    return sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 // Reads the file's schema and, for a catalogue, makes sure of the WAL journal
 // that lets the programs use it at once (the file the build makes has it; a
 // tool may have changed it). Any other database is left as it is: opening
@@ -308,7 +320,7 @@ int prepareFile(sqlite3 *db, Database::Access access)
 {
     // A read-only handle takes the file as it is and writes nothing.
     if (access == Database::Access::ReadOnly)
-        return sqlite3_exec(db, "PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+        return setPageCache(db);
     QByteArray catalogue, mode;
     int rc = firstValue(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'MP3s' COLLATE NOCASE",
                         &catalogue);
@@ -322,7 +334,9 @@ int prepareFile(sqlite3 *db, Database::Access access)
     // path stay as fast in a large catalogue as in a small one. Both belong
     // to this handle, not to the file.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-65536;", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = setPageCache(db);
     return rc;
 }
 
@@ -432,6 +446,11 @@ void Database::closeIdle()
             ++it;
     }
     forgetClosedPaths();
+}
+
+void Database::setPageCache(int kib)
+{
+    pageCacheKiB = std::max(kib, 1);
 }
 
 bool Database::watchPath(const QByteArray &native)

@@ -33,6 +33,9 @@ public:
     // Closes the pooled handles no connection holds (before a file is
     // replaced, or at the end of the process).
     static void closeIdle();
+    // The page cache, in KiB, of each handle opened from now on (see
+    // setPageCacheKiB).
+    static void setPageCache(int kib);
 
     ~Database();
     Database(const Database &) = delete;
