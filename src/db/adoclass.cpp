@@ -91,7 +91,12 @@ QVariant boundValueOf(const QVariant &v)
 {
     switch (VarType(v)) {
     case vbNull: return Null();
-    case vbString: return v.toString() == QLatin1String("<NULL>") ? Null() : QVariant(v.toString());
+    case vbString:
+        // A text is bound as the value it is, not a copy made through a
+        // conversion: an INSERT binds several for each row it adds.
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(v.constData()) == QLatin1String("<NULL>") ? Null() : v;
+        return v.toString() == QLatin1String("<NULL>") ? Null() : QVariant(v.toString());
     case vbBoolean: return v.toBool() ? -1 : 0;
     case vbDate: return DateText(v);
     default: return numberValue(v);

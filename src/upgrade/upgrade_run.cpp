@@ -418,13 +418,17 @@ bool UpgradeRun::carryRows(Transfer &t)
     const platform::BusyCursor busy;
     QVariantList values;
     values.reserve(Columns);
-    return oldADO_.ExecuteEachRow(QStringLiteral("SELECT * FROM MP3s"), [&](const ado::Recordset &rs) {
+    const QVariant missing;
+    // Each row's values as SQLite steps to it, none of them copied into a
+    // recordset of its own.
+    return oldADO_.ReadRows(QStringLiteral("SELECT * FROM MP3s"), [&](const ado::FieldList &fields,
+                                                                       const std::vector<QVariant> &cells) {
         if (!found) {
             for (int c = 0; c < Columns; ++c)
-                column[c] = rs.Fields().IndexOf(QLatin1String(names[c]));
+                column[c] = fields.IndexOf(QLatin1String(names[c]));
             found = true;
         }
-        auto value = [&](int c) { return column[c] < 0 ? QVariant() : rs.Value(column[c]); };
+        auto value = [&](int c) -> const QVariant & { return column[c] < 0 ? missing : cells[size_t(column[c])]; };
         ++position;
         const qint16 duplicated = DuplicatedEntryOf(value(DuplicatedEntry));
         const QString label = t.currentSchema ? QString() : TextOf(value(Disk_Label));
