@@ -40,10 +40,11 @@ bool UpgradeSteps::commit(ADOclass &ADO, QString &error)
 bool UpgradeSteps::integrityCheck(ADOclass &ADO, QString &error)
 {
     // Every page of every table and index, its structure and its records.
-    // The full check would also look up each row in each index: on a file
-    // SQLite itself has just written, it finds nothing this one does not,
-    // and it takes longer than the rest of the check and the commit together.
-    // That every row arrived is told by the counts the run checks after.
+    // The full check would also look up each row in each index, which only a
+    // fault of SQLite's own could make miss in a file it has just written;
+    // on a large catalogue that took longer than the commit and the rest of
+    // the check together. That every row arrived is told by the counts the
+    // run checks after.
     const SQLResult result = ADO.ExecuteSQL(QStringLiteral("PRAGMA quick_check"), SQLSelect);
     const ado::RecordsetPtr rows = result.recordset();
     if (!rows || rows->State() != ado::adStateOpen) {

@@ -2,6 +2,7 @@
 // schema, the files left in the program folder, and the refusals and failures
 // that must leave MP3s.mdb opening with all its rows.
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
@@ -379,6 +380,51 @@ TEST_F(UpgradeTest, EveryFileTheRunLeavesIsACatalogueAsTheProgramsOpenIt)
             EXPECT_EQ(fileBytes(catalogue()), before) << "MP3s.mdb has not been changed";
         }
     }
+}
+
+// A run killed while it carries the rows leaves what was on the disk at that
+// moment: the catalogue as it was, and a work copy half filled under its
+// journal. The next run starts afresh from there and upgrades the catalogue.
+TEST_F(UpgradeTest, WhatAKilledRunLeavesKeepsTheCatalogueAndTheNextRunUpgradesIt)
+{
+    makeCurrentCatalogue();
+    QString more;
+    for (int i = 0; i < 300; ++i)
+        more += QStringLiteral("INSERT INTO MP3s (Title, Artist, Path) VALUES ('Title %1', 'Artist', '/m/%1.mp3');").arg(i);
+    ASSERT_TRUE(sqlRun(catalogue(), more));
+    const QStringList rows = rowsOf(catalogue(), kMp3Rows);
+    const QStringList texts = rowsOf(catalogue(), kMp3Texts);
+    ASSERT_EQ(rows.size(), 305);
+    const QByteArray before = fileBytes(catalogue());
+
+    QTemporaryDir aside;
+    ASSERT_TRUE(aside.isValid());
+    QStringList left;
+    view.onText = [&](const QString &text) {
+        if (text != QLatin1String("... MP3s (150/305"))
+            return;
+        left = folderFiles(folder());
+        for (const QString &file : left)
+            QFile::copy(folder() + u'/' + file, aside.filePath(file));
+    };
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    ASSERT_TRUE(left.contains(QStringLiteral("New MP3s.mdb"))) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("New MP3s.mdb-journal"))) << left.join(u' ').toStdString();
+
+    // The folder as the kill left it.
+    view.onText = nullptr;
+    for (const QString &file : folderFiles(folder()))
+        ASSERT_TRUE(QFile::remove(folder() + u'/' + file));
+    for (const QString &file : left)
+        ASSERT_TRUE(QFile::copy(aside.filePath(file), folder() + u'/' + file));
+    EXPECT_EQ(fileBytes(catalogue()), before);
+    EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), rows) << "MP3s.mdb opens with all its rows";
+
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), texts);
+    EXPECT_EQ(fileBytes(backup()), before);
+    EXPECT_EQ(folderFiles(folder()),
+              QStringList({QStringLiteral("MP3s.mdb"), QStringLiteral("MP3s.mdb.bak"), QStringLiteral("To Upgrade.mdb")}));
 }
 
 // A work copy that cannot get the log back is never swapped in: the
