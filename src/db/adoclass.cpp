@@ -91,7 +91,12 @@ QVariant boundValueOf(const QVariant &v)
 {
     switch (VarType(v)) {
     case vbNull: return Null();
-    case vbString: return v.toString() == QLatin1String("<NULL>") ? Null() : QVariant(v.toString());
+    case vbString:
+        // A text is bound as the value it is, not a copy made through a
+        // conversion: an INSERT binds several for each row it adds.
+        if (v.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(v.constData()) == QLatin1String("<NULL>") ? Null() : v;
+        return v.toString() == QLatin1String("<NULL>") ? Null() : QVariant(v.toString());
     case vbBoolean: return v.toBool() ? -1 : 0;
     case vbDate: return DateText(v);
     default: return numberValue(v);
@@ -380,12 +385,24 @@ QVariant ADOclass::FormatParam(const QVariant &Dato)
     return literalOf(Dato).text;
 }
 
-ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const Parametros &values,
-                                            const QString &ParStr, Shown shown)
+namespace {
+
+// The values of a statement as its markers take them: one value is taken as
+// its text.
+QVariantList markerValues(const Parametros &values)
 {
     QVariantList list = values.values();
     if (!values.isArray() && !list.isEmpty() && !IsNull(list.first()))
-        list.first() = textOf(list.first()); // one value is taken as its text
+        list.first() = textOf(list.first());
+    return list;
+}
+
+} // namespace
+
+ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const Parametros &values,
+                                            const QString &ParStr, Shown shown)
+{
+    const QVariantList list = markerValues(values);
     Statement out;
     if (ParStr.isEmpty()) {
         out.bound = SQLStatement;
@@ -429,6 +446,24 @@ ADOclass::Statement ADOclass::ReplaceParams(const QString &SQLStatement, const P
         codeStart = t.start + t.length;
     }
     code(QStringView(SQLStatement).mid(codeStart));
+    return out;
+}
+
+ADOclass::Statement ADOclass::boundStatement(const QString &SQLStatement, const Parametros &values,
+                                             const QString &ParStr)
+{
+    const qsizetype given = values.values().size();
+    if (lastBound_.values != given || lastBound_.text != SQLStatement || lastBound_.marker != ParStr) {
+        Statement made = ReplaceParams(SQLStatement, values, ParStr, Shown::Later);
+        lastBound_ = {SQLStatement, ParStr, given, made.bound, made.values.size()};
+        return made;
+    }
+    Statement out;
+    out.bound = lastBound_.bound;
+    const QVariantList list = markerValues(values);
+    out.values.reserve(lastBound_.used);
+    for (qsizetype i = 0; i < lastBound_.used; ++i)
+        out.values.append(boundValueOf(list[i]));
     return out;
 }
 
@@ -476,7 +511,7 @@ SQLResult ADOclass::ExecuteSQL(const QString &SQLStatement, int *TipoSQL, const 
         setThisSQL(SQLStatement);
         return run(Statement{SQLStatement, SQLStatement, {}}, kind);
     }
-    const Statement statement = ReplaceParams(SQLStatement, values, ParStr, Shown::Later);
+    const Statement statement = boundStatement(SQLStatement, values, ParStr);
     toShow_ = ToShow{SQLStatement, values, ParStr};
     return run(statement, kind);
 }
@@ -528,11 +563,14 @@ void ADOclass::onConnection(const QString &statement, const std::function<Error(
 
 SQLResult ADOclass::run(const Statement &statement, int kind)
 {
-    RecordsetPtr rows = std::make_shared<Recordset>();
+    // Only these kinds hand rows back: an INSERT run for each of many rows
+    // makes no recordset.
+    const bool withRows = kind & (SQLSelect | SQLOther);
+    RecordsetPtr rows = withRows ? std::make_shared<Recordset>() : nullptr;
     // The statement as shown (ThisSQL) names the database only in a mode no
     // program of the suite uses: it is made only for that mode.
     onConnection(dataBaseName_ == QLatin1String("[GetDatabase]") ? ThisSQL() : statement.bound,
-                 [&](Connection &c) { return c.Execute(statement.bound, statement.values, &rows); });
+                 [&](Connection &c) { return c.Execute(statement.bound, statement.values, withRows ? &rows : nullptr); });
     if (kind & SQLSelect)
         return SQLResult(rows);
     if (kind & (SQLDelete | SQLUpdate))

@@ -233,6 +233,11 @@ private:
     enum class Shown { Made, Later };
     static Statement ReplaceParams(const QString &SQLStatement, const Parametros &values, const QString &ParStr,
                                    Shown shown = Shown::Made);
+    // The statement as it runs, as ReplaceParams makes it. Where it has the
+    // text, marker and number of values of the one before, it is taken apart
+    // no more: a statement run for each of many rows differs only in its
+    // values.
+    Statement boundStatement(const QString &SQLStatement, const Parametros &values, const QString &ParStr);
     static QVariant FormatParam(const QVariant &Dato);
     QString GetAppDir();
 
@@ -270,6 +275,13 @@ private:
         QString marker;
     };
     mutable std::optional<ToShow> toShow_;
+    // What boundStatement took apart last.
+    struct LastBound {
+        QString text, marker;
+        qsizetype values = -1; // how many were given
+        QString bound;
+        qsizetype used = 0; // how many of them took a marker's place
+    } lastBound_;
     ConnectionTextProvider connectionText_;
     bool readOnly_ = false;
     // The last connection text of a Jet kind and what it was built from.

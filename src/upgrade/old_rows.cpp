@@ -19,7 +19,11 @@ qint32 CountRows(ado::Recordset &rs)
 
 qint16 ReadDuplicatedEntry(const ado::Recordset &rs)
 {
-    const QVariant value = rs.Value(QStringLiteral("DuplicatedEntry"));
+    return DuplicatedEntryOf(rs.Value(QStringLiteral("DuplicatedEntry")));
+}
+
+qint16 DuplicatedEntryOf(const QVariant &value)
+{
     if (!value.isValid() || ado::IsNull(value))
         return 0;
     if (value.typeId() == QMetaType::Bool)

@@ -10,6 +10,9 @@ qint32 CountRows(ado::Recordset &rs);
 // The current row's DuplicatedEntry as a 16-bit whole number; 0 when the
 // column is missing, the value is Null or it is no such number.
 qint16 ReadDuplicatedEntry(const ado::Recordset &rs);
+// The same of a DuplicatedEntry value already read (invalid for a missing
+// column): a reader of many rows finds the column once.
+qint16 DuplicatedEntryOf(const QVariant &value);
 // The current row's Disk_Label as text; empty when the column is missing or
 // the value is Null.
 QString ReadDiskLabel(const ado::Recordset &rs);

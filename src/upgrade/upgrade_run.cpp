@@ -311,35 +311,58 @@ UpgradeRun::End UpgradeRun::transfer(bool currentSchema, qint64 rows)
     t.rows = rows;
     t.currentSchema = currentSchema;
     CDs_.clear();
-    if (!newADO_.BeginTrans())
-        return fail(9, QStringLiteral("starting the transfer into 'New MP3s.mdb'"), newADO_.Reason);
+    QString error;
+    // The work copy is this run's own until it takes the catalogue's place,
+    // and nothing reads it meanwhile: a rollback journal keeps the
+    // transaction as safe as the log does, and holds only the few pages the
+    // template had. The log would take every page of a large catalogue twice,
+    // once into the log and once back into the file. Where the journal
+    // cannot be changed the log stays: slower, as safe.
+    steps_.setJournal(newADO_, Journal::Rollback, error);
+    // What every way out leaves is a catalogue in the log every program
+    // opens it with.
+    auto undo = [&] {
+        newADO_.RollBackTrans();
+        QString ignored;
+        steps_.setJournal(newADO_, Journal::WriteAhead, ignored);
+    };
+    if (!newADO_.BeginTrans()) {
+        const QString reason = newADO_.Reason;
+        undo();
+        return fail(9, QStringLiteral("starting the transfer into 'New MP3s.mdb'"), reason);
+    }
     // A catalogue of the current schema keeps its disks as they are; an old
     // one names them by label, and each label becomes a CDs row.
     if (currentSchema && !carryCDs(t)) {
-        newADO_.RollBackTrans();
+        undo();
         return End::Failed;
     }
     if (!carryRows(t)) { // 9 and 10
         // The catalogue could not be read to its end: nothing is kept.
-        newADO_.RollBackTrans();
+        undo();
         return unreadable();
     }
     if (!carryLists(t)) { // 11
-        newADO_.RollBackTrans();
+        undo();
         return End::Failed;
     }
 
     // 12. The new database takes the catalogue's place only when it is whole.
-    QString error;
     if (!t.allCopied) {
         // What was copied stays in the work copy, for the user to finish.
         if (!steps_.commit(newADO_, error))
             fail(12, QStringLiteral("committing the rows copied to 'New MP3s.mdb'"), error);
+        QString ignored;
+        steps_.setJournal(newADO_, Journal::WriteAhead, ignored);
         MsgBox(kNotAllCopied, platform::vbOKOnly);
         return End::NotAllCopied;
     }
-    if (!steps_.commit(newADO_, error))
+    if (!steps_.commit(newADO_, error)) {
+        undo();
         return fail(12, QStringLiteral("committing the rows to 'New MP3s.mdb'"), error);
+    }
+    if (!steps_.setJournal(newADO_, Journal::WriteAhead, error))
+        return fail(12, QStringLiteral("giving 'New MP3s.mdb' the catalogue's write-ahead log"), error);
     if (!verify(t))
         return End::Failed;
     return swap();
@@ -382,9 +405,9 @@ bool UpgradeRun::carryRows(Transfer &t)
     view_.setProgressValue(0);
     view_.setProgressMaximum(int(t.rows));
     // The columns by place, found at the first row: a catalogue has many rows.
-    enum { Title, Artist, Album, Year, Comment, Genre, Lyrics, Path, Disk_Label, Columns };
-    static const char *const names[Columns] = {"Title", "Artist", "Album", "Year", "Comment",
-                                               "Genre", "Lyrics", "Path", "Disk_Label"};
+    enum { Title, Artist, Album, Year, Comment, Genre, Lyrics, Path, Disk_Label, DuplicatedEntry, Columns };
+    static const char *const names[Columns] = {"Title", "Artist", "Album", "Year",       "Comment",
+                                               "Genre", "Lyrics", "Path",  "Disk_Label", "DuplicatedEntry"};
     int column[Columns];
     bool found = false;
 
@@ -395,16 +418,20 @@ bool UpgradeRun::carryRows(Transfer &t)
     const platform::BusyCursor busy;
     QVariantList values;
     values.reserve(Columns);
-    return oldADO_.ExecuteEachRow(QStringLiteral("SELECT * FROM MP3s"), [&](const ado::Recordset &rs) {
+    const QVariant missing;
+    // Each row's values as SQLite steps to it, none of them copied into a
+    // recordset of its own.
+    return oldADO_.ReadRows(QStringLiteral("SELECT * FROM MP3s"), [&](const ado::FieldList &fields,
+                                                                       const std::vector<QVariant> &cells) {
         if (!found) {
             for (int c = 0; c < Columns; ++c)
-                column[c] = rs.Fields().IndexOf(QLatin1String(names[c]));
+                column[c] = fields.IndexOf(QLatin1String(names[c]));
             found = true;
         }
-        auto value = [&](int c) { return column[c] < 0 ? QVariant() : rs.Value(column[c]); };
+        auto value = [&](int c) -> const QVariant & { return column[c] < 0 ? missing : cells[size_t(column[c])]; };
         ++position;
-        const qint16 duplicated = ReadDuplicatedEntry(rs);
-        const QString label = t.currentSchema ? QString() : ReadDiskLabel(rs);
+        const qint16 duplicated = DuplicatedEntryOf(value(DuplicatedEntry));
+        const QString label = t.currentSchema ? QString() : TextOf(value(Disk_Label));
         view_.setProgressText(QStringLiteral("... MP3s (") + QString::number(position) + u'/' + total);
         view_.yield();
         if (duplicated == 0) {

@@ -4,10 +4,11 @@
 //
 // Nothing the user cannot get back is ever at risk: the transfer runs in one
 // transaction on the copy; the copy takes the catalogue's name only once it
-// has been committed, has passed SQLite's integrity check and holds every row
-// it should; the catalogue as it was stays whole as a backup of its own
-// (MP3s.mdb.bak, then MP3s.mdb.1.bak... for later runs), and the
-// name MP3s.mdb never stops naming a catalogue. Other programs of the suite
+// has been committed (synced to the disk), keeps the write-ahead log the
+// programs open a catalogue with, has passed SQLite's check of every page
+// and holds every row it should; the catalogue as it was stays whole as a
+// backup of its own (MP3s.mdb.bak, then MP3s.mdb.1.bak... for later runs),
+// and the name MP3s.mdb never stops naming a catalogue. Other programs of the suite
 // must not have the catalogue open meanwhile, and cannot write to it until
 // the copy has taken its place. Every failure tells its step and its cause.
 #include <QString>

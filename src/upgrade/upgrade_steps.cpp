@@ -39,7 +39,13 @@ bool UpgradeSteps::commit(ADOclass &ADO, QString &error)
 
 bool UpgradeSteps::integrityCheck(ADOclass &ADO, QString &error)
 {
-    const SQLResult result = ADO.ExecuteSQL(QStringLiteral("PRAGMA integrity_check"), SQLSelect);
+    // Every page of every table and index, its structure and its records.
+    // The full check would also look up each row in each index, which only a
+    // fault of SQLite's own could make miss in a file it has just written;
+    // on a large catalogue that took longer than the commit and the rest of
+    // the check together. That every row arrived is told by the counts the
+    // run checks after.
+    const SQLResult result = ADO.ExecuteSQL(QStringLiteral("PRAGMA quick_check"), SQLSelect);
     const ado::RecordsetPtr rows = result.recordset();
     if (!rows || rows->State() != ado::adStateOpen) {
         error = ADO.Reason;
@@ -51,6 +57,25 @@ bool UpgradeSteps::integrityCheck(ADOclass &ADO, QString &error)
     if (found == QStringList{QStringLiteral("ok")})
         return true;
     error = found.join(u'\n');
+    return false;
+}
+
+bool UpgradeSteps::setJournal(ADOclass &ADO, Journal journal, QString &error)
+{
+    const bool log = journal == Journal::WriteAhead;
+    const ado::RecordsetPtr rows =
+        ADO.ExecuteSQL(log ? QStringLiteral("PRAGMA journal_mode=WAL") : QStringLiteral("PRAGMA journal_mode=DELETE"),
+                       SQLSelect)
+            .recordset();
+    if (!rows || rows->State() != ado::adStateOpen || rows->Eof()) {
+        error = ADO.Reason;
+        return false;
+    }
+    // SQLite answers with the mode the file is in now.
+    const QString mode = rows->Value(0).toString();
+    if (mode.compare(log ? QLatin1String("wal") : QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+        return true;
+    error = QStringLiteral("Its journal stays in the mode \"%1\".").arg(mode);
     return false;
 }
 

@@ -25,13 +25,22 @@ QStringList companionsOf(const QString &database);
 // Those that are there.
 QStringList presentCompanions(const QString &database);
 
+// How a database keeps what a transaction has not committed yet: in a
+// rollback journal beside it, or in the write-ahead log every program of the
+// suite opens a catalogue with.
+enum class Journal { Rollback, WriteAhead };
+
 class UpgradeSteps : public platform::FileSteps {
 public:
     // Ends the transaction of the transfer; false, with the reason, when the
     // rows were not stored.
     virtual bool commit(ADOclass &ADO, QString &error);
-    // SQLite's own check of the whole file; false, with what it found.
+    // SQLite's own check of every page of the file (its quick check); false,
+    // with what it found.
     virtual bool integrityCheck(ADOclass &ADO, QString &error);
+    // Puts the database in `journal`; false, with the reason, when it keeps
+    // another (no transaction may be open, nor another handle on the file).
+    virtual bool setJournal(ADOclass &ADO, Journal journal, QString &error);
 };
 
 // The steps as the system does them.

@@ -185,6 +185,42 @@ TEST_F(Catalogue, MarkersAndValuesThatDoNotPair)
     EXPECT_EQ(outside(QStringLiteral("SELECT count(*) FROM Lists")), 2);
 }
 
+// A statement run again and again is taken apart once; each run still binds
+// its own values, and a run with another marker or another number of values
+// is taken apart anew.
+TEST_F(Catalogue, EachRunOfAStatementBindsItsOwnValues)
+{
+    const QString two = QStringLiteral("INSERT INTO Lists VALUES (¹, ¹)");
+    const QString one = QStringLiteral("INSERT INTO Lists VALUES (¹, 'one')");
+    const struct {
+        const QString &sql;
+        Parametros values;
+        const char *marker;
+        bool succeeds;
+        const char *shown;
+    } runs[] = {
+        {two, QVariantList{QStringLiteral("a"), QStringLiteral("b")}, "¹", true, "('a', 'b')"},
+        {two, QVariantList{QStringLiteral("c"), QStringLiteral("<NULL>")}, "¹", true, "('c', NULL)"},
+        // A marker left over is no SQL: the statement fails.
+        {two, QVariantList{QStringLiteral("d")}, "¹", false, "('d', ¹)"},
+        {two, QVariantList{QStringLiteral("e"), QStringLiteral("f")}, "¹", true, "('e', 'f')"},
+        // Another marker: "¹" is no marker, and no SQL either.
+        {two, QVariantList{QStringLiteral("g"), QStringLiteral("h")}, "?", false, "(¹, ¹)"},
+        // One value is bound as its text; in a list, as itself.
+        {one, QVariant(true), "¹", true, "('True', 'one')"},
+        {one, QVariant(false), "¹", true, "('False', 'one')"},
+        {one, QVariantList{true}, "¹", true, "(-1, 'one')"},
+    };
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.shown);
+        ADO.ExecuteSQL(r.sql, SQLInsert, r.values, QString::fromUtf8(r.marker));
+        EXPECT_EQ(ADO.SQLSucceded, r.succeeds) << ADO.Reason.toStdString();
+        EXPECT_TRUE(ADO.ThisSQL().endsWith(QString::fromUtf8(r.shown))) << ADO.ThisSQL().toStdString();
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT List_Name, List_Path FROM Lists ORDER BY rowid")),
+              QStringLiteral("a,b|c,NULL|e,f|True,one|False,one|-1,one"));
+}
+
 TEST_F(Catalogue, TheCallersValuesAreNeverChanged)
 {
     QVariantList values{QStringLiteral("it's"), QStringLiteral("b")};

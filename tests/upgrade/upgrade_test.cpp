@@ -2,9 +2,11 @@
 // schema, the files left in the program folder, and the refusals and failures
 // that must leave MP3s.mdb opening with all its rows.
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
+#include "platform/ado/connection.h"
 #include "support/catalogue_fixture.h"
 #include "support/catalogue_lock.h"
 #include "upgrade/program_version.h"
@@ -312,6 +314,173 @@ TEST_F(UpgradeTest, ARejectedRowIsToldAndNothingIsSwapped)
     EXPECT_EQ(sqlValue(work(), QStringLiteral("SELECT COUNT(*) FROM MP3s")), 4) << "the other rows were copied";
     EXPECT_EQ(sqlValue(work(), QStringLiteral("SELECT COUNT(*) FROM Lists")), 2);
     EXPECT_FALSE(QFile::exists(backup()));
+}
+
+// The work copy takes the rows with a journal of its own; whichever way the
+// run ends, the file it leaves (the new catalogue, or the work copy beside
+// the old one) has the template's schema and the write-ahead log the programs
+// open a catalogue with, no journal beside it, and either every row it
+// committed or none.
+TEST_F(UpgradeTest, EveryFileTheRunLeavesIsACatalogueAsTheProgramsOpenIt)
+{
+    const struct {
+        const char *what;
+        const char *templateSql;  // run on the template first, if any
+        const char *catalogueSql; // run on the catalogue first, if any
+        int messages;
+        UpgradeRun::End end;
+        int rows; // in the file left: the catalogue once swapped, else the work copy
+    } cases[] = {
+        {"upgraded", nullptr, nullptr, 0, UpgradeRun::End::Upgraded, 5},
+        {"a row refused", "CREATE TRIGGER refuse BEFORE INSERT ON MP3s WHEN NEW.Title = 'Song C' "
+                          "BEGIN SELECT RAISE(ABORT, 'no Song C here'); END;",
+         nullptr, 2, UpgradeRun::End::NotAllCopied, 4},
+        {"lists unreadable after the rows", nullptr,
+         "DROP TABLE Lists; CREATE TABLE Lists (List_Name TEXT, List_Path TEXT, Checked AS (test_only(List_Name)))",
+         1, UpgradeRun::End::Failed, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &earlier : folderFiles(folder()))
+            QFile::remove(folder() + u'/' + earlier);
+        makeCurrentCatalogue();
+        ASSERT_FALSE(testing_support::freshCatalogue(home, QStringLiteral("To Upgrade.mdb"),
+                                                     QStringLiteral("To Upgrade.mdb")).isEmpty());
+        const QStringList schema = rowsOf(templ(), QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
+        ASSERT_FALSE(schema.isEmpty());
+        if (c.templateSql) {
+            ASSERT_TRUE(sqlRun(templ(), QString::fromLatin1(c.templateSql)));
+        }
+        if (c.catalogueSql) {
+            ASSERT_TRUE(sqlRun(catalogue(), QString::fromLatin1(c.catalogueSql)));
+        }
+        const QByteArray before = fileBytes(catalogue());
+        testing_support::ScriptedDialogs answers;
+        for (int i = 0; i < c.messages; ++i)
+            answers.answer(platform::vbOK);
+
+        ASSERT_EQ(runUpgrade(), c.end);
+        EXPECT_EQ(answers.messages().size(), c.messages);
+        const bool swapped = c.end == UpgradeRun::End::Upgraded;
+        const QString left = swapped ? catalogue() : work();
+        // Looked at before any handle opens the file: bytes 18 and 19 of its
+        // header name its journal, 2 the write-ahead log.
+        const QByteArray header = fileBytes(left).left(20);
+        ASSERT_EQ(header.size(), 20);
+        EXPECT_EQ(int(header[18]), 2) << "written with the log";
+        EXPECT_EQ(int(header[19]), 2) << "read with the log";
+        for (const QString &file : folderFiles(folder()))
+            EXPECT_FALSE(file.endsWith(QLatin1String("-journal")) || file.endsWith(QLatin1String("-wal")))
+                << file.toStdString();
+        EXPECT_EQ(sqlValue(left, QStringLiteral("SELECT COUNT(*) FROM MP3s")), c.rows);
+        if (c.templateSql == nullptr) {
+            EXPECT_EQ(rowsOf(left, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")), schema);
+        }
+        if (!swapped) {
+            EXPECT_EQ(fileBytes(catalogue()), before) << "MP3s.mdb has not been changed";
+        }
+    }
+}
+
+// A run killed while it carries the rows leaves what was on the disk at that
+// moment: the catalogue as it was, and a work copy half filled under its
+// journal. The next run starts afresh from there and upgrades the catalogue.
+TEST_F(UpgradeTest, WhatAKilledRunLeavesKeepsTheCatalogueAndTheNextRunUpgradesIt)
+{
+    makeCurrentCatalogue();
+    QString more;
+    for (int i = 0; i < 300; ++i)
+        more += QStringLiteral("INSERT INTO MP3s (Title, Artist, Path) VALUES ('Title %1', 'Artist', '/m/%1.mp3');").arg(i);
+    ASSERT_TRUE(sqlRun(catalogue(), more));
+    const QStringList rows = rowsOf(catalogue(), kMp3Rows);
+    const QStringList texts = rowsOf(catalogue(), kMp3Texts);
+    ASSERT_EQ(rows.size(), 305);
+    const QByteArray before = fileBytes(catalogue());
+
+    QTemporaryDir aside;
+    ASSERT_TRUE(aside.isValid());
+    QStringList left;
+    view.onText = [&](const QString &text) {
+        if (text != QLatin1String("... MP3s (150/305"))
+            return;
+        left = folderFiles(folder());
+        for (const QString &file : left)
+            QFile::copy(folder() + u'/' + file, aside.filePath(file));
+    };
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    ASSERT_TRUE(left.contains(QStringLiteral("New MP3s.mdb"))) << left.join(u' ').toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("New MP3s.mdb-journal"))) << left.join(u' ').toStdString();
+
+    // The folder as the kill left it.
+    view.onText = nullptr;
+    for (const QString &file : folderFiles(folder()))
+        ASSERT_TRUE(QFile::remove(folder() + u'/' + file));
+    for (const QString &file : left)
+        ASSERT_TRUE(QFile::copy(aside.filePath(file), folder() + u'/' + file));
+    EXPECT_EQ(fileBytes(catalogue()), before);
+    EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), rows) << "MP3s.mdb opens with all its rows";
+
+    ASSERT_EQ(runUpgrade(), UpgradeRun::End::Upgraded);
+    EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), texts);
+    EXPECT_EQ(fileBytes(backup()), before);
+    EXPECT_EQ(folderFiles(folder()),
+              QStringList({QStringLiteral("MP3s.mdb"), QStringLiteral("MP3s.mdb.bak"), QStringLiteral("To Upgrade.mdb")}));
+}
+
+// A work copy that cannot get the log back is never swapped in: the
+// programs would meet a catalogue they do not share as they expect.
+TEST_F(UpgradeTest, AWorkCopyLeftWithoutTheLogIsNotSwappedIn)
+{
+    class NoLog final : public UpgradeSteps {
+    public:
+        bool setJournal(ADOclass &ADO, Journal journal, QString &error) override
+        {
+            if (journal == Journal::Rollback)
+                return UpgradeSteps::setJournal(ADO, journal, error);
+            error = QStringLiteral("Forced failure of the log.");
+            return false;
+        }
+    } steps;
+    makeCurrentCatalogue();
+    const QByteArray before = fileBytes(catalogue());
+    dialogs.answer(platform::vbOK);
+    ASSERT_EQ(runUpgrade(steps), UpgradeRun::End::Failed);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first(),
+              QStringLiteral("The catalogue was not upgraded: step 12 (giving 'New MP3s.mdb' the catalogue's write-ahead "
+                             "log) failed.\n\nForced failure of the log.\n\nMP3s.mdb has not been changed."));
+    EXPECT_EQ(fileBytes(catalogue()), before);
+    EXPECT_FALSE(QFile::exists(backup()));
+}
+
+// The check before the swap reads every page: a damaged one stops it.
+TEST_F(UpgradeTest, TheCheckBeforeTheSwapFindsADamagedPage)
+{
+    makeCurrentCatalogue();
+    QString more;
+    for (int i = 0; i < 300; ++i)
+        more += QStringLiteral("INSERT INTO MP3s (Title, Artist, Path) VALUES ('A title long enough to fill pages %1', "
+                               "'An artist', '/m/%1.mp3');")
+                    .arg(i);
+    ASSERT_TRUE(sqlRun(catalogue(), more));
+    ADOclass ADO;
+    SetADOFields(ADO);
+    QString error;
+    EXPECT_TRUE(systemUpgradeSteps().integrityCheck(ADO, error)) << error.toStdString();
+    ado::closeIdleDatabases();
+
+    // The last page, a leaf of the table or of its index, as a disk that
+    // lost it might give it back.
+    QFile file(catalogue());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GE(file.size(), 10 * 4096);
+    ASSERT_TRUE(file.seek(file.size() - 4096));
+    ASSERT_EQ(file.write(QByteArray(4096, '\xff')), 4096);
+    file.close();
+    error.clear();
+    EXPECT_FALSE(systemUpgradeSteps().integrityCheck(ADO, error));
+    EXPECT_FALSE(error.isEmpty());
+    ado::closeIdleDatabases();
 }
 
 // Steps that fail on their own, one at a time.
