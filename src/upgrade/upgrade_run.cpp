@@ -337,10 +337,21 @@ UpgradeRun::End UpgradeRun::transfer(bool currentSchema, qint64 rows)
         undo();
         return End::Failed;
     }
+    // The file's indexes of the songs are made again once every row is in,
+    // in the same transaction: an index built from all the rows sorts them
+    // once, where each row's insert would file its path into it at random.
+    const QStringList indexes = setSongIndexesAside();
     if (!carryRows(t)) { // 9 and 10
         // The catalogue could not be read to its end: nothing is kept.
         undo();
         return unreadable();
+    }
+    for (const QString &index : indexes) {
+        if (newADO_.ExecuteSQL(index, SQLOther); !newADO_.SQLSucceded) {
+            const QString reason = newADO_.Reason;
+            undo();
+            return fail(10, QStringLiteral("indexing the rows copied to 'New MP3s.mdb'"), reason);
+        }
     }
     if (!carryLists(t)) { // 11
         undo();
@@ -396,6 +407,28 @@ bool UpgradeRun::carryCDs(Transfer &t)
         }
     }
     return true;
+}
+
+QStringList UpgradeRun::setSongIndexesAside()
+{
+    // The work copy's own indexes (the template's), not the catalogue's.
+    const ado::RecordsetPtr found =
+        newADO_
+            .ExecuteSQL(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MP3s' "
+                                       "AND sql IS NOT NULL"),
+                        SQLSelect)
+            .recordset();
+    QStringList aside;
+    for (; isOpen(found) && !found->Eof(); found->MoveNext()) {
+        const QString name = found->Value(0).toString();
+        const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        // An index that cannot be dropped stays, and takes each row as it comes.
+        if (newADO_.ExecuteSQL(QStringLiteral("DROP INDEX ") + quoted, SQLOther); newADO_.SQLSucceded)
+            aside << found->Value(1).toString();
+    }
+    newADO_.SQLSucceded = true;
+    newADO_.Reason.clear();
+    return aside;
 }
 
 bool UpgradeRun::carryRows(Transfer &t)

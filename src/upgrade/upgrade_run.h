@@ -59,6 +59,8 @@ private:
     bool carryCDs(Transfer &t);
     // False when the catalogue could not be read to its end.
     bool carryRows(Transfer &t);
+    // Drops the work copy's indexes of MP3s and gives their statements, to be run again after the rows.
+    QStringList setSongIndexesAside();
     bool carryLists(Transfer &t);
     QString diskValue(const QString &label);
     bool verify(const Transfer &t);
