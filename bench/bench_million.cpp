@@ -368,7 +368,6 @@ int childWorkbook(const QString &file, const QString &target)
 // Upgrade as the program runs it, its window offscreen.
 int childUpgrade(const QString &folder)
 {
-    ado::setPageCacheKiB(4096); // as the program sets it
     QApplication::setApplicationName(QStringLiteral("Upgrade"));
     platform::DialogsScope dialogs(suiteDialogs());
     qputenv("TUNEKIT_HOME", QFile::encodeName(folder));

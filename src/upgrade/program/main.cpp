@@ -2,7 +2,6 @@
 // shipped template "To Upgrade.mdb", then puts it in the catalogue's place.
 #include <QApplication>
 
-#include "platform/ado/connection.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/ui/desktop_clipboard.h"
@@ -13,10 +12,6 @@
 
 int main(int argc, char **argv)
 {
-    // Upgrade reads the catalogue once through and appends to a file of its
-    // own: pages are seldom read twice, and a larger cache only lets the sort
-    // that makes the index of the paths, once the rows are in, hold more.
-    ado::setPageCacheKiB(4096);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Upgrade"));
     // Its messages show the program's picture, whichever window is active.
