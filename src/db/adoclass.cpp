@@ -460,10 +460,15 @@ ADOclass::Statement ADOclass::boundStatement(const QString &SQLStatement, const 
     }
     Statement out;
     out.bound = lastBound_.bound;
-    const QVariantList list = markerValues(values);
+    // The values as markerValues gives them, without a copy of the list.
+    const QVariantList &list = values.values();
     out.values.reserve(lastBound_.used);
-    for (qsizetype i = 0; i < lastBound_.used; ++i)
-        out.values.append(boundValueOf(list[i]));
+    for (qsizetype i = 0; i < lastBound_.used; ++i) {
+        if (i == 0 && !values.isArray() && !IsNull(list[0]))
+            out.values.append(boundValueOf(QVariant(textOf(list[0]))));
+        else
+            out.values.append(boundValueOf(list[i]));
+    }
     return out;
 }
 
