@@ -3,10 +3,10 @@
 // prepared a selection, the formats chosen, the rows read and handed as they
 // come to the text list (and the workbook and the document when chosen), the
 // lists put in place, the copies made to the synchronisation folder, and the
-// prepared selection emptied. Each file is written beside its final name and put in place only
-// once every file of the run is complete, so a failure, or the user closing
-// the window, leaves an earlier list of that name as it was and keeps the
-// selection's rows.
+// prepared selection emptied. Each file is written beside its final name and
+// put in place only once every file of the run is complete, so a failure, or
+// the user closing the window, leaves an earlier list of that name as it was
+// and keeps the selection's rows.
 #include <QString>
 #include <QStringList>
 
