@@ -136,28 +136,30 @@ TEST(History, AHistoryFullOfMarkerOpeningsIsFilledWhole)
 // The fill's cost grows with the text, not with its square: four times the
 // openings take about four times as long (a search of the rest of the text
 // from each "<(" would take sixteen). Small texts, so that a square cost
-// shows in seconds; the best of a few fills, so that a busy machine does not.
+// shows in seconds; the best of several fills of each, taken in turns, so
+// that a busy machine slows both sizes alike or neither.
 TEST(History, FillingFourTimesTheTextTakesAboutFourTimesAsLong)
 {
     const ImageList pictures = HistoryPictures();
-    const auto bestFill = [&](int lines) {
-        const QString built = markerOpenings(lines).built;
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 3; ++i) {
-            QTextDocument doc;
-            QElapsedTimer took;
-            took.start();
-            FillHistoryDocument(doc, built, pictures);
-            best = std::min(best, took.nsecsElapsed());
-        }
-        return double(best);
+    const QString smallText = markerOpenings(100).built, largeText = markerOpenings(400).built;
+    const auto fill = [&](const QString &text) {
+        QTextDocument doc;
+        QElapsedTimer took;
+        took.start();
+        FillHistoryDocument(doc, text, pictures);
+        return took.nsecsElapsed();
     };
-    bestFill(20); // the first fill's one-time costs
-    const double small = bestFill(40), large = bestFill(160);
+    fill(markerOpenings(20).built); // the first fill's one-time costs
+    qint64 small = std::numeric_limits<qint64>::max(), large = small;
+    for (int i = 0; i < 7; ++i) {
+        small = std::min(small, fill(smallText));
+        large = std::min(large, fill(largeText));
+    }
     ASSERT_GT(small, 0);
-    EXPECT_LT(large / small, 8.0) << "the fill grows faster than its text (as its square where each \"<(\" "
-                                     "searches the rest of the text again): "
-                                  << small / 1e6 << " ms for 40 lines, " << large / 1e6 << " ms for 160";
+    EXPECT_LT(double(large) / double(small), 8.0)
+        << "the fill grows faster than its text (as its square where each \"<(\" searches the rest of the text "
+           "again): "
+        << small / 1e6 << " ms for 100 lines, " << large / 1e6 << " ms for 400";
 }
 
 TEST(History, WindowShowsTheNewestEntryAndLeavesTheClipboard)
