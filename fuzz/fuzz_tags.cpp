@@ -33,6 +33,7 @@ void rebuild(const QByteArray &body, quint8 major, quint8 flags)
 
     QByteArray removed = list;
     RemoveID3v2Frame(removed, "COMM");
+    RemoveID3v2Frame(removed, "USLT");
     RemoveID3v2Frame(removed, "TIT2");
     check(ConvertToID3v23(removed, 3) == removed);
     check(removed.size() <= list.size());

@@ -14,12 +14,16 @@ struct ID3v2Info {
     QString Artist;
     QString Album;
     QString Year;
-    QString Comment; // the first comment with an empty descriptor
+    // The comment with an empty descriptor in English, the language the
+    // suite writes it in; without one, the first with an empty descriptor.
+    QString Comment;
     // A genre number in brackets comes as the number's text, names are kept,
     // an empty genre frame gives "255"; "-1" when the tag has no genre frame.
     QString Genre = QStringLiteral("-1");
     qint16 Track = 0;
-    QString Lyrics;  // the first unsynchronised-lyrics frame (not in ID3v2.2)
+    // The unsynchronised lyrics with an empty descriptor and no language, as
+    // the suite writes them; without such, the first (not in ID3v2.2).
+    QString Lyrics;
 };
 
 constexpr qsizetype kID3v2HeaderSize = 10;
@@ -63,15 +67,20 @@ QByteArray ConvertToID3v23(const QByteArray &body, quint8 major, quint8 flags = 
 bool MakeID3v2Frame(QByteArray &frameText, QByteArrayView id, const QString &content,
                     QByteArrayView language = {});
 // Cuts frames with id `id` out of the frame list `body` of version `major`
-// and returns it: for "COMM" (or "COM") every comment frame with an empty
-// descriptor, for any other id every frame with that id. Frames are found
-// by walking the list, never by searching its bytes.
+// and returns it: for a comment ("COMM", "COM") or lyrics ("USLT", "ULT")
+// the frames whose value the reader takes (the suite's own, or the one that
+// stands in for it; a comment or lyrics in another language beside the
+// suite's, or one with a descriptor, stays), for any other id every frame
+// with that id. Frames are found by walking the list, never by searching
+// its bytes.
 QByteArray &RemoveID3v2Frame(QByteArray &body, QByteArrayView id, quint8 major = 3);
 // The whole ID3v2.3 tag, header included: the frames of the non-empty fields
 // of `v2`, the genre frame and the track frame, then `oldBody` (an ID3v2.3
 // frame list, as ConvertToID3v23 gives it) without the frames these replace.
 // Frames of empty fields stay as they were; a track frame that reads as
-// `v2.Track` stays as it was. A Genre of "-1" is first set to "255" in `v2`.
+// `v2.Track` stays as it was, and so does a comment or lyrics frame of
+// another language that stands in for the suite's and holds `v2`'s value.
+// A Genre of "-1" is first set to "255" in `v2`.
 // A tag of kID3v2SizeLimit bytes or more is refused: nullopt, with the reason
 // in `reason`.
 std::optional<QByteArray> BuildID3v2Tag(const QByteArray &oldBody, ID3v2Info &v2,

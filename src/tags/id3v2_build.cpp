@@ -57,26 +57,44 @@ QByteArray &RemoveID3v2Frame(QByteArray &body, QByteArrayView id, quint8 major)
     list.list = body;
     list.major = major;
     const FrameList walked = walkFrames(body, major);
-    const bool comment = id == QByteArrayView("COMM") || id == QByteArrayView("COM");
-    QList<const ID3v2Frame *> cut;
-    for (const ID3v2Frame &frame : walked.frames) {
-        if (frame.id != id)
-            continue;
+    QList<qsizetype> cut;
+    if (isDescribedTextId(id)) {
+        // Only the suite's own comment or lyrics go: one with a descriptor or
+        // in another language beside it belongs to another program.
+        cut = suiteFrames(list, walked, id).frames;
+    } else {
         // Every copy goes, so that a field written anew leaves no older value
-        // for players to show. Only the comment the suite writes goes: one
-        // with a descriptor belongs to another program.
-        if (!comment) {
-            cut.append(&frame);
-            continue;
+        // for players to show.
+        for (qsizetype i = 0; i < walked.frames.size(); ++i) {
+            if (walked.frames[i].id == id)
+                cut.append(i);
         }
-        const std::optional<DescribedText> text = describedText(list, frame);
-        if (text && text->emptyDescriptor)
-            cut.append(&frame);
     }
-    for (auto it = cut.crbegin(); it != cut.crend(); ++it)
-        body.remove((*it)->pos, (*it)->headerSize + (*it)->dataSize);
+    for (auto it = cut.crbegin(); it != cut.crend(); ++it) {
+        const ID3v2Frame &frame = walked.frames[*it];
+        body.remove(frame.pos, frame.headerSize + frame.dataSize);
+    }
     return body;
 }
+
+namespace {
+
+// Whether the comment or lyrics `value` is to be written as a frame of `id`
+// into `body`, an ID3v2.3 frame list: not when a frame of another language
+// stands in for the suite's and already holds it, for that frame is what the
+// user saw and left as it was.
+bool writesAnew(const QByteArray &body, QByteArrayView id, const QString &value)
+{
+    if (value.isEmpty())
+        return false;
+    FrameBody list;
+    list.list = body;
+    list.major = 3;
+    const SuiteFrames own = suiteFrames(list, walkFrames(body, 3), id);
+    return !(own.standIn && own.text == value);
+}
+
+} // namespace
 
 std::optional<QByteArray> BuildID3v2Tag(const QByteArray &oldBody, ID3v2Info &v2, QString *reason)
 {
@@ -94,7 +112,8 @@ std::optional<QByteArray> BuildID3v2Tag(const QByteArray &oldBody, ID3v2Info &v2
     if (leadingNumber(v2.Genre) == -1)
         v2.Genre = QStringLiteral("255");
     RemoveID3v2Frame(body, "TCON");
-    if (!v2.Lyrics.isEmpty())
+    const bool writeLyrics = writesAnew(body, "USLT", v2.Lyrics);
+    if (writeLyrics)
         RemoveID3v2Frame(body, "USLT");
 
     // A track the user did not change keeps its frame as it was ("3/12"
@@ -118,12 +137,13 @@ std::optional<QByteArray> BuildID3v2Tag(const QByteArray &oldBody, ID3v2Info &v2
         if (writeTrack)
             RemoveID3v2Frame(body, "TRCK");
     }
-    if (!v2.Comment.isEmpty())
+    const bool writeComment = writesAnew(body, "COMM", v2.Comment);
+    if (writeComment)
         RemoveID3v2Frame(body, "COMM");
 
     QByteArray frames;
     bool made = true;
-    if (!v2.Comment.isEmpty())
+    if (writeComment)
         made = made && MakeID3v2Frame(frames, "COMM", QChar(u'\0') + v2.Comment, "eng");
     if (!v2.Title.isEmpty())
         made = made && MakeID3v2Frame(frames, "TIT2", v2.Title);
@@ -136,7 +156,7 @@ std::optional<QByteArray> BuildID3v2Tag(const QByteArray &oldBody, ID3v2Info &v2
     const QString name = GenreName(v2.Genre);
     made = made && MakeID3v2Frame(frames, "TCON",
                                   QChar(u'(') + QString::number(GenreIndex(name)) + QChar(u')') + name);
-    if (!v2.Lyrics.isEmpty())
+    if (writeLyrics)
         made = made && MakeID3v2Frame(frames, "USLT", QChar(u'\0') + v2.Lyrics,
                                       QByteArrayView("\0\0\0", 3));
     if (writeTrack)

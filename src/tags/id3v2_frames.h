@@ -94,11 +94,33 @@ std::optional<qint16> trackNumber(const QString &text);
 std::optional<QString> frameText(const FrameBody &body, const ID3v2Frame &frame);
 
 // For a comment or lyrics frame (encoding byte, language, descriptor, text):
-// whether its descriptor is empty, and its text up to its terminator.
+// its language, whether its descriptor is empty, and its text up to its
+// terminator.
 struct DescribedText {
+    char language[3] = {};
     bool emptyDescriptor = false;
     QString text;
+    bool inLanguage(QByteArrayView code) const { return code == QByteArrayView(language, 3); }
 };
 std::optional<DescribedText> describedText(const FrameBody &body, const ID3v2Frame &frame);
+
+// The comment frames ("COMM", "COM") or lyrics frames ("USLT", "ULT") of
+// `list` that hold the comment or the lyrics the suite shows and writes:
+// every one with an empty descriptor in the language the suite writes such a
+// frame in ("eng" for a comment, the empty language for lyrics). When there
+// is none, the first one that could be the suite's stands in for it: the
+// first comment with an empty descriptor, or the first lyrics, whatever
+// their language. The others (a comment in another language beside the
+// suite's, one with a descriptor) belong to other programs and are never
+// shown, replaced or removed. A frame whose content cannot be read (it is
+// compressed or encrypted) is never one of them.
+struct SuiteFrames {
+    QList<qsizetype> frames; // indexes into the list's frames, in order
+    bool standIn = false;    // none is in the suite's language: the one frame stands in
+    QString text;            // the first one's text: what the suite shows
+};
+SuiteFrames suiteFrames(const FrameBody &body, const FrameList &list, QByteArrayView id);
+// Whether frames of `id` are those suiteFrames picks among.
+bool isDescribedTextId(QByteArrayView id);
 
 } // namespace tags

@@ -4,6 +4,7 @@
 #include "tags/id3v2_frames.h"
 #include "tags/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tags {
@@ -34,6 +35,7 @@ std::optional<DescribedText> describedText(const FrameBody &body, const ID3v2Fra
     const auto encoding = static_cast<quint8>(content->at(0));
     const QByteArrayView data = *content;
     DescribedText result;
+    std::copy_n(data.data() + 1, 3, result.language);
     const Terminator t = findTerminator(encoding, data, 4);
     if (t.pos < 0) {
         // No terminator: all of it is the descriptor, and there is no text.
@@ -42,6 +44,44 @@ std::optional<DescribedText> describedText(const FrameBody &body, const ID3v2Fra
     }
     result.emptyDescriptor = decodeText(encoding, data.sliced(4, t.pos - 4)).isEmpty();
     result.text = firstString(decodeText(encoding, data.sliced(t.pos + t.size)));
+    return result;
+}
+
+bool isDescribedTextId(QByteArrayView id)
+{
+    return id == QByteArrayView("COMM") || id == QByteArrayView("COM") || id == QByteArrayView("USLT")
+           || id == QByteArrayView("ULT");
+}
+
+SuiteFrames suiteFrames(const FrameBody &body, const FrameList &list, QByteArrayView id)
+{
+    const bool comment = id == QByteArrayView("COMM") || id == QByteArrayView("COM");
+    // The language the suite writes the frame in.
+    const QByteArrayView own = comment ? QByteArrayView("eng") : QByteArrayView("\0\0\0", 3);
+    SuiteFrames result;
+    std::optional<qsizetype> standIn;
+    QString standInText;
+    for (qsizetype i = 0; i < list.frames.size(); ++i) {
+        const ID3v2Frame &frame = list.frames[i];
+        if (frame.id != id)
+            continue;
+        const std::optional<DescribedText> text = describedText(body, frame);
+        if (!text)
+            continue;
+        if (text->emptyDescriptor && text->inLanguage(own)) {
+            if (result.frames.isEmpty())
+                result.text = text->text;
+            result.frames.append(i);
+        } else if (!standIn && (text->emptyDescriptor || !comment)) {
+            standIn = i;
+            standInText = text->text;
+        }
+    }
+    if (result.frames.isEmpty() && standIn) {
+        result.frames.append(*standIn);
+        result.standIn = true;
+        result.text = standInText;
+    }
     return result;
 }
 
@@ -131,12 +171,7 @@ void ParseID3v2(const QByteArray &body, ID3v2Info &v2, quint8 major, quint8 flag
     const QByteArrayView commentId = major == 2 ? "COM" : "COMM";
 
     const ID3v2Frame *first[kFieldCount] = {};
-    QList<const ID3v2Frame *> comments;
     for (const ID3v2Frame &frame : list.frames) {
-        if (frame.id == commentId) {
-            comments.append(&frame);
-            continue;
-        }
         for (int f = 0; f < kFieldCount; ++f) {
             if (!first[f] && ids[f] && sameId(frame.id, ids[f]))
                 first[f] = &frame;
@@ -163,15 +198,11 @@ void ParseID3v2(const QByteArray &body, ID3v2Info &v2, quint8 major, quint8 flag
         if (std::optional<qint16> number = trackNumber(*track))
             v2.Track = *number;
     }
-    for (const ID3v2Frame *frame : comments) {
-        const std::optional<DescribedText> comment = describedText(prepared, *frame);
-        if (comment && comment->emptyDescriptor) {
-            v2.Comment = comment->text;
-            break;
-        }
-    }
+    // The comment and the lyrics the writer replaces are the ones shown.
+    if (SuiteFrames comment = suiteFrames(prepared, list, commentId); !comment.frames.isEmpty())
+        v2.Comment = comment.text;
     if (first[kLyrics]) {
-        if (std::optional<DescribedText> lyrics = describedText(prepared, *first[kLyrics]))
-            v2.Lyrics = lyrics->text;
+        if (SuiteFrames lyrics = suiteFrames(prepared, list, ids[kLyrics]); !lyrics.frames.isEmpty())
+            v2.Lyrics = lyrics.text;
     }
 }

@@ -17,6 +17,7 @@
 #include "reportscope_fixture.h"
 #include "support/child_process.h"
 #include "support/fake_volumes.h"
+#include "support/rich_tag.h"
 #include "tags/catalogue_row.h"
 #include "tags/mp3info.h"
 #include "tags/rewrite_files.h"
@@ -572,6 +573,27 @@ TEST_F(TagsFromNames, TheNewTagStartsFromTheTagTheFileHasAndTheRowIsTheScans)
         EXPECT_EQ(AddOrUpdateMP3(scan, path, why), MP3Updated) << qPrintable(why);
         EXPECT_EQ(rowOf(path), stored);
     }
+}
+
+// The tag a file has stays byte for byte, every frame of it (comments and
+// lyrics in other languages, pictures, frames the suite does not know), and
+// so does the audio; the tag it lacks is added after them.
+TEST_F(TagsFromNames, TheTagAFileHasKeepsEveryFrameAndTheAudioByteForByte)
+{
+    const testing_support::RichTag rich = testing_support::richTag(true);
+    const QString path = music(u"Some Band - Some Song.mp3"_s, rich.tag + kAudio);
+    row(path);
+    ASSERT_EQ(CreateTagsFromName(ADO, setup, kMask, path).Outcome, NameOutcome::Written);
+    const QByteArray after = bytesOf(path);
+    EXPECT_TRUE(testing_support::keptByteForByte(after, rich.frames, kAudio));
+    EXPECT_EQ(after.left(rich.tag.size() + kAudio.size()), rich.tag + kAudio);
+    const TagRead read = ReadMP3Info(path, false);
+    ASSERT_TRUE(read.HasV1);
+    const auto text = [](QString field) { return field.remove(QChar(u'\0')).trimmed(); };
+    EXPECT_EQ(text(read.V1.Title), u"Some Song"_s);
+    EXPECT_EQ(text(read.V1.Comment), u"English note"_s) << "the new tag takes the comment of the one the file has";
+    EXPECT_EQ(value(u"Comment"_s, path), u"English note"_s);
+    EXPECT_EQ(value(u"Lyrics"_s, path), u"Our words"_s);
 }
 
 // The syncs of a group are shared: every copy goes to the disk before any

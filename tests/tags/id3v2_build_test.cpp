@@ -4,7 +4,7 @@
 #include "support/printers.h"
 #include "tags/genres.h"
 #include "tags/id3v2.h"
-#include "id3v23_check.h"
+#include "support/id3v23_check.h"
 
 using namespace Qt::StringLiterals;
 using testing_support::bigEndian;
@@ -155,6 +155,58 @@ TEST(ID3v2Build, CommentsWithAnEmptyDescriptorAreReplaced)
     const QByteArray utf16 = ID3v2TagBuilder(3).comment(QString(), u"Ünï ♫"_s, Id3Encoding::Utf16).body();
     const Checked after = checkID3v23(built(utf16, v2).mid(10));
     EXPECT_EQ(after.ids.count("COMM"), 1);
+}
+
+// The comment and the lyrics the suite shows are replaced, or cut when the
+// field is emptied; a comment or lyrics in another language beside them
+// stays byte for byte. One that stands in for the suite's, because the tag
+// has none of its own, is the one replaced or cut, and stays as it was while
+// it holds the value written.
+TEST(ID3v2Build, CommentsAndLyricsInOtherLanguagesStay)
+{
+    const QByteArray none("\0\0\0", 3);
+    const auto comment = [](const char *language, const QString &text) {
+        return ID3v2TagBuilder(3).comment(QString(), text, Id3Encoding::Latin1, language).body();
+    };
+    const auto lyrics = [](const QByteArray &language, const QString &text) {
+        return ID3v2TagBuilder(3).lyrics(QString(), text, Id3Encoding::Latin1, language).body();
+    };
+    const QByteArray english = comment("eng", u"English"_s), spanish = comment("spa", u"Espanol"_s);
+    const QByteArray ours = lyrics(none, u"Ours"_s), palabras = lyrics("spa", u"Palabras"_s);
+    const QByteArray genre = frame3("TCON", latinText("(17)Rock"));
+    struct Case {
+        const char *what;
+        QByteArray body;
+        QString comment;
+        QString lyrics;
+        QByteArray tag; // the frames of the new tag
+    };
+    const Case cases[] = {
+        {"both, new values", spanish + english + palabras + ours, u"New"_s, u"New words"_s,
+         comment("eng", u"New"_s) + genre + lyrics(none, u"New words"_s) + spanish + palabras},
+        {"both, the same values", english + spanish + ours + palabras, u"English"_s, u"Ours"_s,
+         english + genre + ours + spanish + palabras},
+        {"both, nothing to write", english + spanish + ours + palabras, QString(), QString(),
+         genre + english + spanish + ours + palabras},
+        {"stand-ins, the same values", spanish + palabras, u"Espanol"_s, u"Palabras"_s, genre + spanish + palabras},
+        {"stand-ins, new values", spanish + palabras, u"New"_s, u"New words"_s,
+         comment("eng", u"New"_s) + genre + lyrics(none, u"New words"_s)},
+    };
+    for (const Case &c : cases) {
+        ID3v2Info v2;
+        v2.Comment = c.comment;
+        v2.Lyrics = c.lyrics;
+        v2.Genre = u"17"_s;
+        v2.Track = -1;
+        EXPECT_EQ(built(c.body, v2).mid(10), c.tag) << c.what;
+    }
+
+    // Emptied: the suite's frames go, or the one that stands in for them.
+    QByteArray body = spanish + english + english + palabras + ours;
+    RemoveID3v2Frame(body, "COMM");
+    EXPECT_EQ(RemoveID3v2Frame(body, "USLT"), spanish + palabras);
+    EXPECT_EQ(RemoveID3v2Frame(body, "COMM"), palabras);
+    EXPECT_EQ(RemoveID3v2Frame(body, "USLT"), QByteArray());
 }
 
 // A text ISO-8859-1 cannot hold is written as UTF-16 with a byte-order mark.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "id3v23_check.h"
+#include "support/id3v23_check.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
 #include "tags/id3v2.h"

@@ -113,6 +113,52 @@ TEST(ID3v2Read, CommentIsTheFirstWithAnEmptyDescriptor)
     EXPECT_TRUE(none.Comment.isEmpty());
 }
 
+// The comment shown is the English one with an empty descriptor, which the
+// suite writes and replaces, wherever it stands; the lyrics those without
+// language or descriptor. Without such a frame, the first comment with an
+// empty descriptor or the first lyrics stand in, whatever their language.
+TEST(ID3v2Read, TheCommentAndLyricsShownAreTheOnesTheSuiteWrites)
+{
+    const QByteArray none("\0\0\0", 3);
+    struct Case {
+        const char *what;
+        ID3v2TagBuilder tag;
+        const char *comment;
+        const char *lyrics;
+    };
+    const Case cases[] = {
+        {"English first", ID3v2TagBuilder(3)
+                              .comment(QString(), u"English"_s)
+                              .comment(QString(), u"Espanol"_s, Id3Encoding::Latin1, "spa")
+                              .lyrics(QString(), u"Ours"_s, Id3Encoding::Latin1, none)
+                              .lyrics(QString(), u"Palabras"_s, Id3Encoding::Latin1, "spa"),
+         "English", "Ours"},
+        {"Spanish first", ID3v2TagBuilder(3)
+                              .comment(QString(), u"Espanol"_s, Id3Encoding::Latin1, "spa")
+                              .lyrics(QString(), u"Palabras"_s, Id3Encoding::Latin1, "spa")
+                              .comment(u"desc"_s, u"Described"_s)
+                              .comment(QString(), u"English"_s)
+                              .lyrics(QString(), u"Ours"_s, Id3Encoding::Latin1, none),
+         "English", "Ours"},
+        {"only other languages", ID3v2TagBuilder(3)
+                                     .comment(u"desc"_s, u"Described"_s)
+                                     .comment(QString(), u"Espanol"_s, Id3Encoding::Latin1, "spa")
+                                     .comment(QString(), u"Deutsch"_s, Id3Encoding::Latin1, "deu")
+                                     .lyrics(u"verse"_s, u"Described words"_s, Id3Encoding::Latin1, "eng")
+                                     .lyrics(QString(), u"Palabras"_s, Id3Encoding::Latin1, "spa"),
+         "Espanol", "Described words"},
+        {"the suite's in UTF-16", ID3v2TagBuilder(3)
+                                      .comment(QString(), u"Espanol"_s, Id3Encoding::Latin1, "spa")
+                                      .comment(QString(), u"Énglish ♫"_s, Id3Encoding::Utf16),
+         "Énglish ♫", ""},
+    };
+    for (const Case &c : cases) {
+        const ID3v2Info v2 = parse(c.tag);
+        EXPECT_EQ(v2.Comment, QString::fromUtf8(c.comment)) << c.what;
+        EXPECT_EQ(v2.Lyrics, QString::fromUtf8(c.lyrics)) << c.what;
+    }
+}
+
 // Frames are found by walking the frame list, so the bytes of an id inside
 // another frame's data are never taken for that frame.
 TEST(ID3v2Read, AnIdInsideAnotherFramesDataIsNoFrame)

@@ -5,6 +5,7 @@
 
 #include "rows_fixture.h"
 #include "support/child_process.h"
+#include "support/rich_tag.h"
 #include "tags/lyrics_import.h"
 #include "tags/tag_writer.h"
 
@@ -58,6 +59,27 @@ TEST_F(LyricsImportTest, TheTextBecomesTheLyricsOfTheFileOfThatNameWhereverItLie
     // The same text again changes nothing, and says so.
     import(txt);
     EXPECT_EQ(dialogs.messages().last(), kNotAdded);
+}
+
+// The import replaces the lyrics the file showed; every other frame comes
+// out byte for byte (lyrics and a comment in another language among them),
+// and so does the audio.
+TEST_F(LyricsImportTest, EveryFrameButTheLyricsIsKeptByteForByte)
+{
+    const QByteArray audio = audioBytes(4000, 5);
+    for (const bool spanishFirst : {false, true}) {
+        SCOPED_TRACE(spanishFirst ? "Spanish frames first" : "the suite's frames first");
+        const testing_support::RichTag rich = testing_support::richTag(spanishFirst);
+        const QString name = u"Rich %1"_s.arg(int(spanishFirst));
+        const QString mp3 = catalogued(name + u".mp3"_s, rich.tag + audio);
+        ASSERT_EQ(lyricsOf(mp3), u"Our words"_s);
+        import(text(u"texts/"_s + name + u".txt"_s, "Imported words"));
+        EXPECT_EQ(dialogs.messages().last(), kAdded);
+        EXPECT_TRUE(testing_support::keptByteForByte(bytesOf(mp3), rich.framesBut({u"USLT"_s}), audio));
+        const TagRead after = ReadMP3Info(mp3, false);
+        EXPECT_EQ(after.V2.Lyrics, u"Imported words"_s);
+        EXPECT_EQ(after.V2.Comment, u"English note"_s);
+    }
 }
 
 TEST_F(LyricsImportTest, UTF8TextIsTakenAsUTF8AndOtherTextAsWindows1252)

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "id3v23_check.h"
+#include "support/id3v23_check.h"
 #include "rows_fixture.h"
 #include "shell/paths.h"
 #include "tags/rewrite_files.h"

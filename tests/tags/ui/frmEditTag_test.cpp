@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <map>
 
 #include "shell/translation.h"
+#include "support/rich_tag.h"
 #include "tags/rows_fixture.h"
 #include "tags/tag_panes.h"
 #include "tags/ui/frmEditTag.h"
@@ -298,6 +300,52 @@ TEST_F(EditTagTest, AFailedWriteKeepsTheWindowTheTextsAndTheRow)
     EXPECT_TRUE(unloaded());
     EXPECT_EQ(ReadMP3Info(path, false).V2.Title, u"Wanted"_s);
     EXPECT_EQ(list.rows[0].at(u"Title"_s), u"Wanted"_s);
+}
+
+// A save replaces the comment and the lyrics it shows and the fields the
+// user changed; every other frame comes out byte for byte (comments and
+// lyrics in other languages, a described comment, timed lyrics, pictures,
+// frames the suite does not know), and so do the audio and the ID3v1 tag.
+TEST_F(EditTagTest, ASaveKeepsEveryFrameTheUserDidNotChange)
+{
+    const struct {
+        const char *what;
+        std::function<void(frmEditTag &)> change;
+        QStringList changed; // the frames the change replaces
+        const char *comment; // read back
+        const char *lyrics;
+    } changes[] = {
+        {"title", [](frmEditTag &w) { w.pane(2).txtTitle->setText(u"New title"_s); }, {u"TIT2"_s}, "English note",
+         "Our words"},
+        {"comment", [](frmEditTag &w) { w.pane(2).txtComment->setText(u"New note"_s); }, {u"COMM eng"_s}, "New note",
+         "Our words"},
+        {"lyrics", [](frmEditTag &w) { w.pane(2).txtLyrics->SetText(u"New words"_s); }, {u"USLT"_s}, "English note",
+         "New words"},
+        // The comment in another language is all the tag has left to show.
+        {"comment cleared", [](frmEditTag &w) { w.pane(2).txtComment->clear(); }, {u"COMM eng"_s},
+         "Nota en espanol", "Our words"},
+    };
+    int n = 0;
+    for (const bool spanishFirst : {false, true}) {
+        const testing_support::RichTag rich = testing_support::richTag(spanishFirst);
+        for (const auto &c : changes) {
+            SCOPED_TRACE(std::string(c.what) + (spanishFirst ? ", Spanish frames first" : ""));
+            const QString path = music(u"rich %1.mp3"_s.arg(++n), rich.tag + kAudio + v1Tag());
+            open(path);
+            ASSERT_EQ(v2(&frmEditTag::Pane::txtComment)->text(), u"English note"_s);
+            ASSERT_EQ(window->pane(2).txtLyrics->Text(), u"Our words"_s);
+            c.change(*window);
+            ok();
+            EXPECT_TRUE(unloaded());
+            const QByteArray after = bytesOf(path);
+            EXPECT_TRUE(testing_support::keptByteForByte(after, rich.framesBut(c.changed), kAudio));
+            EXPECT_TRUE(after.endsWith(v1Tag()));
+            const TagRead read = ReadMP3Info(path, false);
+            EXPECT_EQ(read.V2.Comment, QString::fromLatin1(c.comment));
+            EXPECT_EQ(read.V2.Lyrics, QString::fromLatin1(c.lyrics));
+        }
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }
 
 TEST_F(EditTagTest, ACatalogueThatFailsAfterTheWriteIsTold)

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "shell/playing_time.h"
+#include "support/rich_tag.h"
 #include "tags/rows_fixture.h"
 #include "tags/ui/frmLyrics.h"
 #include "tags/ui/lyrics_box.h"
@@ -260,6 +261,33 @@ TEST_F(LyricsTest, SaveWritesTheStampedTextTheUserWorksOn)
     setter->Lyrics()->SetText(QString());
     EXPECT_EQ(setter->cmdSave_Click().Outcome, WriteOutcome::Written);
     EXPECT_EQ(ReadMP3Info(path, false).V2.Lyrics, QString());
+}
+
+// "Save" replaces the lyrics the window showed; every other frame comes out
+// byte for byte (lyrics and a comment in another language among them), and
+// so does the audio.
+TEST_F(LyricsTest, SaveKeepsEveryFrameButTheLyricsByteForByte)
+{
+    for (const bool spanishFirst : {false, true}) {
+        SCOPED_TRACE(spanishFirst ? "Spanish frames first" : "the suite's frames first");
+        const testing_support::RichTag rich = testing_support::richTag(spanishFirst);
+        const QString path = music(u"rich %1.mp3"_s.arg(int(spanishFirst)), rich.tag + kAudio);
+        player.setPaths({u"/music/before.mp3"_s, path});
+        player.current = 1;
+        player.playState = PlayState::Playing;
+        frmLyrics *setter = timeSetter(lyricsWindow(QString()));
+        ASSERT_EQ(setter->Lyrics()->Text(), u"Our words"_s);
+        setter->Lyrics()->SetCaret(0);
+        at(7);
+        setter->cmdSetIt_Click();
+        ASSERT_EQ(setter->cmdSave_Click().Outcome, WriteOutcome::Written);
+        EXPECT_TRUE(testing_support::keptByteForByte(bytesOf(path), rich.framesBut({u"USLT"_s}), kAudio));
+        const TagRead after = ReadMP3Info(path, false);
+        EXPECT_EQ(after.V2.Lyrics, u"[00:07]Our words"_s);
+        EXPECT_EQ(after.V2.Comment, u"English note"_s);
+        close(setter);
+    }
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }
 
 TEST_F(LyricsTest, LyricsWithLFLineEndsAreSavedWithLF)

@@ -10,6 +10,7 @@ struct Checked {
     bool valid = true;
     QList<QByteArray> ids;
     QList<QByteArray> data;
+    QList<QByteArray> whole; // each frame as the list holds it, header included
 };
 
 inline Checked checkID3v23(const QByteArray &body)
@@ -32,6 +33,7 @@ inline Checked checkID3v23(const QByteArray &body)
             out.valid = out.valid && quint8(data[0]) <= 1;
         out.ids << id;
         out.data << data;
+        out.whole << body.mid(pos, 10 + size);
         pos += 10 + size;
     }
     for (qsizetype i = pos; i < body.size(); ++i)
