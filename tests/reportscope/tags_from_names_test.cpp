@@ -494,12 +494,12 @@ TEST_F(TagsFromNamesRun, ARunKilledAnywhereInAGroupLeavesWholeFilesAndASecondRun
 
 // A file with one tag keeps what it told: the tag made for it starts from
 // the tag it has, the name's fields over it, and its catalogue row is the
-// one a scan of the rewritten file stores.
+// one a scan of the rewritten file stores. A field the mask leaves out (here
+// the comment) comes from the tag the file has.
 TEST_F(TagsFromNames, TheNewTagStartsFromTheTagTheFileHasAndTheRowIsTheScans)
 {
-    const QStringList mask = MaskElements(u"Comment - Title"_s);
     const ID3v1Fields oldFields{.title = "Old Song", .artist = "Old Timer", .album = "Classics", .year = "1965",
-                                .track = 3, .genre = 17};
+                                .comment = "Liner notes", .track = 3, .genre = 17};
     ID3v1Fields blankFilled = oldFields;
     blankFilled.fill = ' ';
     const QByteArray oldV2 = ID3v2TagBuilder(3)
@@ -509,9 +509,12 @@ TEST_F(TagsFromNames, TheNewTagStartsFromTheTagTheFileHasAndTheRowIsTheScans)
                                  .text("TYER", u"1965"_s)
                                  .text("TCON", u"(17)"_s)
                                  .text("TRCK", u"3"_s)
+                                 .comment(QString(), u"Liner notes"_s)
                                  .bytes();
     struct Case {
         const char *name;
+        const char *mask;
+        const char *file;    // its name
         QByteArray before;
         QByteArray kept;     // the tag the file had, byte for byte
         bool keptIsV2;
@@ -521,11 +524,16 @@ TEST_F(TagsFromNames, TheNewTagStartsFromTheTagTheFileHasAndTheRowIsTheScans)
         const char *v1Comment;
     };
     const Case cases[] = {
-        {"ID3v1 only, a new ID3v2 tag", kAudio + id3v1Block(oldFields), id3v1Block(oldFields), false, "A Title",
-         "A Remark", "Old Song", ""},
-        {"ID3v1 only, blank-filled", kAudio + id3v1Block(blankFilled), id3v1Block(blankFilled), false, "A Title",
-         "A Remark", "Old Song", ""},
-        {"ID3v2 only, a new ID3v1 tag", oldV2 + kAudio, oldV2, true, "Old Song", "", "A Title", "A Remark"},
+        {"ID3v1 only, a new ID3v2 tag", "Comment - Title", "A Remark - A Title", kAudio + id3v1Block(oldFields),
+         id3v1Block(oldFields), false, "A Title", "A Remark", "Old Song", "Liner notes"},
+        {"ID3v1 only, blank-filled", "Comment - Title", "A Remark - A Title", kAudio + id3v1Block(blankFilled),
+         id3v1Block(blankFilled), false, "A Title", "A Remark", "Old Song", "Liner notes"},
+        {"ID3v2 only, a new ID3v1 tag", "Comment - Title", "A Remark - A Title", oldV2 + kAudio, oldV2, true,
+         "Old Song", "Liner notes", "A Title", "A Remark"},
+        {"ID3v1 only, the mask without the comment", "Title", "A Title", kAudio + id3v1Block(oldFields),
+         id3v1Block(oldFields), false, "A Title", "Liner notes", "Old Song", "Liner notes"},
+        {"ID3v2 only, the mask without the comment", "Title", "A Title", oldV2 + kAudio, oldV2, true, "Old Song",
+         "Liner notes", "A Title", "Liner notes"},
     };
     testing_support::FakeVolumes volumes;
     CDCache cds(clock);
@@ -539,9 +547,10 @@ TEST_F(TagsFromNames, TheNewTagStartsFromTheTagTheFileHasAndTheRowIsTheScans)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = music(QString::fromLatin1(c.name) + u"/A Remark - A Title.mp3"_s, c.before);
+        const QString path =
+            music(QString::fromLatin1(c.name) + u'/' + QString::fromLatin1(c.file) + u".mp3"_s, c.before);
         row(path);
-        const NameOutcome outcome = CreateTagsFromName(ADO, setup, mask, path);
+        const NameOutcome outcome = CreateTagsFromName(ADO, setup, MaskElements(QString::fromLatin1(c.mask)), path);
         ASSERT_EQ(outcome.Outcome, NameOutcome::Written) << qPrintable(outcome.Reason);
         const QByteArray after = bytesOf(path);
         EXPECT_TRUE(c.keptIsV2 ? after.startsWith(c.kept) : after.endsWith(c.kept)) << "the tag the file had stays";
