@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include "platform/files.h"
 #include "shell/paths.h"
 #include "tags/rewrite_files.h"
 
@@ -52,7 +53,7 @@ bool ExportCopy(tags::RewriteFiles &files, const QString &from, const QString &t
                                                     : source->errorString();
             written = false;
         } else {
-            written = tags::writeAll(*out, block, error);
+            written = platform::writeAll(*out, block, error);
         }
     }
     written = written && files.sync(*out, error);
