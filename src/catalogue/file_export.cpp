@@ -1,8 +1,10 @@
 #include "catalogue/file_export.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include "platform/files.h"
 #include "shell/paths.h"
 #include "tags/rewrite_files.h"
 
@@ -30,35 +32,44 @@ QString temporaryName(tags::RewriteFiles &files, const QString &target)
 
 bool ExportCopy(tags::RewriteFiles &files, const QString &from, const QString &to, QString &error)
 {
-    std::unique_ptr<QIODevice> source = files.openForReading(from, error);
+    // Which side failed is told first: a song that cannot be read is another
+    // matter than a folder that takes no file (one the user may not write
+    // to, a full disk).
+    const auto notRead = [&error](const QString &why) {
+        error = QStringLiteral("it could not be read: %1").arg(why);
+        return false;
+    };
+    const auto notCopied = [&error, &to](const QString &why) {
+        error = QStringLiteral("it could not be copied into the folder '%1': %2").arg(QFileInfo(to).path(), why);
+        return false;
+    };
+    QString why;
+    std::unique_ptr<QIODevice> source = files.openForReading(from, why);
     if (!source)
-        return false;
+        return notRead(why);
     const QString temporary = temporaryName(files, to);
-    if (temporary.isEmpty()) {
-        error = QStringLiteral("No free name was found beside '%1' for the copy.").arg(to);
-        return false;
-    }
-    std::unique_ptr<QFileDevice> out = files.createNew(temporary, error);
+    if (temporary.isEmpty())
+        return notCopied(QStringLiteral("no free name was found there for the copy."));
+    std::unique_ptr<QFileDevice> out = files.createNew(temporary, why);
     if (!out)
-        return false;
+        return notCopied(why);
     // Named at once, so that the one sync below makes the bytes and the name
     // durable together, as the copy's rename then needs.
-    bool written = files.name(*out, temporary, error);
+    bool written = files.name(*out, temporary, why);
     out->setPermissions(QFile::permissions(from));
-    while (written && !source->atEnd()) {
+    bool read = true;
+    while (written && read && !source->atEnd()) {
         const QByteArray block = source->read(kBlock);
-        if (block.isEmpty()) {
-            error = source->errorString().isEmpty() ? QStringLiteral("'%1' could not be read whole.").arg(from)
-                                                    : source->errorString();
-            written = false;
-        } else {
-            written = tags::writeAll(*out, block, error);
-        }
+        read = !block.isEmpty();
+        if (!read)
+            why = source->errorString().isEmpty() ? QStringLiteral("it ended before its size.") : source->errorString();
+        else
+            written = platform::writeAll(*out, block, why);
     }
-    written = written && files.sync(*out, error);
+    written = written && read && files.sync(*out, why);
     out.reset();
-    if (written && files.replace(temporary, to, error))
+    if (written && files.replace(temporary, to, why))
         return true;
     files.remove(temporary);
-    return false;
+    return read ? notCopied(why) : notRead(why);
 }

@@ -10,5 +10,7 @@ namespace tags {
 class RewriteFiles;
 }
 
-// Copies `from` to `to` as above; false, with the reason in `error`.
+// Copies `from` to `to` as above; false, with the reason in `error`: that
+// the song could not be read, or that it could not be copied into the
+// target's folder, each with the system's reason.
 bool ExportCopy(tags::RewriteFiles &files, const QString &from, const QString &to, QString &error);

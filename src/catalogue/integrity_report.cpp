@@ -313,7 +313,7 @@ bool ReportFileWriter::Write(const QByteArray &bytes, QString *error)
         *error = QStringLiteral("The new report is not open.");
         return false;
     }
-    return tags::writeAll(*out_, bytes, *error);
+    return platform::writeAll(*out_, bytes, *error);
 }
 
 bool ReportFileWriter::Commit(QString *error)

@@ -241,8 +241,8 @@ int ListingRun::listRows(const QString &outputCode, const QString &listName, boo
         if (word)
             written << documentFile;
         if (!copyToBriefcase(briefcase, written, error))
-            return fail(QStringLiteral("The lists could not be copied to the synchronization folder %1:\n%2")
-                            .arg(briefcase, error));
+            return fail(WriteFailureMessage(
+                QStringLiteral("The lists could not be copied to the synchronization folder %1:\n%2").arg(briefcase, error)));
     }
 
     if (fromSelection) {

@@ -111,8 +111,8 @@ bool StagedFiles::stageCopy(const QString &source, const QString &target, QStrin
             error = QStringLiteral("%1: %2").arg(source, in.errorString());
             return false;
         }
-        if (out.write(block) != block.size()) {
-            error = QStringLiteral("%1: %2").arg(target, out.errorString());
+        if (!platform::writeAll(out, block, error)) {
+            error = QStringLiteral("%1: %2").arg(target, error);
             return false;
         }
     }

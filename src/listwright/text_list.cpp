@@ -1,5 +1,7 @@
 #include "listwright/text_list.h"
 
+#include "platform/files.h"
+
 namespace {
 // Lines gather in memory and reach the file in blocks of about this size.
 constexpr qsizetype kBlock = 256 * 1024;
@@ -8,7 +10,7 @@ constexpr qsizetype kBlock = 256 * 1024;
 TextList::TextList(const QString &path) : file_(path)
 {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        error_ = QStringLiteral("%1: %2").arg(path, file_.errorString());
+        error_ = file_.errorString();
     buffer_.reserve(kBlock + 1024);
 }
 
@@ -25,8 +27,8 @@ void TextList::line(const char *prefix, const QString &text)
 
 void TextList::flush()
 {
-    if (!buffer_.isEmpty() && file_.write(buffer_) != buffer_.size())
-        error_ = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
+    if (!buffer_.isEmpty())
+        platform::writeAll(file_, buffer_, error_);
     buffer_.clear();
 }
 
@@ -44,8 +46,8 @@ bool TextList::finish()
 {
     if (!failed())
         flush();
-    if (file_.isOpen() && !file_.flush() && !failed())
-        error_ = QStringLiteral("%1: %2").arg(file_.fileName(), file_.errorString());
+    if (file_.isOpen() && !failed())
+        platform::flushAll(file_, error_);
     file_.close();
     return !failed();
 }

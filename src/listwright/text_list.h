@@ -20,6 +20,8 @@ public:
     bool finish();
 
     bool failed() const { return !error_.isEmpty(); }
+    // The system's reason (the file is the staged one, which the user never
+    // sees: the caller names the list).
     QString error() const { return error_; }
 
 private:

@@ -5,14 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace platform {
 
 bool syncToDisk(QFileDevice &file, QString &error)
 {
-    if (!file.flush()) {
-        error = file.errorString();
+    if (!flushAll(file, error))
         return false;
-    }
     const int fd = file.handle();
     if (fd < 0) {
         error = QStringLiteral("The file is not open.");
@@ -31,10 +31,8 @@ bool syncToDisk(QFileDevice &file, QString &error)
 
 bool startWriteBack(QFileDevice &file, QString &error)
 {
-    if (!file.flush()) {
-        error = file.errorString();
+    if (!flushAll(file, error))
         return false;
-    }
     // Only a hint: where the call is missing or refused, the sync that must
     // follow writes the data all the same.
     if (const int fd = file.handle(); fd >= 0)

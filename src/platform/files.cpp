@@ -91,6 +91,39 @@ bool reasonIsDiskFull(const QString &reason)
         || reason.contains(database, Qt::CaseInsensitive);
 }
 
+bool writeAll(QIODevice &out, const QByteArray &bytes, QString &error)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 waiting = out.bytesToWrite();
+        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
+        if (written > 0) {
+            done += written;
+            continue;
+        }
+        // A write into a full buffer first hands the buffer on, and fails
+        // without a reason when the disk took only part of it; what it did
+        // take shows as less waiting, and the next write tells why.
+        if (written < 0 && out.bytesToWrite() < waiting)
+            continue;
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool flushAll(QFileDevice &file, QString &error)
+{
+    for (qint64 waiting = file.bytesToWrite(); !file.flush();) {
+        const qint64 left = file.bytesToWrite();
+        if (left >= waiting) {
+            error = file.errorString();
+            return false;
+        }
+        waiting = left;
+    }
+    return true;
+}
+
 bool fileFound(const QString &path)
 {
     if (path.isEmpty())
@@ -159,10 +192,8 @@ bool nameUnnamedFile(QFile &file, const QString &path, QString &error)
         error = QStringLiteral("The file is not an unnamed file.");
         return false;
     }
-    if (!file.flush()) {
-        error = file.errorString();
+    if (!flushAll(file, error))
         return false;
-    }
     const QByteArray target = QFile::encodeName(path);
     if (::linkat(AT_FDCWD, procPath(file.handle()).constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW)
         != 0) {

@@ -27,6 +27,15 @@ bool openRegularFile(QFile &file, QString *why = nullptr);
 // told it, is a full disk (or a used-up disk quota, full for this user).
 bool reasonIsDiskFull(const QString &reason);
 
+// Writes all of `bytes` to `out`. A disk that fills up takes only part of a
+// write, and a short write carries no reason of its own (Qt then tells
+// "Unknown error"), so what is left is written again until the system
+// refuses it with its own reason ("No space left on device"). False, with
+// that reason in `error`, when a write takes nothing.
+bool writeAll(QIODevice &out, const QByteArray &bytes, QString &error);
+// Hands what `file` holds in its buffer to the system, the same way.
+bool flushAll(QFileDevice &file, QString &error);
+
 // Renames `from` over `to` in one step (an existing `to` is replaced, never
 // removed first). False, with the system's reason in `error`, when it fails.
 bool renameOver(const QString &from, const QString &to, QString &error);

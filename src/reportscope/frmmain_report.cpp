@@ -10,6 +10,7 @@
 #include "reportscope/viewer.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
+#include "shell/write_failure.h"
 
 namespace reportscope {
 namespace {
@@ -213,8 +214,8 @@ bool frmMain::UpdateIntegrity(const QSet<QString> &Files)
     QString why;
     if (RemoveReportRecords(ReportFile, Files, QDateTime::currentDateTime(), &why))
         return true;
-    platform::MsgBox(ReportscopeText("ReportNotSaved", "The report could not be saved; it keeps the files written.") + u'\n'
-                     + why);
+    platform::MsgBox(WriteFailureMessage(
+        ReportscopeText("ReportNotSaved", "The report could not be saved; it keeps the files written.") + u'\n' + why));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/appfolder.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "shell/write_failure.h"
 #include "shuttlebox/shuttle_files.h"
 #include "shuttlebox/write_playlist.h"
 
@@ -54,7 +55,7 @@ QString FailuresText(const QStringList &failures)
                    + failures.mid(0, kShownFailures).join(u'\n');
     if (failures.size() > kShownFailures)
         text += QStringLiteral("\n... and %1 more.").arg(failures.size() - kShownFailures);
-    return text;
+    return WriteFailureMessage(text);
 }
 
 MoveRun::MoveRun(platform::ProgressWindow &view, platform::FileSteps &steps, platform::MonotonicClock &clock)

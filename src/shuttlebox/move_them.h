@@ -44,5 +44,5 @@ private:
 
 // How long Shuttlebox waits for Tunedeck to add `files` moved files.
 int TunedeckWaitMs(qsizetype files);
-// The one message that lists a run's failures.
+// The one message that lists a run's failures; a full disk among them told first.
 QString FailuresText(const QStringList &failures);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/files.h"
 #include "platform/player/player.h"
 #include "platform/player/player_folder.h"
 #include "platform/shell.h"
@@ -117,8 +118,9 @@ QStringList WritePlaylist(platform::ProgressWindow &view, platform::MonotonicClo
     const QString file = playerFolder + QString::fromUtf16(platform::player::kPlaylistFileName);
     QDir().mkpath(playerFolder);
     QSaveFile out(file);
-    const QByteArray bytes = text.toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        failures << what + QStringLiteral("writing %1: ").arg(file) + out.errorString();
+    QString error;
+    if (!out.open(QIODevice::WriteOnly) || !platform::writeAll(out, text.toUtf8(), error)
+        || !platform::flushAll(out, error) || !out.commit())
+        failures << what + QStringLiteral("writing %1: ").arg(file) + (error.isEmpty() ? out.errorString() : error);
     return failures;
 }

@@ -68,10 +68,7 @@ bool RewriteFiles::copy(const QString &from, const QString &to, QString &error)
             error = source.errorString();
         copied = !block.isEmpty() && writeAll(*out, block, error);
     }
-    if (copied && !out->flush()) {
-        error = out->errorString();
-        copied = false;
-    }
+    copied = copied && platform::flushAll(*out, error);
     // The older copy goes first: renamed over an existing file, the new copy
     // would be forced to the disk at once by file systems that guard
     // replacements that way, which a backup need not be.
@@ -132,19 +129,6 @@ bool RewriteFiles::remove(const QString &path)
 bool RewriteFiles::exists(const QString &path)
 {
     return QFileInfo::exists(path);
-}
-
-bool writeAll(QIODevice &out, const QByteArray &bytes, QString &error)
-{
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = out.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            error = out.errorString();
-            return false;
-        }
-        done += written;
-    }
-    return true;
 }
 
 RewriteFiles &systemFiles()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <memory>
 
+#include "platform/files.h"
+
 namespace tags {
 
 class RewriteFiles {
@@ -53,8 +55,7 @@ public:
 // The file system itself.
 RewriteFiles &systemFiles();
 
-// Writes all of `bytes`, going on after a write that took only part of them;
-// false, with the device's reason, when a write takes none.
-bool writeAll(QIODevice &out, const QByteArray &bytes, QString &error);
+// Writes all of `bytes`, with the system's reason when it cannot.
+using platform::writeAll;
 
 } // namespace tags

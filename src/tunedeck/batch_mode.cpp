@@ -11,6 +11,7 @@
 #include "db/adoclass.h"
 #include "platform/clock.h"
 #include "platform/eventloop.h"
+#include "platform/files.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
 #include "tags/catalogue_row.h"
@@ -51,12 +52,8 @@ bool appendToLog(const QString &log, const QByteArray &block, QString *error)
         *error = file.errorString();
         return false;
     }
-    if (!tags::writeAll(file, block, *error))
+    if (!platform::writeAll(file, block, *error) || !platform::flushAll(file, *error))
         return false;
-    if (!file.flush()) {
-        *error = file.errorString();
-        return false;
-    }
     file.close();
     if (file.error() != QFileDevice::NoError) {
         *error = file.errorString();

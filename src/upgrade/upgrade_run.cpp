@@ -9,6 +9,7 @@
 #include "platform/eventloop.h"
 #include "shell/paths.h"
 #include "shell/version.h"
+#include "shell/write_failure.h"
 #include "upgrade/old_rows.h"
 
 using platform::MsgBox;
@@ -111,7 +112,7 @@ UpgradeRun::~UpgradeRun()
 
 UpgradeRun::End UpgradeRun::fail(int step, const QString &what, const QString &cause)
 {
-    MsgBox(failureText(step, what, cause), platform::vbOKOnly | platform::vbCritical);
+    MsgBox(WriteFailureMessage(failureText(step, what, cause)), platform::vbOKOnly | platform::vbCritical);
     return End::Failed;
 }
 

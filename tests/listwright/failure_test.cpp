@@ -11,6 +11,7 @@
 #include "listwright_fixture.h"
 #include "platform/ado/connection.h"
 #include "platform/registry.h"
+#include "support/env_scope.h"
 #include "support/full_disk.h"
 #include "support/printers.h"
 
@@ -298,6 +299,62 @@ TEST_F(BriefcaseTest, ACopyThatFailsLeavesTheEarlierCopiesAsTheyWere)
         // The lists themselves are in place; the selection stays for the next run.
         EXPECT_FALSE(bytes(QStringLiteral("Rock.txt")).isEmpty());
         EXPECT_EQ(selectionCount(), 8);
+    }
+}
+
+// A disk that fills up while a list is written takes only part of a write,
+// which carries no reason of its own: the run still tells the system's, after
+// "The disk is full.", whether the program folder or the synchronization
+// folder filled up. The lists go through the run's own files, on a small file
+// system that has a few kilobytes left, less than the list needs.
+TEST_F(BriefcaseTest, ADiskThatFillsUpOnTheWayIsToldAsFull)
+{
+    constexpr qint64 kLeft = 16 * 1024;
+    std::vector<Row> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back({QStringLiteral("Artist %1").arg(i / 10), QStringLiteral("A title of song number %1").arg(i)});
+    addCatalogueRows(rows);
+    setFormats(false, false, true);
+    enum class Full { ProgramFolder, Briefcase };
+    for (const Full full : {Full::ProgramFolder, Full::Briefcase}) {
+        SCOPED_TRACE(full == Full::ProgramFolder ? "the program folder fills up" : "the briefcase fills up");
+        const QString small = home.path() + (full == Full::ProgramFolder ? QStringLiteral("/small-app")
+                                                                          : QStringLiteral("/small-briefcase"));
+        ASSERT_TRUE(QDir().mkpath(small));
+        testing_support::SmallFileSystem disk(small, 1024 * 1024);
+        if (!disk.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+        testing_support::EnvScope env;
+        QString expected;
+        if (full == Full::ProgramFolder) {
+            // The program folder on the small disk finds the catalogue where it is through its ini file.
+            env.set("TUNEKIT_HOME", small);
+            ASSERT_TRUE(QFile::copy(testing_support::shippedFile(QStringLiteral("ListwrightLogo.png")),
+                                    small + QStringLiteral("/ListwrightLogo.png")));
+            home.write(QStringLiteral("small-app/Listwright.ini"),
+                       "[Sistema]\r\nConnectionString=Provider=Microsoft.Jet.OLEDB.4.0;Data Source="
+                           + QFile::encodeName(catalogue) + "\r\n");
+            setBriefcase(QString());
+            expected = QStringLiteral("The disk is full.\n\nThe text list %1/Listwright.txt could not be written:\n"
+                                      "No space left on device")
+                           .arg(small);
+        } else {
+            setBriefcase(small);
+            expected = QStringLiteral("The disk is full.\n\nThe lists could not be copied to the synchronization "
+                                      "folder %1:\n%1/Listwright.txt: No space left on device")
+                           .arg(small);
+        }
+        const QStringList before = folderEntries(small);
+        ASSERT_TRUE(disk.fill(kLeft));
+
+        testing_support::ScriptedDialogs answers;
+        answers.answer(platform::vbOK);
+        EXPECT_EQ(run(QStringLiteral("/x")), ExitFailed);
+        ASSERT_EQ(answers.messages().size(), 1);
+        EXPECT_EQ(answers.messages()[0], expected);
+        QStringList after = folderEntries(small);
+        after.removeAll(QStringLiteral("filler"));
+        EXPECT_EQ(after, before) << "a list or a temporary file was left";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include "platform/leftovers.h"
 #include "platform/locked_file.h"
 #include "support/child_process.h"
+#include "support/full_disk.h"
 #include "support/printers.h"
 #include "support/temp_home.h"
 
@@ -165,6 +167,57 @@ TEST(RegularFiles, OnlyARegularFileIsOpenedAndNothingWaits)
             EXPECT_EQ(qfile.readAll(), QByteArray("ID3"));
     }
     ::close(listening);
+}
+
+// A disk that fills up takes part of a write, which tells no reason (Qt says
+// "Unknown error"); the writer goes on until the system tells its own,
+// whether the bytes went straight to the file or through the file's buffer.
+TEST(RegularFiles, AWriteTheDiskCutsShortTellsTheSystemsReason)
+{
+    testing_support::TempHome home;
+    const QString small = home.path() + u"/small"_s;
+    ASSERT_TRUE(QDir().mkpath(small));
+    testing_support::SmallFileSystem disk(small, 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+    ASSERT_TRUE(disk.fill(16 * 1024));
+    const QByteArray block(256 * 1024, 'x');
+    const QString noSpace = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    enum class Kind { OneBlock, Unbuffered, SmallWritesThenFlush, SaveFile };
+    const struct {
+        const char *name;
+        Kind kind;
+    } cases[] = {
+        {"one block, buffered file", Kind::OneBlock},
+        {"one block, unbuffered file", Kind::Unbuffered},
+        {"small writes through the buffer, then a flush", Kind::SmallWritesThenFlush},
+        {"a file saved whole", Kind::SaveFile},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = small + u"/written"_s;
+        QString error;
+        bool written = true;
+        if (c.kind == Kind::SaveFile) {
+            QSaveFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            written = platform::writeAll(out, block, error) && platform::flushAll(out, error);
+        } else {
+            QFile out(path);
+            ASSERT_TRUE(out.open(c.kind == Kind::Unbuffered ? QIODevice::WriteOnly | QIODevice::Unbuffered
+                                                            : QIODevice::WriteOnly));
+            if (c.kind == Kind::SmallWritesThenFlush) {
+                for (qsizetype done = 0; written && done < block.size(); done += 100)
+                    written = platform::writeAll(out, block.mid(done, 100), error);
+                written = written && platform::flushAll(out, error);
+            } else {
+                written = platform::writeAll(out, block, error);
+            }
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, noSpace);
+        QFile::remove(path);
+    }
 }
 
 TEST(RegularFiles, AFullDiskIsToldByTheSystemsAndTheDatabasesWords)

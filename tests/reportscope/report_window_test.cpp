@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "catalogue/integrity_report.h"
@@ -18,6 +20,7 @@
 #include "reportscope_fixture.h"
 #include "shell/app_settings.h"
 #include "shell/translation.h"
+#include "support/full_disk.h"
 
 using namespace Qt::StringLiterals;
 using namespace reportscope;
@@ -321,6 +324,38 @@ TEST_F(ReportWindow, ThePaneNeverDescribesRowsNoLongerListedOrSelected)
     window->LV->clearSelection();
     ShowSelectionInfo(*window->LV, *window);
     EXPECT_EQ(paneText(), u"||"_s);
+}
+
+// A report on a disk that fills up with its new version: the message says the
+// disk is full before what failed, and the report stays as it was.
+TEST_F(ReportWindow, AReportThatFillsTheDiskIsToldAsAFullDisk)
+{
+    const QString small = home.path() + u"/small"_s;
+    ASSERT_TRUE(QDir().mkpath(small));
+    testing_support::SmallFileSystem disk(small, 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+    QByteArray records;
+    for (int i = 0; i < 2000; ++i)
+        records += reportRecord("/music/a song of some length number " + QByteArray::number(i) + ".mp3", kNoTags);
+    const QByteArray old = scanReport(records);
+    const QString path = small + u"/Report.xkp"_s;
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(old), old.size());
+    }
+    ASSERT_TRUE(disk.fill(16 * 1024));
+    open(path);
+    const qsizetype before = dialogs.messages().size();
+    dialogs.answer(platform::vbOK);
+
+    EXPECT_FALSE(window->UpdateIntegrity({u"/music/a song of some length number 0.mp3"_s}));
+    ASSERT_EQ(dialogs.messages().size(), before + 1);
+    EXPECT_EQ(dialogs.messages().last(),
+              u"The disk is full.\n\nThe report could not be saved; it keeps the files written.\n"
+              "The integrity report '%1' could not be written: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(bytesOf(path), old);
 }
 
 TEST_F(ReportWindow, TheReportIsRewrittenWithoutTheRecordsOfRepairedFiles)

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "shuttlebox/frmmain.h"
 #include "shuttlebox/move_them.h"
 #include "support/child_process.h"
+#include "support/full_disk.h"
 
 using platform::RenameResult;
 using testing_support::ShellCall;
@@ -242,6 +245,33 @@ TEST_F(MovesTest, TheProgramEndsWithAStatusAndOneMessageForEveryFailure)
         EXPECT_TRUE(answers.messages().first().startsWith(QString::fromUtf8(c.message)))
             << answers.messages().first().toStdString();
     }
+}
+
+// A target folder on a disk that fills up with the move: the message says
+// the disk is full before what failed, with the system's reason, and the
+// song stays whole in the source folder.
+TEST_F(MovesTest, AFullTargetDiskIsToldFirst)
+{
+    const QString small = home.path() + QStringLiteral("/small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    testing_support::SmallFileSystem disk(small, 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+    const QByteArray song(256 * 1024, 'x');
+    const QString big = put(source, QStringLiteral("big.mp3"), song);
+    ASSERT_TRUE(disk.fill(16 * 1024));
+    testing_support::ScriptedDialogs answers;
+    answers.answer(platform::vbOK);
+    frmMain window;
+    EXPECT_EQ(window.MoveThem(source, small + u'/', false), frmMain::Failures);
+    ASSERT_EQ(answers.messages().size(), 1);
+    const QString message = answers.messages().first();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The disk is full.\n\nShuttlebox could not do everything:\n\n")
+                                   + big + QStringLiteral(": ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+    EXPECT_EQ(bytesOf(big), song);
+    EXPECT_EQ(namesIn(small), QStringList{QStringLiteral("filler")});
 }
 
 // A target folder on another file system than the source: a tmpfs, which

@@ -1,14 +1,19 @@
 // The upgrade run over catalogues made by SQL: what is carried over for each
 // schema, the files left in the program folder, and the refusals and failures
 // that must leave MP3s.mdb opening with all its rows.
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 
 #include "platform/ado/connection.h"
 #include "support/catalogue_fixture.h"
 #include "support/catalogue_lock.h"
+#include "support/env_scope.h"
+#include "support/full_disk.h"
 #include "upgrade/program_version.h"
 #include "upgrade_fixture.h"
 
@@ -608,6 +613,38 @@ private:
 // A catalogue another program locked, or one this user may not write, is no
 // damaged catalogue: the read fails at step 7 with its reason, and the user is
 // never asked to overwrite it.
+// A program folder whose disk fills up with the new catalogue: the message
+// says the disk is full before the step that failed and the system's reason,
+// and the catalogue stays as it was.
+TEST_F(UpgradeTest, ADiskThatFillsUpIsToldFirst)
+{
+    makeCurrentCatalogue();
+    const QString small = home.path() + QStringLiteral("/small");
+    ASSERT_TRUE(QDir().mkpath(small));
+    testing_support::SmallFileSystem disk(small, 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+    for (const QString &name : {QStringLiteral("MP3s.mdb"), QStringLiteral("To Upgrade.mdb")})
+        ASSERT_TRUE(QFile::copy(folder() + u'/' + name, small + u'/' + name));
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    const QByteArray before = bytesOf(small + QStringLiteral("/MP3s.mdb"));
+    testing_support::EnvScope env;
+    env.set("TUNEKIT_HOME", small);
+    ASSERT_TRUE(disk.fill(48 * 1024));
+    dialogs.allowUnscriptedMessages();
+
+    EXPECT_EQ(runUpgrade(), UpgradeRun::End::Failed);
+    ASSERT_FALSE(dialogs.messages().isEmpty());
+    const QString message = dialogs.messages().last();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The disk is full.\n\nThe catalogue was not upgraded: step ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << message.toStdString();
+    EXPECT_EQ(bytesOf(small + QStringLiteral("/MP3s.mdb")), before);
+}
+
 TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
 {
     enum class Hold { Locked, ReadOnly };

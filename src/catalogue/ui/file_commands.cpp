@@ -1,6 +1,7 @@
 #include "catalogue/ui/file_commands.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include "catalogue/file_export.h"
 #include "catalogue/list_generator.h"
@@ -10,11 +11,13 @@
 #include "platform/dialogs.h"
 #include "platform/eventloop.h"
 #include "platform/file_moves.h"
+#include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/ui/keyed_list.h"
 #include "shell/app_settings.h"
 #include "shell/paths.h"
 #include "shell/translation.h"
+#include "shell/write_failure.h"
 #include "tags/catalogue_row.h"
 #include "tags/mp3info.h"
 #include "tags/rewrite_files.h"
@@ -27,15 +30,31 @@ constexpr qint64 kProgressEveryMs = 50;
 // AddMP3's Disk_Label for a file on no CD.
 const QString kNoDisk = QStringLiteral("<NULL>");
 
+QString message(const char *key, const char *english)
+{
+    return GetTranslation(QStringLiteral("Messages"), QLatin1String(key), QLatin1String(english));
+}
+
 QString cannotRename()
 {
-    return GetTranslation(QStringLiteral("Messages"), QStringLiteral("CannotRename"),
-                          QStringLiteral("The file could not be renamed."));
+    return message("CannotRename", "The file could not be renamed.");
 }
 
 void tellCannotRename(const QString &reason)
 {
     platform::MsgBox(cannotRename() + QStringLiteral("\n\n") + reason, platform::vbOKOnly | platform::vbExclamation);
+}
+
+// Whether the file of that name in the export's folder may be replaced, as
+// Shuttlebox asks: No unless the user says Yes.
+bool mayOverwrite(const QString &name)
+{
+    const QString question = ExpandLineBreaks(message("OverwriteExported",
+                                                      "The file '$File$' already exists in the target folder.%0A"
+                                                      "Do you want to overwrite it?"))
+                                 .replace(QStringLiteral("$File$"), name);
+    return platform::MsgBox(question, platform::vbYesNo | platform::vbDefaultButton2 | platform::vbInformation)
+           == platform::vbYes;
 }
 
 void tellNotDuplicated(const QString &reason)
@@ -268,9 +287,8 @@ void FileCommands::ExportSelectedFiles(platform::KeyedListView &list)
     }
     platform::yieldEvents();
     if (!failures.isEmpty())
-        platform::MsgBox(GetTranslation(QStringLiteral("Messages"), QStringLiteral("FilesNotExported"),
-                                        QStringLiteral("These files could not be exported:"))
-                             + QStringLiteral("\n\n") + failures.join(u'\n'),
+        platform::MsgBox(WriteFailureMessage(message("FilesNotExported", "These files could not be exported:")
+                                             + QStringLiteral("\n\n") + failures.join(u'\n')),
                          platform::vbOKOnly | platform::vbExclamation);
 }
 
@@ -279,10 +297,16 @@ QString FileCommands::exportOne(const QString &path, const QString &folder, QSet
     const QString target = (folder == QLatin1String("/") ? folder : folder + u'/') + GetFileName(path);
     if (written.contains(target))
         return QStringLiteral("a file of this name was exported to '%1' before it; that copy was kept.").arg(target);
-    // A file exported into its own folder is there already.
-    if (files_->exists(target) && platform::sameFile(path, target).value_or(false)) {
-        written.insert(target);
-        return {};
+    // A file exported into its own folder is there already; another file of
+    // its name there is replaced only when the user says so (a song that
+    // cannot be read is told as such, without the question).
+    if (files_->exists(target) && files_->exists(path)) {
+        if (platform::sameFile(path, target).value_or(false)) {
+            written.insert(target);
+            return {};
+        }
+        if (!mayOverwrite(GetFileName(path)))
+            return QStringLiteral("a file of this name is in the folder '%1' already; it was kept.").arg(folder);
     }
     QString error;
     if (!ExportCopy(*files_, path, target, error))
@@ -293,16 +317,32 @@ QString FileCommands::exportOne(const QString &path, const QString &folder, QSet
 
 // ---- tag editor, lists -----------------------------------------------------
 
+void FileCommands::showFileInfo(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    // A song whose file is gone has nothing to show: the editor would read
+    // nothing and show made-up facts of a file that is not there.
+    if (!platform::fileFound(path)) {
+        platform::MsgBox(message("SongFileNotFound", "The file '$File$' could not be found in the folder '$Folder$'.")
+                             .replace(QStringLiteral("$File$"), GetFileName(path))
+                             .replace(QStringLiteral("$Folder$"), QFileInfo(path).path()),
+                         platform::vbOKOnly | platform::vbExclamation);
+        return;
+    }
+    openTagEditor(path);
+}
+
 void FileCommands::submnuFileInfo_Click()
 {
     if (fileInfoEnabled && !fileInfoEnabled())
         return;
-    openTagEditor(SelectedPath(LV));
+    showFileInfo(SelectedPath(LV));
 }
 
 void FileCommands::PopFileInfo()
 {
-    openTagEditor(SelectedPath(PopupList()));
+    showFileInfo(SelectedPath(PopupList()));
 }
 
 void FileCommands::submnuTagEditor_Click()

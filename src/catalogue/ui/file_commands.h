@@ -79,6 +79,8 @@ private:
     // Exports `path` into `folder`; empty when done, else why not.
     QString exportOne(const QString &path, const QString &folder, QSet<QString> &written);
     void openTagEditor(const QString &path);
+    // File Info: the tag editor on `path`, or a message when its file is not there.
+    void showFileInfo(const QString &path);
     // The rows of the renamed file follow its new path.
     void renameRows(platform::KeyedListView &list, const QString &oldPath, const QString &newPath);
 

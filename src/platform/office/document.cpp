@@ -162,10 +162,8 @@ void Paragraphs::spillWhenLarge()
             return;
         }
     }
-    if (spill_->write(xml_) != xml_.size()) {
-        document_.spillError_ = spill_->errorString();
+    if (!platform::writeAll(*spill_, xml_, document_.spillError_))
         return;
-    }
     spilled_ += xml_.size();
     xml_.truncate(0);
 }
@@ -175,10 +173,8 @@ bool Paragraphs::appendTo(QIODevice &out, QString &error) const
     if (spill_) {
         // The unnamed file was made for writing; it is read through its
         // descriptor's entry in /proc.
-        if (!spill_->flush()) {
-            error = spill_->errorString();
+        if (!platform::flushAll(*spill_, error))
             return false;
-        }
         QFile in(QStringLiteral("/proc/self/fd/%1").arg(spill_->handle()));
         if (!in.open(QIODevice::ReadOnly)) {
             error = in.errorString();
@@ -187,18 +183,16 @@ bool Paragraphs::appendTo(QIODevice &out, QString &error) const
         qsizetype copied = 0;
         while (copied < spilled_) {
             const QByteArray piece = in.read(std::min(kSpillBytes, spilled_ - copied));
-            if (piece.isEmpty() || out.write(piece) != piece.size()) {
-                error = piece.isEmpty() ? in.errorString() : out.errorString();
+            if (piece.isEmpty()) {
+                error = in.errorString();
                 return false;
             }
+            if (!platform::writeAll(out, piece, error))
+                return false;
             copied += piece.size();
         }
     }
-    if (out.write(xml_) != xml_.size()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    return platform::writeAll(out, xml_, error);
 }
 
 // ---- the document ------------------------------------------------------------
@@ -233,18 +227,14 @@ bool Document::writeDocumentXml(QIODevice &out, QString &error) const
            " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
            " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><w:body>";
     bool any = false;
-    bool ok = out.write(head) == head.size();
+    bool ok = platform::writeAll(out, head, error);
     for (auto b = blocks_.cbegin(); ok && b != blocks_.cend(); ++b) {
         ok = b->appendTo(out, error);
         any = any || b->bytes() > 0;
     }
     if (ok && !any)
-        ok = out.write("<w:p/>") == 6; // a body holds at least one paragraph
-    if (ok)
-        ok = out.write("</w:body></w:document>") == 22;
-    if (!ok && error.isEmpty())
-        error = out.errorString();
-    return ok;
+        ok = platform::writeAll(out, QByteArrayLiteral("<w:p/>"), error); // a body holds at least one paragraph
+    return ok && platform::writeAll(out, QByteArrayLiteral("</w:body></w:document>"), error);
 }
 
 QByteArray Document::documentXml() const
@@ -337,8 +327,8 @@ bool Document::save(const QString &path, QString &error) const
         error = QStringLiteral("%1: no file could be made for its text in %2").arg(path, spillFolder_);
         return false;
     }
-    if (body && (!writeDocumentXml(*body, error) || !body->flush())) {
-        error = QStringLiteral("%1 could not be written: %2").arg(path, error.isEmpty() ? body->errorString() : error);
+    if (body && (!writeDocumentXml(*body, error) || !platform::flushAll(*body, error))) {
+        error = QStringLiteral("%1 could not be written: %2").arg(path, error);
         return false;
     }
     parts.push_back({"word/document.xml", body ? QByteArray() : documentXml(), true});

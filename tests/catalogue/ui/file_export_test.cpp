@@ -7,6 +7,7 @@
 
 #include "catalogue/file_export.h"
 #include "file_commands_fixture.h"
+#include "support/permission_checks.h"
 #include "support/printers.h"
 #include "tags/rewrite_files.h"
 
@@ -112,7 +113,7 @@ TEST_F(FileExport, AnOlderTargetIsReplacedWholeAndSurvivesACopyThatFailsMidway)
     const QString target = out + QStringLiteral("/Yellow.mp3");
     home.write(QStringLiteral("export/Yellow.mp3"), "an older export");
     selectFile(yellow);
-    dialogs.chooseFolder(out);
+    dialogs.chooseFolder(out).answer(platform::vbYes);
     window->Commands().run(QStringLiteral("submnuExport"));
     EXPECT_EQ(bytesOf(target), bytesOf(yellow));
     EXPECT_EQ(entries(out), QStringList{QStringLiteral("Yellow.mp3")});
@@ -121,7 +122,7 @@ TEST_F(FileExport, AnOlderTargetIsReplacedWholeAndSurvivesACopyThatFailsMidway)
     home.write(QStringLiteral("export/Yellow.mp3"), "an older export");
     FillingDisk full(100);
     files().setFiles(full);
-    dialogs.chooseFolder(out).answer(platform::vbOK);
+    dialogs.chooseFolder(out).answer(platform::vbYes).answer(platform::vbOK);
     window->Commands().run(QStringLiteral("submnuExport"));
     files().setFiles(tags::systemFiles());
 
@@ -129,8 +130,69 @@ TEST_F(FileExport, AnOlderTargetIsReplacedWholeAndSurvivesACopyThatFailsMidway)
     EXPECT_EQ(QFileInfo(full.created[0]).path(), out); // written beside its target
     EXPECT_EQ(bytesOf(target), QByteArray("an older export"));
     EXPECT_EQ(entries(out), QStringList{QStringLiteral("Yellow.mp3")});
+    ASSERT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(dialogs.messages()[2],
+              QStringLiteral("The disk is full.\n\nThese files could not be exported:\n\n%1: it could not be copied "
+                             "into the folder '%2': No space left on device")
+                  .arg(yellow, out));
+}
+
+// Another file of a song's name in the chosen folder is replaced only when
+// the user says so, as Shuttlebox asks; one kept is named among the files not
+// exported. A song without a file of its name there is copied unasked.
+TEST_F(FileExport, AnotherFileOfTheNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    home.write(QStringLiteral("export/Clocks.mp3"), "another clocks");
+    home.write(QStringLiteral("export/Yellow.mp3"), "another yellow");
+    selectAll();
+    ASSERT_EQ(LV().selectedRows().size(), 3);
+    // The rows come by path: Waterloo, Clocks, Yellow.
+    dialogs.chooseFolder(out).answer(platform::vbYes).answer(platform::vbNo).answer(platform::vbOK);
+
+    window->Commands().run(QStringLiteral("submnuExport"));
+
+    EXPECT_EQ(bytesOf(out + QStringLiteral("/Waterloo.mp3")), bytesOf(waterloo));
+    EXPECT_EQ(bytesOf(out + QStringLiteral("/Clocks.mp3")), bytesOf(clocks));
+    EXPECT_EQ(bytesOf(out + QStringLiteral("/Yellow.mp3")), QByteArray("another yellow"));
+    EXPECT_EQ(entries(out), (QStringList{QStringLiteral("Clocks.mp3"), QStringLiteral("Waterloo.mp3"),
+                                         QStringLiteral("Yellow.mp3")}));
+    const std::vector<testing_support::Prompt> &prompts = dialogs.prompts();
+    ASSERT_EQ(prompts.size(), 4u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(prompts[size_t(i)].kind, testing_support::Prompt::Message);
+        EXPECT_EQ(prompts[size_t(i)].style, platform::vbYesNo | platform::vbDefaultButton2 | platform::vbInformation);
+    }
+    EXPECT_EQ(prompts[1].text, QStringLiteral("The file 'Clocks.mp3' already exists in the target folder.\n"
+                                              "Do you want to overwrite it?"));
+    EXPECT_EQ(prompts[2].text, QStringLiteral("The file 'Yellow.mp3' already exists in the target folder.\n"
+                                              "Do you want to overwrite it?"));
+    EXPECT_EQ(prompts[3].text, QStringLiteral("These files could not be exported:\n\n%1: a file of this name is in "
+                                              "the folder '%2' already; it was kept.")
+                                   .arg(yellow, out));
+    EXPECT_EQ(window->PBar->value(), 3);
+}
+
+// What failed is told with the system's reason: a song that cannot be read,
+// and a folder that takes no file (this user may not write to it), named.
+TEST_F(FileExport, AFailureNamesTheSongOrTheFolderAndTheSystemsReason)
+{
+    testing_support::PermissionChecks checks;
+    ASSERT_TRUE(checks.active());
+    ASSERT_TRUE(QFile::remove(clocks));
+    ASSERT_TRUE(QFile::setPermissions(out, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                               | QFile::ReadOther | QFile::ExeOther));
+    selectAll();
+    dialogs.chooseFolder(out).answer(platform::vbOK);
+    window->Commands().run(QStringLiteral("submnuExport"));
+    QFile::setPermissions(out, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_TRUE(entries(out).isEmpty());
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.messages()[0].contains(QStringLiteral("No space left on device")));
+    const QString notCopied = QStringLiteral("%1: it could not be copied into the folder '%2': Permission denied");
+    EXPECT_EQ(dialogs.messages()[0], QStringLiteral("These files could not be exported:\n\n")
+                                         + notCopied.arg(waterloo, out) + u'\n'
+                                         + QStringLiteral("%1: it could not be read: No such file or directory").arg(clocks)
+                                         + u'\n' + notCopied.arg(yellow, out));
 }
 
 TEST_F(FileExport, TwoFilesOfOneNameAndAFileInItsOwnFolder)

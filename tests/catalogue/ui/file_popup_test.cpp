@@ -260,6 +260,40 @@ TEST_F(FileSongActions, TheFileMenusFileInfoAndTagEditorOpenTheEditorOnlyOnAFile
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
 }
 
+// A song whose file is gone: File Info says that the file could not be
+// found and where it was looked for, and opens no editor (which would show
+// made-up facts: "Size: 0 bytes", "MPEG-2.5"), from the File menu and from
+// the popup of either list.
+TEST_F(FileSongActions, FileInfoOnASongWhoseFileIsGoneSaysSoAndOpensNothing)
+{
+    ASSERT_TRUE(QFile::remove(yellow));
+    ASSERT_TRUE(QFile::remove(waterloo));
+    const struct {
+        const char *how;
+        bool fromSearch;
+        QString file;
+    } cases[] = {
+        {"the File menu", false, yellow},
+        {"the catalogue list's popup", false, yellow},
+        {"the search list's popup", true, waterloo},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        testing_support::ScriptedDialogs answers;
+        answers.answer(platform::vbOK);
+        window->Browse().state.PopupFromSearch = c.fromSearch;
+        if (qstrcmp(c.how, "the File menu") == 0)
+            window->Commands().run(QStringLiteral("submnuFileInfo"));
+        else
+            click("Info");
+        EXPECT_TRUE(editors().isEmpty());
+        ASSERT_EQ(answers.prompts().size(), 1u);
+        EXPECT_EQ(answers.prompts()[0].text, QStringLiteral("The file '%1' could not be found in the folder '%2'.")
+                                                 .arg(QFileInfo(c.file).fileName(), QFileInfo(c.file).path()));
+        EXPECT_EQ(answers.prompts()[0].style, platform::vbOKOnly | platform::vbExclamation);
+    }
+}
+
 TEST_F(FileCommandsWindow, TheFilePopupOfTheOpenSearchWindowActsOnItsList)
 {
     window->Commands().run(QStringLiteral("submnuSearch"));
