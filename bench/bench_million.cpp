@@ -540,19 +540,43 @@ StartUp startToWindow(const QString &program, const QStringList &arguments, cons
     return s;
 }
 
-// The line of a start-up beside its reference, with the goals as ratios of
-// the reference's time and idle memory.
-void printStartUp(const char *name, const StartUp &s, const char *referenceName, const StartUp &reference,
-                  double timeGoal, double memoryGoal)
+// The middle of some numbers; 0 when there are none.
+double middle(std::vector<double> values)
 {
-    if (!s.ok || !reference.ok) {
-        std::printf("start-up: no usable window (%s: %d, %s: %d)\n", name, s.ok, referenceName, reference.ok);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
+}
+
+// The line of a start-up beside its reference, with the goals as ratios of
+// the reference's time and idle memory. Each round sets the program beside
+// the reference timed in that round; the middle of those ratios counts, so a
+// machine busy for a while weighs on none.
+void printStartUp(const char *name, const std::vector<StartUp> &runs, const char *referenceName,
+                  const std::vector<StartUp> &references, double timeGoal, double memoryGoal)
+{
+    std::vector<double> seconds, idle, peak, referenceSeconds, referenceIdle, timeRatio, memoryRatio;
+    for (size_t i = 0; i < std::min(runs.size(), references.size()); ++i) {
+        const StartUp &s = runs[i], &r = references[i];
+        if (!s.ok || !r.ok)
+            continue;
+        seconds.push_back(s.seconds);
+        idle.push_back(mb(s.idleKb));
+        peak.push_back(mb(s.peakKb));
+        referenceSeconds.push_back(r.seconds);
+        referenceIdle.push_back(mb(r.idleKb));
+        timeRatio.push_back(s.seconds / r.seconds);
+        memoryRatio.push_back(double(s.idleKb) / r.idleKb);
+    }
+    if (seconds.empty()) {
+        std::printf("start-up: no round with a usable window of both %s and %s\n", name, referenceName);
         return;
     }
     std::printf("%s start-up, 1,000,000 songs: %.1f s, %.0f MB idle, %.0f MB peak (%s: %.1f s, %.0f MB idle; "
-                "goal <= %.1fx time: %.2fx, <= %.1fx memory: %.2fx)\n",
-                name, s.seconds, mb(s.idleKb), mb(s.peakKb), referenceName, reference.seconds, mb(reference.idleKb),
-                timeGoal, s.seconds / reference.seconds, memoryGoal, double(s.idleKb) / reference.idleKb);
+                "goal <= %.1fx time: %.2fx, <= %.1fx memory: %.2fx; middle of %zu rounds)\n",
+                name, middle(seconds), middle(idle), middle(peak), referenceName, middle(referenceSeconds),
+                middle(referenceIdle), timeGoal, middle(timeRatio), memoryGoal, middle(memoryRatio), seconds.size());
 }
 
 // A folder that is a program folder holding the generated catalogue: every
@@ -674,8 +698,7 @@ int parent()
             env.insert(QStringLiteral("TUNEKIT_HOME"), homeLarge);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
             env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-            // The three in turns, each timed in every round; the middle round
-            // of each counts, so a machine busy for a moment weighs on none.
+            // The three in turns, each timed in every round.
             std::array<std::vector<StartUp>, 3> rounds;
             for (int round = 0; round < kStartUpRounds; ++round) {
                 rounds[0].push_back(startToWindow(QCoreApplication::applicationFilePath(),
@@ -689,16 +712,8 @@ int parent()
                             rounds[0].back().seconds, rounds[1].back().seconds, rounds[2].back().seconds);
                 std::fflush(stdout);
             }
-            auto middle = [](std::vector<StartUp> runs) {
-                std::sort(runs.begin(), runs.end(), [](const StartUp &a, const StartUp &b) {
-                    return a.ok != b.ok ? a.ok : a.seconds < b.seconds;
-                });
-                const auto ok = std::count_if(runs.begin(), runs.end(), [](const StartUp &r) { return r.ok; });
-                return ok == 0 ? StartUp() : runs[size_t(ok - 1) / 2];
-            };
-            const StartUp plain = middle(rounds[0]), tunedeck = middle(rounds[1]), browser = middle(rounds[2]);
-            printStartUp("Tunedeck", tunedeck, "plain Qt tree", plain, 0.5, 0.8);
-            printStartUp("Browser", browser, "Tunedeck", tunedeck, 1.1, 1.1);
+            printStartUp("Tunedeck", rounds[1], "plain Qt tree", rounds[0], 0.5, 0.8);
+            printStartUp("Browser", rounds[2], "Tunedeck", rounds[1], 1.1, 1.1);
         }
         std::fflush(stdout);
     }
