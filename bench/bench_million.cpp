@@ -4,7 +4,9 @@
 // the same work plainly:
 //   - Tunedeck started to a usable window, on an X server this benchmark
 //     starts, timed and its memory read from /proc; the reference is a plain
-//     Qt program showing a tree of the same nodes read with SQLite;
+//     Qt program showing a tree of the same nodes read with SQLite; Browser,
+//     which shows the same tree, started beside it with Tunedeck as its
+//     reference;
 //   - the tree with every grouping, at 100,000 and 1,000,000 rows (time per
 //     node, memory per node); the reference is a QStandardItemModel of the
 //     same nodes;
@@ -27,6 +29,8 @@
 #include <QTreeView>
 #include <QLineEdit>
 #include <QLabel>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -58,6 +62,8 @@ namespace {
 
 constexpr int kSmall = 100000;
 constexpr int kLarge = 1000000;
+// Rounds of the start-ups, taken in turns.
+constexpr int kStartUpRounds = 3;
 // Two words of no generated name, given to one title in 3,000.
 const QString kRareWords = QStringLiteral("zephyr quokka");
 const char kMarkRare[] = "UPDATE MP3s SET Title = Title || ' Zephyr Quokka' WHERE rowid % 3000 = 0";
@@ -534,6 +540,45 @@ StartUp startToWindow(const QString &program, const QStringList &arguments, cons
     return s;
 }
 
+// The middle of some numbers; 0 when there are none.
+double middle(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[(values.size() - 1) / 2];
+}
+
+// The line of a start-up beside its reference, with the goals as ratios of
+// the reference's time and idle memory. Each round sets the program beside
+// the reference timed in that round; the middle of those ratios counts, so a
+// machine busy for a while weighs on none.
+void printStartUp(const char *name, const std::vector<StartUp> &runs, const char *referenceName,
+                  const std::vector<StartUp> &references, double timeGoal, double memoryGoal)
+{
+    std::vector<double> seconds, idle, peak, referenceSeconds, referenceIdle, timeRatio, memoryRatio;
+    for (size_t i = 0; i < std::min(runs.size(), references.size()); ++i) {
+        const StartUp &s = runs[i], &r = references[i];
+        if (!s.ok || !r.ok)
+            continue;
+        seconds.push_back(s.seconds);
+        idle.push_back(mb(s.idleKb));
+        peak.push_back(mb(s.peakKb));
+        referenceSeconds.push_back(r.seconds);
+        referenceIdle.push_back(mb(r.idleKb));
+        timeRatio.push_back(s.seconds / r.seconds);
+        memoryRatio.push_back(double(s.idleKb) / r.idleKb);
+    }
+    if (seconds.empty()) {
+        std::printf("start-up: no round with a usable window of both %s and %s\n", name, referenceName);
+        return;
+    }
+    std::printf("%s start-up, 1,000,000 songs: %.1f s, %.0f MB idle, %.0f MB peak (%s: %.1f s, %.0f MB idle; "
+                "goal <= %.1fx time: %.2fx, <= %.1fx memory: %.2fx; middle of %zu rounds)\n",
+                name, middle(seconds), middle(idle), middle(peak), referenceName, middle(referenceSeconds),
+                middle(referenceIdle), timeGoal, middle(timeRatio), memoryGoal, middle(memoryRatio), seconds.size());
+}
+
 // A folder that is a program folder holding the generated catalogue: every
 // shipped file linked, the catalogue its own.
 bool makeProgramFolder(const QString &folder, const QString &catalogue)
@@ -653,18 +698,22 @@ int parent()
             env.insert(QStringLiteral("TUNEKIT_HOME"), homeLarge);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
             env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-            const StartUp plain = startToWindow(QCoreApplication::applicationFilePath(),
-                                                {QStringLiteral("--child"), QStringLiteral("plain-window"), large}, env,
-                                                kPlainTitle, 0);
-            const StartUp tunedeck = startToWindow(QStringLiteral(TUNEKIT_BIN_DIR "/Tunedeck"), {}, env,
-                                                   QStringLiteral("Tunedeck"), 520);
-            if (plain.ok && tunedeck.ok)
-                std::printf("Tunedeck start-up, 1,000,000 songs: %.1f s, %.0f MB idle, %.0f MB peak (plain Qt tree: %.1f s, "
-                            "%.0f MB idle; goal <= 1.5x time: %.2fx, <= 1.2x memory: %.2fx)\n",
-                            tunedeck.seconds, mb(tunedeck.idleKb), mb(tunedeck.peakKb), plain.seconds, mb(plain.idleKb),
-                            tunedeck.seconds / plain.seconds, double(tunedeck.idleKb) / plain.idleKb);
-            else
-                std::printf("start-up: no usable window (Tunedeck: %d, plain: %d)\n", tunedeck.ok, plain.ok);
+            // The three in turns, each timed in every round.
+            std::array<std::vector<StartUp>, 3> rounds;
+            for (int round = 0; round < kStartUpRounds; ++round) {
+                rounds[0].push_back(startToWindow(QCoreApplication::applicationFilePath(),
+                                                  {QStringLiteral("--child"), QStringLiteral("plain-window"), large},
+                                                  env, kPlainTitle, 0));
+                rounds[1].push_back(startToWindow(QStringLiteral(TUNEKIT_BIN_DIR "/Tunedeck"), {}, env,
+                                                  QStringLiteral("Tunedeck"), 520));
+                rounds[2].push_back(startToWindow(QStringLiteral(TUNEKIT_BIN_DIR "/Browser"), {}, env,
+                                                  QStringLiteral("Shelfview"), 200));
+                std::printf("start-up round %d: plain Qt tree %.1f s, Tunedeck %.1f s, Browser %.1f s\n", round + 1,
+                            rounds[0].back().seconds, rounds[1].back().seconds, rounds[2].back().seconds);
+                std::fflush(stdout);
+            }
+            printStartUp("Tunedeck", rounds[1], "plain Qt tree", rounds[0], 0.5, 0.8);
+            printStartUp("Browser", rounds[2], "Tunedeck", rounds[1], 1.1, 1.1);
         }
         std::fflush(stdout);
     }

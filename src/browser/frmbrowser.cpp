@@ -215,15 +215,9 @@ void frmBrowser::SetSkinLook(const QColor &text, const QColor &background, const
 
 qint32 frmBrowser::NumberOfNodes() const
 {
-    // Nodes with children count wherever they are; leaves only under an expanded parent.
-    const platform::KeyedTreeModel &nodes = TV_->nodes();
-    qint32 count = 0;
-    for (qint32 i = 2; i <= nodes.count(); ++i) {
-        const TreeNode *node = nodes.nodeAt(i);
-        if (!node->children.empty() || (node->parent && node->parent->expanded))
-            ++count;
-    }
-    return count;
+    // Nodes with children count wherever they are; leaves only under an
+    // expanded parent. The root, the first node, does not count.
+    return TV_->nodes().countBranchesAndOpenLeaves(2);
 }
 
 void frmBrowser::TV_NodeClick()
@@ -346,9 +340,12 @@ void frmBrowser::ShowItems(const TreeNode *Node)
     platform::KeyedListView::Fill fill(*LV_);
     platform::KeyedListModel &model = LV_->rows();
     model.clear();
-    for (const TreeNode *child : Node->children) {
-        const int row = model.addRow(child->key, {}, child->image);
-        model.setCell(row, QStringLiteral("Title"), child->text);
+    // The children are read as the tree keeps them: a group of many values
+    // is listed without making a node of each.
+    const platform::KeyedTreeModel &tree = TV_->nodes();
+    for (qint32 r = 0, count = tree.childCount(Node); r < count; ++r) {
+        const int row = model.addRow(tree.childKey(Node, r).toString(), {}, tree.childImage(Node, r));
+        model.setCell(row, QStringLiteral("Title"), tree.childText(Node, r).toString());
     }
 }
 
@@ -373,10 +370,9 @@ void frmBrowser::tmrCorrectList_Timer()
 
 void frmBrowser::RefreshTree()
 {
-    const platform::KeyedTreeModel &nodes = TV_->nodes();
-    for (qint32 i = 2; i <= nodes.count(); ++i) {
-        const TreeNode *node = nodes.nodeAt(i);
-        if (node->expanded)
+    // Every expanded node but the root, in Index order.
+    for (const TreeNode *node : TV_->nodes().expandedNodes()) {
+        if (node->index > 1)
             TV_->nodes().setExpanded(node->key, false);
     }
     TV_->scrollToTop();

@@ -135,12 +135,18 @@ QString TrimBlanks(const QString &value)
 
 QString PrefixedKey(QChar prefix, QStringView value)
 {
-    const QStringView trimmed = trimmedBlanks(value);
     QString out;
+    PrefixedKeyInto(out, prefix, value);
+    return out;
+}
+
+void PrefixedKeyInto(QString &out, QChar prefix, QStringView value)
+{
+    const QStringView trimmed = trimmedBlanks(value);
+    out.resize(0);
     out.reserve(trimmed.size() + 1);
     out.append(prefix);
     appendUpper(out, trimmed);
-    return out;
 }
 
 QString FirstCharacter(const QString &text)
@@ -152,10 +158,16 @@ QString FirstCharacter(const QString &text)
 
 QString FirstKeyCharacter(const QString &value)
 {
-    const QStringView trimmed = trimmedBlanks(value);
     QString out;
-    appendUpper(out, trimmed.left(trimmed.size() > 1 && trimmed.at(0).isHighSurrogate() && trimmed.at(1).isLowSurrogate() ? 2 : 1));
+    FirstKeyCharacterInto(out, value);
     return out;
+}
+
+void FirstKeyCharacterInto(QString &out, QStringView value)
+{
+    const QStringView trimmed = trimmedBlanks(value);
+    out.resize(0);
+    appendUpper(out, trimmed.left(trimmed.size() > 1 && trimmed.at(0).isHighSurrogate() && trimmed.at(1).isLowSurrogate() ? 2 : 1));
 }
 
 QString AlbumUnderArtistKey(const QString &artistValue, const QString &albumValue)

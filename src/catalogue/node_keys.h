@@ -67,12 +67,17 @@ QChar PrefixOf(GroupField field);
 QString KeyValue(const QString &value);
 // `prefix` followed by KeyValue(value), made in one piece.
 QString PrefixedKey(QChar prefix, QStringView value);
+// The same written over `out`, whose room is kept: a build of many keys
+// makes them without an allocation each.
+void PrefixedKeyInto(QString &out, QChar prefix, QStringView value);
 // Blanks (spaces) removed at both ends.
 QString TrimBlanks(const QString &value);
 // The first character of a text (a surrogate pair whole); empty for an empty text.
 QString FirstCharacter(const QString &text);
 // FirstCharacter(KeyValue(value)) without making the whole key.
 QString FirstKeyCharacter(const QString &value);
+// The same written over `out`, whose room is kept.
+void FirstKeyCharacterInto(QString &out, QStringView value);
 
 // The key of an album node under its artist node: the artist and the album,
 // so that an album shared by several artists hangs under each of them.

@@ -8,6 +8,7 @@
 #include "catalogue/group_captions.h"
 #include "db/adoclass.h"
 #include "platform/ado/textrules.h"
+#include "platform/freed_memory.h"
 #include "platform/models/keyed_tree_model.h"
 #include "platform/progress.h"
 #include "shell/translation.h"
@@ -105,7 +106,7 @@ bool TreeBuilder::LoadTreeView(const QString &key)
         // The root comes expanded, as the tree shows it, not as the user's expansion.
         platform::KeyedTreeModel::Batch batch(tree_);
         tree_.clear();
-        tree_.add({}, kRootKey, kRootText, kClosed, kOpen);
+        tree_.append({}, kRootKey, kRootText, kClosed, kOpen);
         tree_.setExpanded(kRootKey, true);
     }
     for (GroupField field : layout_.groupOrder) {
@@ -147,11 +148,11 @@ void TreeBuilder::addGroupNode(GroupField field)
     if (tree_.contains(key))
         return;
     const bool list = field == GroupField::List;
-    tree_.add(kRootKey, key, layout_.caption(key), list ? kM3U : kClosed, list ? QString() : kOpen);
+    tree_.append(kRootKey, key, layout_.caption(key), list ? kM3U : kClosed, list ? QString() : kOpen);
     if (field == GroupField::Title)
-        tree_.add(key, kTitleFirstLetterKey, layout_.caption(kTitleFirstLetterKey), kClosed, kOpen);
+        tree_.append(key, kTitleFirstLetterKey, layout_.caption(kTitleFirstLetterKey), kClosed, kOpen);
     else if (field == GroupField::Artist)
-        tree_.add(key, kArtistFirstLetterKey, layout_.caption(kArtistFirstLetterKey), kClosed, kOpen);
+        tree_.append(key, kArtistFirstLetterKey, layout_.caption(kArtistFirstLetterKey), kClosed, kOpen);
 }
 
 namespace {
@@ -196,17 +197,28 @@ class DistinctValues {
 public:
     void add(StoredValue &&value)
     {
+        // Rows of one album or one folder follow one another: a value like
+        // the last one is known without a look in the set.
+        if (!values_.empty() && value == last_)
+            return;
+        last_ = value;
         const qsizetype before = seen_.size();
         seen_.insert(value);
         if (seen_.size() != before)
             values_.push_back(std::move(value));
     }
 
-    // The values in the tree's order, by the first or the second column.
-    std::vector<StoredValue> sorted(bool bySecond = false)
+    // Once every row is in: the set that told the values apart is given back.
+    void finish()
     {
         seen_.clear();
         seen_.squeeze();
+        last_ = {};
+    }
+
+    // The values in the tree's order, by the first or the second column.
+    std::vector<StoredValue> sorted(bool bySecond) const
+    {
         // Each value's collation key is made once; the keys stand in one
         // buffer, given back whole once the order is known.
         std::string keys;
@@ -238,6 +250,7 @@ public:
 
 private:
     QSet<StoredValue> seen_;
+    StoredValue last_;
     std::vector<StoredValue> values_;
 };
 
@@ -283,6 +296,12 @@ void TreeBuilder::readTextValues()
                          v.artistAlbum->add(storedValue(row[artist], &row[album]));
                      return true;
                  });
+    for (std::optional<DistinctValues> &values : v.single) {
+        if (values)
+            values->finish();
+    }
+    if (v.artistAlbum)
+        v.artistAlbum->finish();
 }
 
 void TreeBuilder::LoadGroupNodes(const QString &key)
@@ -303,6 +322,12 @@ void TreeBuilder::LoadGroupNodes(const QString &key)
     for (GroupField field : fields)
         loadGrouping(field);
     textValues_.reset();
+    // What the reading of every row left behind is given back: the pages of
+    // the catalogue that SQLite keeps (the listings read what they need
+    // anew), then the values read and sorted on the way, many small texts.
+    if (db_.SQLSucceded)
+        db_.ExecuteSQL(QStringLiteral("PRAGMA shrink_memory"), SQLOther);
+    platform::GiveBackFreedMemory();
 }
 
 void TreeBuilder::loadGrouping(GroupField field)
@@ -325,14 +350,14 @@ void TreeBuilder::loadGrouping(GroupField field)
         db_.ReadRows(sql, [&](const ado::FieldList &, const std::vector<QVariant> &row) {
             const QVariant &raw = row[0];
             if (field == G::CD) {
-                tree_.add(groupKey, prefix + QString::number(raw.toLongLong()), textOf(row[1]), kCDImage);
+                tree_.append(groupKey, prefix + QString::number(raw.toLongLong()), textOf(row[1]), kCDImage);
                 return true;
             }
             if (ado::IsNull(raw))
                 return true;
             const QString text = raw.toString();
             if (field == G::List) {
-                tree_.add(groupKey, prefix + text, text, kM3U);
+                tree_.append(groupKey, prefix + text, text, kM3U);
                 return true;
             }
             // Files of one folder follow one another: a folder is looked up once.
@@ -340,7 +365,7 @@ void TreeBuilder::loadGrouping(GroupField field)
             if (folder == previous && !previous.isNull())
                 return true;
             previous = folder.toString();
-            tree_.add(groupKey, FolderKey(text), FolderText(text), kClosed, kOpen);
+            tree_.append(groupKey, FolderKey(text), FolderText(text), kClosed, kOpen);
             return true;
         });
         return;
@@ -362,22 +387,28 @@ void TreeBuilder::loadGrouping(GroupField field)
         // First letters, where each first occurs, come before the values; a
         // missing value counts as empty here.
         const QString lettersKey = field == G::Title ? kTitleFirstLetterKey : kArtistFirstLetterKey;
-        std::optional<QString> previous; // letters cluster in sorted values: each is added once in a row
+        // Letters cluster in sorted values: each is added once in a row. The
+        // keys of the many values are made in buffers kept from one to the next.
+        std::optional<QString> previous;
+        QString letter, key, artistKey;
         for (const StoredValue &v : values) {
-            if (QString letter = FirstKeyCharacter(v.first); previous != letter) {
-                tree_.add(lettersKey, prefix + letter, letter, kClosed, kOpen);
-                previous = std::move(letter);
+            FirstKeyCharacterInto(letter, v.first);
+            if (previous != letter) {
+                tree_.append(lettersKey, prefix + letter, letter, kClosed, kOpen);
+                previous = letter;
             }
         }
         tree_.reserve(tree_.count() + qint32(values.size()) * (field == G::Artist ? 2 : 1));
         for (const StoredValue &v : values) {
             if (v.firstMissing)
                 continue;
-            const QString key = PrefixedKey(prefix, v.first);
+            PrefixedKeyInto(key, prefix, v.first);
             const QString text = TrimBlanks(v.first);
-            tree_.add(groupKey, key, text, kClosed, kOpen);
-            if (field == G::Artist)
-                tree_.add(artistsKey, kAlbumArtistPrefix + key.mid(1), text, kClosed, kOpen);
+            tree_.append(groupKey, key, text, kClosed, kOpen);
+            if (field == G::Artist) {
+                PrefixedKeyInto(artistKey, kAlbumArtistPrefix, v.first);
+                tree_.append(artistsKey, artistKey, text, kClosed, kOpen);
+            }
         }
         break;
     }
@@ -387,10 +418,10 @@ void TreeBuilder::loadGrouping(GroupField field)
             if (text.isEmpty())
                 continue;
             const QString album = KeyValue(text);
-            tree_.add(groupKey, prefix + album, text, kClosed, kOpen);
+            tree_.append(groupKey, prefix + album, text, kClosed, kOpen);
             if (!v.firstMissing) {
                 const QString artist = KeyValue(v.first);
-                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed, kOpen);
+                tree_.append(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, album), text, kClosed, kOpen);
             }
         }
         break;
@@ -399,19 +430,23 @@ void TreeBuilder::loadGrouping(GroupField field)
             if (v.firstMissing)
                 continue;
             const QString artist = KeyValue(v.first);
-            tree_.add(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(v.first), kClosed, kOpen);
+            tree_.append(artistsKey, kAlbumArtistPrefix + artist, TrimBlanks(v.first), kClosed, kOpen);
             const QString album = TrimBlanks(v.second);
             if (!album.isEmpty())
-                tree_.add(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album, kClosed,
+                tree_.append(kAlbumArtistPrefix + artist, AlbumUnderArtistKey(artist, KeyValue(album)), album, kClosed,
                           kOpen);
         }
         break;
-    default: // Year, Comment, Genre
+    default: { // Year, Comment, Genre
+        QString key;
         for (const StoredValue &v : values) {
             const QString text = TrimBlanks(v.first);
-            if (!text.isEmpty())
-                tree_.add(groupKey, PrefixedKey(prefix, text), text, kClosed, kOpen);
+            if (text.isEmpty())
+                continue;
+            PrefixedKeyInto(key, prefix, text);
+            tree_.append(groupKey, key, text, kClosed, kOpen);
         }
         break;
+    }
     }
 }

@@ -430,15 +430,17 @@ private:
 
 // Every node in the order of adding: its Index, key, text, parent, place
 // among its siblings and pictures.
+QString lineOf(const platform::TreeNode *n)
+{
+    return QString::number(n->index) + u'|' + n->key + u'|' + n->text + u'|' + (n->parent ? n->parent->key : QString())
+           + u'|' + QString::number(n->row) + u'|' + n->image + u'|' + n->selectedImage;
+}
+
 QStringList dumpOf(const platform::KeyedTreeModel &tree)
 {
     QStringList out;
-    for (qint32 i = 1; i <= tree.count(); ++i) {
-        const platform::TreeNode *n = tree.nodeAt(i);
-        out << QString::number(n->index) + u'|' + n->key + u'|' + n->text + u'|'
-                   + (n->parent ? n->parent->key : QString()) + u'|' + QString::number(n->row) + u'|' + n->image + u'|'
-                   + n->selectedImage;
-    }
+    for (qint32 i = 1; i <= tree.count(); ++i)
+        out << lineOf(tree.nodeAt(i));
     return out;
 }
 
@@ -464,4 +466,37 @@ TEST_F(TreeBuilderTest, ATreeOfManyAwkwardValuesIsTheOneAlwaysBuilt)
     for (qsizetype i = 0; i < std::min(built.size(), wanted.size()); ++i)
         ASSERT_EQ(built[i], wanted[i]) << "node " << i + 1;
     EXPECT_EQ(built.size(), wanted.size());
+}
+
+// The build makes no node objects. A node looked up by its key before anyone
+// has shown or expanded its group is made alone, and is the node of the same
+// tree read whole: the same Index, key, text, parent, place and pictures.
+TEST_F(TreeBuilderTest, ANodeLookedUpBeforeItsGroupIsOpenedIsTheNodeOfTheTreeReadWhole)
+{
+    ado::Connection c;
+    c.ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+    ASSERT_FALSE(c.Open());
+    ASSERT_NO_FATAL_FAILURE(addAwkwardRows(c, 1500));
+    c.Close();
+    TreeBuilder builder(ADO, tree, TunedeckTreeLayout(allOn()));
+    ASSERT_TRUE(builder.LoadTreeView());
+    EXPECT_EQ(tree.madeNodes(), 0);
+    platform::KeyedTreeModel whole;
+    TreeBuilder again(ADO, whole, TunedeckTreeLayout(allOn()));
+    ASSERT_TRUE(again.LoadTreeView());
+    const QStringList wanted = dumpOf(whole);
+    ASSERT_EQ(tree.count(), whole.count());
+
+    // Nodes deep in groups never opened: an album under its artist, a title,
+    // a folder; each made with its parents only.
+    for (const QString &key : {whole.nodeAt(whole.count() / 2)->key, whole.nodeAt(whole.count() - 1)->key,
+                               whole.node(kTitleFirstLetterKey)->children.back()->key}) {
+        const qint32 made = tree.madeNodes();
+        const platform::TreeNode *n = tree.node(key);
+        ASSERT_TRUE(n) << key.toStdString();
+        EXPECT_LE(tree.madeNodes(), made + 4) << key.toStdString();
+        EXPECT_EQ(lineOf(n), wanted.at(n->index - 1));
+        EXPECT_EQ(children(tree, n->parent->key), children(whole, n->parent->key));
+    }
+    EXPECT_EQ(dumpOf(tree), wanted);
 }

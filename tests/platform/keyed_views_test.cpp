@@ -102,6 +102,110 @@ TEST(KeyedTree, RemovingANodeTakesItsSubtreeAndClosesUpTheIndex)
     EXPECT_FALSE(tree.contains(QStringLiteral("a")));
 }
 
+namespace {
+
+// Every node as its object tells it: Index, key, text, parent, row, pictures,
+// expansion and children.
+QString described(const TreeNode *n)
+{
+    QStringList children;
+    for (const TreeNode *c : n->children)
+        children << c->key;
+    return QString::number(n->index) + u'|' + n->key + u'|' + n->text + u'|' + (n->parent ? n->parent->key : QString())
+           + u'|' + QString::number(n->row) + u'|' + n->image + u'|' + n->selectedImage + u'|'
+           + QString::number(n->expanded) + u'|' + children.join(u',');
+}
+
+// A tree of two levels under a root, of `perGroup` leaves each, built through
+// `add` (every node made at once) or `append` (none made).
+void fill(KeyedTreeModel &tree, bool makeEach, int perGroup)
+{
+    auto put = [&](const QString &parent, const QString &key, const QString &text, const QString &image,
+                   const QString &selected) {
+        if (makeEach)
+            tree.add(parent, key, text, image, selected);
+        else
+            tree.append(parent, key, text, image, selected);
+    };
+    KeyedTreeModel::Batch batch(tree);
+    put({}, QStringLiteral("root"), QStringLiteral("Root"), QStringLiteral("closed"), QStringLiteral("open"));
+    for (const char *g : {"g1", "g2", "g3"})
+        put(QStringLiteral("root"), QString::fromLatin1(g), QString::fromLatin1(g).toUpper(), QStringLiteral("closed"),
+            QStringLiteral("open"));
+    // Leaves of the groups in turn, as a grouping's value nodes and their twins elsewhere come.
+    for (int i = 0; i < perGroup; ++i) {
+        for (const char *g : {"g1", "g2"}) {
+            const QString key = QString::fromLatin1(g) + u'.' + QString::number(i % (perGroup - 3)); // a few refused
+            put(QString::fromLatin1(g), key, QStringLiteral("Value %1").arg(i), QStringLiteral("M3U"), {});
+        }
+    }
+    put(QStringLiteral("g1.7"), QStringLiteral("deep"), QStringLiteral("Deep"), QStringLiteral("closed"), {});
+    tree.setExpanded(QStringLiteral("root"), true);
+}
+
+} // namespace
+
+// A node made when first asked for, in whatever order nodes are asked for, is
+// the node a tree that made every node at once holds.
+TEST(KeyedTree, ANodeMadeLateIsTheNodeMadeAtOnce)
+{
+    KeyedTreeModel early, late;
+    fill(early, true, 50);
+    fill(late, false, 50);
+    ASSERT_EQ(early.count(), late.count());
+    EXPECT_EQ(late.madeNodes(), 0);
+    // Asked for from the last node to the first, by key.
+    std::vector<QString> descriptions(size_t(early.count()));
+    for (qint32 i = early.count(); i >= 1; --i) {
+        const QString key = early.nodeAt(i)->key;
+        ASSERT_TRUE(late.node(key)) << key.toStdString();
+        descriptions[size_t(i - 1)] = described(late.node(key));
+    }
+    for (qint32 i = 1; i <= early.count(); ++i)
+        EXPECT_EQ(descriptions[size_t(i - 1)], described(early.nodeAt(i))) << i;
+    EXPECT_EQ(late.allFullPaths(), early.allFullPaths());
+
+    // After a removal both close up the same way, made nodes and unmade alike.
+    KeyedTreeModel partly;
+    fill(partly, false, 50);
+    ASSERT_TRUE(partly.node(QStringLiteral("g2.30")));
+    for (KeyedTreeModel *t : {&early, &partly})
+        ASSERT_TRUE(t->remove(QStringLiteral("g1")));
+    ASSERT_EQ(partly.count(), early.count());
+    for (qint32 i = 1; i <= early.count(); ++i)
+        EXPECT_EQ(described(partly.nodeAt(i)), described(early.nodeAt(i))) << i;
+}
+
+// A key is looked up without making the nodes around it, and the view reads
+// every row of a large group without making any.
+TEST(KeyedTree, ALookupOrAViewMakesOnlyTheNodesAskedFor)
+{
+    KeyedTreeModel tree;
+    QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    fill(tree, false, 5000);
+    const QModelIndex group = tree.index(0, 0, tree.index(0, 0));
+    ASSERT_EQ(tree.rowCount(group), 4997);
+    for (int row = 0; row < tree.rowCount(group); ++row)
+        ASSERT_EQ(tree.data(tree.index(row, 0, group)).toString(), QStringLiteral("Value %1").arg(row));
+    EXPECT_EQ(tree.madeNodes(), 0);
+
+    const TreeNode *n = tree.node(QStringLiteral("g2.4321"));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->text, QStringLiteral("Value 4321"));
+    EXPECT_EQ(n->parent->key, QStringLiteral("g2"));
+    EXPECT_EQ(n->row, 4321);
+    EXPECT_EQ(tree.fullPath(n), QStringLiteral("Root\\G2\\Value 4321"));
+    EXPECT_EQ(tree.madeNodes(), 3); // the node, its group and the root
+    // Its group's children are counted, read and searched without being made.
+    EXPECT_EQ(n->parent->children.size(), 4997u);
+    EXPECT_EQ(tree.childText(n->parent, 17), QStringLiteral("Value 17"));
+    EXPECT_EQ(tree.findByFullPath(QStringLiteral("Root\\G1\\Value 4000"))->key, QStringLiteral("g1.4000"));
+    // The groups under the open root, g3 a leaf there, and g1.7 with its child.
+    EXPECT_EQ(tree.countBranchesAndOpenLeaves(2), 3 + 1);
+    EXPECT_EQ(tree.madeNodes(), 5);
+    EXPECT_EQ(tree.nodeOf(tree.indexOf(QStringLiteral("deep")))->text, QStringLiteral("Deep"));
+}
+
 TEST(KeyedTreeView, TheUsersMovesRaiseNodeClickAndTheProgramsDoNot)
 {
     KeyedTreeView view;

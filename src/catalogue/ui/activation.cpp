@@ -251,9 +251,12 @@ void Activation::ShowItems(const TreeNode *node)
         KeyedListView::Fill fill(LV);
         platform::KeyedListModel &model = LV.rows();
         model.clear();
-        for (const TreeNode *child : node->children) {
-            const int row = model.addRow(child->key, {}, child->image);
-            model.setCell(row, QStringLiteral("Title"), child->text);
+        // The children are read as the tree keeps them: a group of many
+        // values is listed without making a node of each.
+        const platform::KeyedTreeModel &tree = TV.nodes();
+        for (qint32 r = 0, count = tree.childCount(node); r < count; ++r) {
+            const int row = model.addRow(tree.childKey(node, r).toString(), {}, tree.childImage(node, r));
+            model.setCell(row, QStringLiteral("Title"), tree.childText(node, r).toString());
         }
     }
     status(ItemCountText(LV.rows().count()));

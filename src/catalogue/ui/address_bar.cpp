@@ -16,13 +16,14 @@ NodeWalk WalkNodePath(const KeyedTreeModel &tree, const QString &text)
     const TreeNode *previous = nullptr;
     for (const QString &part : parts) {
         // Only the first part can name a top node: a later "MP3" is a
-        // folder of that name under its parent, not the root.
-        const std::vector<TreeNode *> &candidates = previous ? previous->children : tree.topNodes();
+        // folder of that name under its parent, not the root. Siblings are
+        // read in node order, without making nodes of those passed by.
         const TreeNode *match = nullptr;
-        for (const TreeNode *n : candidates) {
-            if (n->text == part || n->key == part) {
-                match = n;
-                break; // siblings are in node order
+        const qint32 count = tree.childCount(previous);
+        for (qint32 row = 0; row < count; ++row) {
+            if (tree.childText(previous, row) == part || tree.childKey(previous, row) == part) {
+                match = tree.child(previous, row);
+                break;
             }
         }
         if (!match)
@@ -57,25 +58,35 @@ bool beginsWith(QStringView text, QStringView prefix)
     return true;
 }
 
-// Of nodes under one parent, those whose text begins with `rest` (letter case
-// ignored), then those below a node whose text is `rest` up to a "\\": the
-// one whose path comes first.
-const TreeNode *completeIn(const KeyedTreeModel &tree, const std::vector<TreeNode *> &nodes, QStringView rest)
+// Of the children of `parent` (the top nodes when null), those whose text
+// begins with `rest` (letter case ignored), then those below a child whose
+// text is `rest` up to a "\\": the one whose path comes first. Only the nodes
+// on the way are made into nodes.
+const TreeNode *completeIn(const KeyedTreeModel &tree, const TreeNode *parent, QStringView rest)
 {
-    const TreeNode *best = nullptr;
+    const qint32 count = tree.childCount(parent);
     // Nodes of one parent differ only by their texts; the first node wins a tie.
-    for (const TreeNode *n : nodes) {
-        if (beginsWith(n->text, rest) && (!best || n->text.compare(best->text, Qt::CaseInsensitive) < 0))
-            best = n;
+    qint32 bestRow = -1;
+    QStringView bestText;
+    for (qint32 row = 0; row < count; ++row) {
+        const QStringView text = tree.childText(parent, row);
+        if (beginsWith(text, rest) && (bestRow < 0 || text.compare(bestText, Qt::CaseInsensitive) < 0)) {
+            bestRow = row;
+            bestText = text;
+        }
     }
+    const TreeNode *best = bestRow >= 0 ? tree.child(parent, bestRow) : nullptr;
     QString bestPath = best ? tree.fullPath(best) : QString();
     for (qsizetype at = rest.indexOf(KeyedTreeModel::kPathSeparator); at >= 0;
          at = rest.indexOf(KeyedTreeModel::kPathSeparator, at + 1)) {
         const QStringView head = rest.left(at);
-        for (const TreeNode *n : nodes) {
-            if (n->children.empty() || n->text.compare(head, Qt::CaseInsensitive) != 0)
+        for (qint32 row = 0; row < count; ++row) {
+            if (tree.childText(parent, row).compare(head, Qt::CaseInsensitive) != 0)
                 continue;
-            const TreeNode *found = completeIn(tree, n->children, rest.mid(at + 1));
+            const TreeNode *n = tree.child(parent, row);
+            if (n->children.empty())
+                continue;
+            const TreeNode *found = completeIn(tree, n, rest.mid(at + 1));
             if (!found)
                 continue;
             const QString path = tree.fullPath(found);
@@ -93,7 +104,7 @@ const TreeNode *completeIn(const KeyedTreeModel &tree, const std::vector<TreeNod
 
 const TreeNode *CompleteNodePath(const KeyedTreeModel &tree, const QString &text)
 {
-    return text.isEmpty() ? nullptr : completeIn(tree, tree.topNodes(), text);
+    return text.isEmpty() ? nullptr : completeIn(tree, nullptr, text);
 }
 
 AddressBar::AddressBar(QLineEdit &path, QLabel *picture, KeyedTreeModel &tree, const platform::ImageMap *images,

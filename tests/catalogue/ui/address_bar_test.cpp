@@ -196,3 +196,36 @@ TEST_F(AddressBarTest, NodesRenamedSinceTheBuildAreCompletedAsTheyAreNow)
     EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By CD\\Em"));
     EXPECT_EQ(browsing->address.pictureKey(), QString());
 }
+
+// A tree just built has made no node object of its values: completing and
+// walking a typed path makes the nodes on the way and no others, and a group
+// is listed without making its children.
+TEST_F(AddressBarTest, CompletionAndEnterOverNodesNotMadeYet)
+{
+    const platform::KeyedTreeModel &tree = TV.nodes();
+    ASSERT_LE(tree.madeNodes(), 1); // the expanded root at most
+    const platform::TreeNode *completed = CompleteNodePath(tree, QStringLiteral("mp3\\by title\\ye"));
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(completed->key, QStringLiteral("@YELLOW"));
+    EXPECT_EQ(tree.fullPath(completed), QStringLiteral("MP3\\By Title\\Yellow"));
+    EXPECT_EQ(tree.madeNodes(), 3); // the root, "By Title" and "Yellow"
+    const NodeWalk walk = WalkNodePath(tree, QStringLiteral("MP3\\By Artist & Album\\Zed\\Greatest Hits"));
+    EXPECT_TRUE(walk.complete);
+    EXPECT_EQ(walk.keys.last(), QStringLiteral("ÇZED") + kAlbumKeySeparator + QStringLiteral("GREATEST HITS"));
+    EXPECT_EQ(tree.madeNodes(), 6);
+
+    open(QStringLiteral("ByTitle"));
+    EXPECT_EQ(LV.rows().count(), 11);
+    EXPECT_EQ(rowKeys().value(2), QStringLiteral("@100% _PURE_"));
+    EXPECT_EQ(LV.rows().cell(2, QStringLiteral("Title")), QStringLiteral("100% _Pure_"));
+    EXPECT_EQ(tree.madeNodes(), 6);
+
+    // Typed and entered as a user does.
+    WEPath.clear();
+    QTest::keyClicks(&WEPath, QStringLiteral("mp3\\by title\\ye"));
+    EXPECT_EQ(WEPath.text(), QStringLiteral("MP3\\By Title\\Yellow"));
+    EXPECT_EQ(WEPath.selectedText(), QStringLiteral("llow"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(TV.selectedKey(), QStringLiteral("@YELLOW"));
+    EXPECT_EQ(rowKeys(), QStringList{QStringLiteral("//music/Coldplay/Yellow.mp3")});
+}
