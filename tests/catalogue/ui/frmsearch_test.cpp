@@ -301,14 +301,19 @@ TEST_F(SearchWindowTest, TranslateTwiceKeepsThreeTypesAndTranslatedCaptions)
     search({F::Title}, T::AnyWords, QStringLiteral("yellow"));
     EXPECT_EQ(statusText(), QStringLiteral("1 Item(s)"));
 
-    // Back to English: the type list and the hint are English again; a
-    // caption once translated stays until the window is opened anew.
+    // Back to English: every text is the window's own English caption again,
+    // not the one the language before left in it.
     SetLanguageFilePath(QString());
     translateOpenWindows();
     EXPECT_EQ(options().cmbType->count(), 3);
     EXPECT_EQ(options().cmbType->itemText(0), QStringLiteral("Any Words (OR)"));
     EXPECT_EQ(win->pctWeb->WebItemType->text(), QStringLiteral("Type the criteria to look for."));
-    EXPECT_EQ(options().cmdSearch->text(), QStringLiteral("&Suchen"));
+    EXPECT_EQ(options().cmdSearch->text(), QStringLiteral("&Search"));
+    EXPECT_EQ(options().lblToFind->text(), QStringLiteral("Text to find"));
+    EXPECT_EQ(options().chkField[0]->text(), QStringLiteral("Title"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("Search"));
+    EXPECT_EQ(win->lblFolders->text(), QStringLiteral("Search"));
+    EXPECT_EQ(win->pctWeb->folderCaption(), QStringLiteral("Search Results"));
 }
 
 TEST_F(SearchWindowTest, AClickShowsThePaneAndCtrlClicksAreSummedUpByTheTimer)
