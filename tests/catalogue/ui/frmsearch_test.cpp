@@ -369,6 +369,41 @@ TEST_F(SearchWindowTest, ADoubleClickPlaysThroughTheCatalogueAndLeavesItsListing
     EXPECT_FALSE(browsing->state.PopupFromSearch);
 }
 
+// Tab into the results, no row selected: the first key that acts on a row
+// selects the row with the focus frame, as in the catalogue's list.
+TEST_F(SearchWindowTest, ResultsTakingTheFocusWithNothingSelectedSelectTheirCurrentRowOnTheFirstKey)
+{
+    ASSERT_TRUE(testing_support::showOnScreen(win));
+    testing_support::ScreenInput input;
+    ASSERT_TRUE(input.connected());
+    const struct {
+        const char *text;
+        int rows;
+        const char *key;
+    } cases[] = {{"yellow", 1, "Down"}, {"yellow", 1, "Home"}, {"yellow", 1, "space"}, {"yellow", 1, "Return"},
+                 {"help", 2, "Down"}};
+    for (const auto &c : cases) {
+        const std::string name = std::string(c.text) + " " + c.key;
+        search({F::Title}, T::AnyWords, QLatin1String(c.text));
+        ASSERT_EQ(results().rows().count(), c.rows) << name;
+        // From the text box, Tab after Tab until the results have the focus.
+        input.click(options().txtToFind->mapToGlobal(options().txtToFind->rect().center()));
+        for (int i = 0; i < 20 && !results().hasFocus(); ++i)
+            input.key(QStringLiteral("Tab"));
+        ASSERT_TRUE(results().hasFocus()) << name;
+        ASSERT_TRUE(results().selectedRows().isEmpty()) << name;
+        ASSERT_EQ(results().currentIndex().row(), 0) << name;
+        const QImage before = testing_support::screenPixels(results().viewport());
+        input.key(QLatin1String(c.key));
+        EXPECT_EQ(results().selectedRows(), QList<int>{0}) << name;
+        EXPECT_GT(testing_support::differingPixels(before, testing_support::screenPixels(results().viewport())), 100)
+            << name << ": no row shown selected";
+    }
+    // From there on Down moves the selection as ever.
+    input.key(QStringLiteral("Down"));
+    EXPECT_EQ(results().selectedRows(), QList<int>{1});
+}
+
 TEST_F(SearchWindowTest, TheNoItemsRowOpensNoPopupAndPlaysNothing)
 {
     search({F::Title}, T::ExactPhrase, QStringLiteral("nothing like this"));
