@@ -538,21 +538,32 @@ TEST_F(BrowserOnADesktop, ATapOnTheTitleOrTheGripLeavesTheWindowWhereItIsADragMo
     // Within the drag distance of the pointer's way: the desktop takes over from where the pointer then is.
     const int kNear = QApplication::startDragDistance() + 1;
     const QPoint by(60, 40);
+    // A tap, as a touchpad gives it, and one whose finger trembled by a pixel
+    // between press and release: neither is a drag.
+    const struct {
+        const char *name;
+        std::function<void(QPoint)> tap;
+    } taps[] = {
+        {"a tap", [&](QPoint at) { input.click(at); }},
+        {"a trembling tap", [&](QPoint at) { input.drag(at, at + QPoint(1, 0), 1); }},
+    };
     for (const Case &c : cases) {
-        const std::string name = c.name;
-        const QRect before = geometryOnServer(&skin());
-        ASSERT_FALSE(before.isNull()) << name;
-        const QPoint at = testing_support::screenCentre(c.area);
-        // A tap, as a touchpad gives it, then the pointer moved with no button held.
-        input.click(at);
-        input.moveTo(at + QPoint(90, 70));
-        testing_support::settleScreen(300);
-        input.moveTo(at + QPoint(120, 90));
-        testing_support::settleScreen(300);
-        EXPECT_EQ(geometryOnServer(&skin()), before) << name << ": the window follows the pointer after a tap";
-        // A move the desktop began would stop here and go back.
-        input.key(QStringLiteral("Escape"));
-        testing_support::settleScreen(300);
+        for (const auto &t : taps) {
+            const std::string name = std::string(c.name) + ", " + t.name;
+            const QRect before = geometryOnServer(&skin());
+            ASSERT_FALSE(before.isNull()) << name;
+            const QPoint at = testing_support::screenCentre(c.area);
+            // The tap, then the pointer moved with no button held.
+            t.tap(at);
+            input.moveTo(at + QPoint(90, 70));
+            testing_support::settleScreen(300);
+            input.moveTo(at + QPoint(120, 90));
+            testing_support::settleScreen(300);
+            EXPECT_EQ(geometryOnServer(&skin()), before) << name << ": the window follows the pointer after the tap";
+            // A move the desktop began would stop here and go back.
+            input.key(QStringLiteral("Escape"));
+            testing_support::settleScreen(300);
+        }
     }
     for (const Case &c : cases) {
         const std::string name = c.name;
