@@ -261,6 +261,10 @@ bool frmBrowser::TV_KeyDown(int KeyCode)
         pctSBTV_->setThumbTop(MovedThumb(e.move, pctSBTV_->thumbTop(), pctSBTV_->trackHeight()));
     if (e.pages != 0)
         pageView(*pctSBTV_, e.pages);
+    // The tree's own Home and End move nothing when the first or the last
+    // node is already the selected one: the view goes to the thumb's end itself.
+    if (e.scrollToStart || e.scrollToEnd)
+        scrollFromThumb(*pctSBTV_);
     if (e.followSoon)
         tmrReposTV.start();
     ClampTreeThumb();

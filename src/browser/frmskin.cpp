@@ -249,6 +249,8 @@ void frmSkin::whenIdle(std::function<void()> action)
 void frmSkin::UnloadCatalogueWindow()
 {
     browser_.reset();
+    // The address names the catalogue window's node: the window loaded anew lists none.
+    setAddress(QString());
 }
 
 void frmSkin::FitCatalogueWindow()

@@ -49,9 +49,11 @@ KeyEffect TreeKey(int key)
     case Qt::Key_End:
         e.move = ThumbMove::Bottom;
         e.onlyWhenScrollable = true;
+        e.scrollToEnd = true;
         break;
     case Qt::Key_Home:
         e.move = ThumbMove::Top;
+        e.scrollToStart = true;
         break;
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -69,13 +71,8 @@ KeyEffect ListKey(int key)
 {
     KeyEffect e = TreeKey(key);
     // Home and End only scroll the list, its selection left where it is.
-    if (key == Qt::Key_End) {
-        e.scrollToEnd = true;
+    if (key == Qt::Key_End || key == Qt::Key_Home)
         e.passOn = false;
-    } else if (key == Qt::Key_Home) {
-        e.scrollToStart = true;
-        e.passOn = false;
-    }
     return e;
 }
 

@@ -36,8 +36,8 @@ struct KeyEffect {
     int pages = 0;                   // the view moves this many pages down (up when negative), the thumb with it
     ThumbMove move = ThumbMove::None;
     bool onlyWhenScrollable = false; // the thumb moves only when the view can scroll
-    bool scrollToEnd = false;        // the list shows its last row
-    bool scrollToStart = false;      // the list shows its first row
+    bool scrollToEnd = false;        // the view shows its last row (or node), the thumb at the foot with it
+    bool scrollToStart = false;      // the view shows its first row (or node), the thumb at the top with it
     bool followSoon = false;         // the thumb follows the view 100 ms later
     bool passOn = true;              // the view handles the key too
 };

@@ -8,6 +8,7 @@
 // grip move and size the window only when dragged.
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTreeView>
 #include <functional>
@@ -437,6 +438,74 @@ TEST_F(BrowserOnScreen, ANewListingOpensAtItsFirstRowWhereverTheLastOneWasScroll
     EXPECT_TRUE(dialogs.prompts().empty());
 }
 
+// Home after pages down, End after pages up, whichever node is selected: the
+// tree and its thumb go to the top, or the foot, together.
+TEST_F(BrowserOnScreen, HomeAndEndTakeTheTreeAndItsThumbToItsEndsTogether)
+{
+    input.click(markOnScreen(QStringLiteral("ByArtist")));
+    ASSERT_TRUE(tree().nodes().node(QStringLiteral("ByArtist"))->expanded);
+    SkinScrollBar &bar = window->pctSBTV();
+    const QScrollBar &own = *tree().verticalScrollBar();
+    ASSERT_GT(own.maximum(), 10);
+    const auto together = [&](const std::string &step) {
+        EXPECT_EQ(bar.thumbOffset(), browser::scrolling::ThumbForValue(own.value(), own.maximum(), bar.trackLength()))
+            << step << ": the thumb and the tree disagree";
+        expectShowsWhatItHolds(tree(), step);
+    };
+
+    // The root selected; the page keys move the view, the selection stays.
+    input.click(nodeOnScreen(kRootKey));
+    ASSERT_TRUE(tree().hasFocus());
+    input.key(QStringLiteral("Page_Down"));
+    input.key(QStringLiteral("Page_Down"));
+    ASSERT_GT(own.value(), 0);
+    ASSERT_EQ(tree().selectedKey(), kRootKey);
+    input.key(QStringLiteral("Home"));
+    EXPECT_EQ(own.value(), 0) << "Home left the tree two pages down";
+    EXPECT_EQ(firstShownKey(tree()), kRootKey);
+    EXPECT_EQ(bar.thumbTop(), browser::scrolling::kThumbTop);
+    together("Home");
+
+    // The last node selected, two pages up, End.
+    input.key(QStringLiteral("End"));
+    ASSERT_EQ(own.value(), own.maximum());
+    const QString last = tree().selectedKey();
+    input.key(QStringLiteral("Page_Up"));
+    input.key(QStringLiteral("Page_Up"));
+    ASSERT_LT(own.value(), own.maximum());
+    ASSERT_EQ(tree().selectedKey(), last);
+    input.key(QStringLiteral("End"));
+    EXPECT_EQ(own.value(), own.maximum()) << "End left the tree two pages up";
+    EXPECT_EQ(tree().selectedKey(), last);
+    EXPECT_EQ(bar.thumbTop(), browser::scrolling::BottomThumbTop(bar.trackHeight()));
+    together("End");
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
+// A change of skin loads the catalogue window anew, its tree collapsed and
+// its list empty: the address names no node either.
+TEST_F(BrowserOnScreen, AChangeOfSkinClearsTheAddressWithTheListing)
+{
+    QLabel &label = *skin().lblAddress();
+    const QImage empty = screenPixels(&label);
+    tree().expandNode(QStringLiteral("ByGenre"));
+    testing_support::settleScreen();
+    input.click(nodeOnScreen(PrefixedKey(kGenrePrefix, u"Journey")));
+    ASSERT_EQ(list().rows().count(), kSongs);
+    ASSERT_FALSE(skin().address().isEmpty());
+    ASSERT_GT(differingPixels(empty, screenPixels(&label)), 0) << "the address shows nothing";
+
+    // The player's skin, which is none: the built-in one again.
+    skin().ChangeSkin(QString());
+    testing_support::settleScreen(300);
+    window = skin().CatalogueWindow();
+    ASSERT_EQ(list().rows().count(), 0);
+    EXPECT_EQ(skin().address(), QString());
+    EXPECT_EQ(label.text(), QString());
+    EXPECT_EQ(differingPixels(empty, screenPixels(&label)), 0) << "the address still names the node listed before";
+    EXPECT_TRUE(dialogs.prompts().empty());
+}
+
 // Browser on a desktop whose window manager moves and sizes windows on request.
 class BrowserOnADesktop : public BrowserOnScreen {
 protected:
@@ -469,21 +538,32 @@ TEST_F(BrowserOnADesktop, ATapOnTheTitleOrTheGripLeavesTheWindowWhereItIsADragMo
     // Within the drag distance of the pointer's way: the desktop takes over from where the pointer then is.
     const int kNear = QApplication::startDragDistance() + 1;
     const QPoint by(60, 40);
+    // A tap, as a touchpad gives it, and one whose finger trembled by a pixel
+    // between press and release: neither is a drag.
+    const struct {
+        const char *name;
+        std::function<void(QPoint)> tap;
+    } taps[] = {
+        {"a tap", [&](QPoint at) { input.click(at); }},
+        {"a trembling tap", [&](QPoint at) { input.drag(at, at + QPoint(1, 0), 1); }},
+    };
     for (const Case &c : cases) {
-        const std::string name = c.name;
-        const QRect before = geometryOnServer(&skin());
-        ASSERT_FALSE(before.isNull()) << name;
-        const QPoint at = testing_support::screenCentre(c.area);
-        // A tap, as a touchpad gives it, then the pointer moved with no button held.
-        input.click(at);
-        input.moveTo(at + QPoint(90, 70));
-        testing_support::settleScreen(300);
-        input.moveTo(at + QPoint(120, 90));
-        testing_support::settleScreen(300);
-        EXPECT_EQ(geometryOnServer(&skin()), before) << name << ": the window follows the pointer after a tap";
-        // A move the desktop began would stop here and go back.
-        input.key(QStringLiteral("Escape"));
-        testing_support::settleScreen(300);
+        for (const auto &t : taps) {
+            const std::string name = std::string(c.name) + ", " + t.name;
+            const QRect before = geometryOnServer(&skin());
+            ASSERT_FALSE(before.isNull()) << name;
+            const QPoint at = testing_support::screenCentre(c.area);
+            // The tap, then the pointer moved with no button held.
+            t.tap(at);
+            input.moveTo(at + QPoint(90, 70));
+            testing_support::settleScreen(300);
+            input.moveTo(at + QPoint(120, 90));
+            testing_support::settleScreen(300);
+            EXPECT_EQ(geometryOnServer(&skin()), before) << name << ": the window follows the pointer after the tap";
+            // A move the desktop began would stop here and go back.
+            input.key(QStringLiteral("Escape"));
+            testing_support::settleScreen(300);
+        }
     }
     for (const Case &c : cases) {
         const std::string name = c.name;

@@ -75,8 +75,8 @@ TEST(ScrollThumbs, KeysOnTheTreeAndTheList)
     } tree[] = {
         {Qt::Key_PageUp, -1, ThumbMove::None, false, false, false, false, false},
         {Qt::Key_PageDown, 1, ThumbMove::None, false, false, false, false, false},
-        {Qt::Key_End, 0, ThumbMove::Bottom, true, false, false, false, true},
-        {Qt::Key_Home, 0, ThumbMove::Top, false, false, false, false, true},
+        {Qt::Key_End, 0, ThumbMove::Bottom, true, true, false, false, true},
+        {Qt::Key_Home, 0, ThumbMove::Top, false, false, true, false, true},
         {Qt::Key_Down, 0, ThumbMove::None, false, false, false, true, true},
         {Qt::Key_Left, 0, ThumbMove::None, false, false, false, true, true},
         {Qt::Key_A, 0, ThumbMove::None, false, false, false, false, true},

@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <map>
+#include <memory>
 
 #include "catalogue/node_keys.h"
 #include "catalogue/ui/activation.h"
@@ -41,6 +44,7 @@
 #include "shell/ui/frmsplash.h"
 #include "shipped/caption_widths.h"
 #include "shipped/shipped_fixture.h"
+#include "shipped/shown_texts.h"
 #include "support/fake_player.h"
 #include "support/mp3_builder.h"
 #include "support/printers.h"
@@ -473,4 +477,123 @@ TEST_F(WindowCaptions, TheStatusTextsAndFramesSpeakTheLanguageChosen)
     EXPECT_FALSE(frames.contains(u"Seek By"_s));
     window->close();
     process();
+}
+
+// Help > Language back and forth with every window open that stays open
+// through a change of language: at each change every control of every window
+// shows the language chosen, as a start in that language shows it, never a
+// text left from the language before.
+TEST_F(WindowCaptions, EveryOpenWindowSpeaksEachLanguageChosenBackAndForth)
+{
+    const QString file = song();
+    struct Open {
+        std::unique_ptr<TunedeckProgram> program;
+        PlayerPlayingTime time;
+        std::unique_ptr<frmTip> tips;
+        std::unique_ptr<frmVersionInfo> version;
+        std::unique_ptr<frmLyrics> lyrics;
+        QPointer<frmLyrics> setter;
+        // Each window by a name of its own.
+        std::vector<std::pair<QString, QPointer<QWidget>>> windows;
+    };
+    // Tunedeck started, and each window that can stay open beside it opened.
+    const auto openAll = [&](Open &open) {
+        open.program = std::make_unique<TunedeckProgram>();
+        frmMain *window = startTunedeck(*open.program);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(openFileListing(*window));
+        window->Commands().action(u"submnuSearch"_s)->trigger();
+        window->Commands().action(u"submnuSongControls"_s)->trigger();
+        window->Commands().action(u"submnuAbout"_s)->trigger();
+        frmEditTag *editor = window->TagEditor().OpenTagEditor(file);
+        ASSERT_NE(editor, nullptr);
+        open.tips = std::make_unique<frmTip>();
+        open.tips->show();
+        open.version = std::make_unique<frmVersionInfo>(*open.program->ADO());
+        open.version->show();
+        open.lyrics = std::make_unique<frmLyrics>(open.time, CatalogueTagWriting(*window));
+        open.lyrics->SetLyrics(u"[00:05]Hola\r\n[00:09]Mundo"_s);
+        open.lyrics->show();
+        open.setter = open.lyrics->cmdSetTimes_Click();
+        ASSERT_FALSE(open.setter.isNull());
+        open.setter->show();
+        process();
+        open.windows = {{u"catalogue"_s, window},
+                        {u"search"_s, openWindow<frmSearch>()},
+                        {u"song controls"_s, openWindow<frmControls>()},
+                        {u"about"_s, openWindow<frmSplash>()},
+                        {u"tag editor"_s, editor},
+                        {u"tips"_s, open.tips.get()},
+                        {u"newer version"_s, open.version.get()},
+                        {u"lyrics"_s, open.lyrics.get()},
+                        {u"setting times"_s, open.setter.data()}};
+        for (const auto &[name, w] : open.windows) {
+            ASSERT_FALSE(w.isNull()) << name.toStdString();
+            ASSERT_TRUE(w->isVisible()) << name.toStdString();
+        }
+    };
+    const auto closeAll = [&](Open &open) {
+        delete open.setter.data();
+        open.lyrics.reset();
+        open.version.reset();
+        open.tips.reset();
+        if (frmMain *window = open.program->MainWindow())
+            window->close();
+        process();
+        open.program.reset();
+        process();
+    };
+    // The player's panel follows the language at the poll's next tick.
+    const auto pollTold = [](const Open &open) {
+        QLabel *playing = open.program->MainWindow()->Panel(u"Playing"_s);
+        return playing && QTest::qWaitFor([&] {
+                   return playing->text() == GetTranslation(u"Status"_s, u"NotPlaying"_s, u"Not Playing..."_s);
+               }, 3000);
+    };
+    // What every window shows, by window.
+    const auto look = [](const Open &open) {
+        std::map<QString, QString> all;
+        for (const auto &[name, w] : open.windows)
+            if (w)
+                for (const auto &[place, text] : ShownTexts(*w))
+                    all[name + u'/' + place] = text;
+        return all;
+    };
+
+    Open open;
+    openAll(open);
+    if (HasFatalFailure())
+        return;
+    frmMain &window = *open.program->MainWindow();
+    QAction *espanol = languageItem(window, u"Español"_s);
+    QAction *english = window.Commands().action(u"submnuEnglish"_s);
+    ASSERT_NE(espanol, nullptr);
+    ASSERT_NE(english, nullptr);
+    ASSERT_TRUE(pollTold(open));
+    const std::map<QString, QString> inEnglish = look(open);
+    espanol->trigger();
+    process();
+    ASSERT_TRUE(pollTold(open));
+    const std::map<QString, QString> inSpanish = look(open);
+    const auto checkAll = inSpanish.find(u"search/pctOptions/frmSearchOptions/cmdAll(1)|text"_s);
+    ASSERT_NE(checkAll, inSpanish.end());
+    EXPECT_EQ(checkAll->second, u"&Marcar todo"_s);
+    english->trigger();
+    process();
+    ASSERT_TRUE(pollTold(open));
+    EXPECT_EQ(DifferingTexts(look(open), inEnglish), QString()) << "back in English";
+    espanol->trigger();
+    process();
+    ASSERT_TRUE(pollTold(open));
+    EXPECT_EQ(DifferingTexts(look(open), inSpanish), QString()) << "in Spanish again";
+
+    // What a start in Spanish shows, the same windows opened.
+    closeAll(open);
+    Open again;
+    openAll(again);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(pollTold(again));
+    EXPECT_EQ(DifferingTexts(inSpanish, look(again)), QString()) << "Spanish chosen, against a start in Spanish";
+    closeAll(again);
 }

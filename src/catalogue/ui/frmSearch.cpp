@@ -69,7 +69,6 @@ frmSearch::frmSearch(ADOclass &ado, Browsing &browsing, const platform::ImageMap
       OptionsWidth(search_layout::kOptionsWidth), ado_(ado), browsing_(browsing)
 {
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(QStringLiteral("Search"));
     setGeometry(pixels(search_layout::kInitialPlace));
     buildOptionsSide();
     buildResultsSide();
@@ -99,7 +98,7 @@ void frmSearch::buildOptionsSide()
     frmCloseTree->setObjectName(QStringLiteral("frmCloseTree"));
     frmCloseTree->setFrameShape(QFrame::StyledPanel);
     frmCloseTree->setFrameShadow(QFrame::Raised);
-    lblFolders = new QLabel(QStringLiteral("Search"), frmCloseTree);
+    lblFolders = new QLabel(frmCloseTree);
     lblFolders->setObjectName(QStringLiteral("lblFolders"));
     lblCloseTree = new QLabel(QStringLiteral("X"), frmCloseTree);
     lblCloseTree->setObjectName(QStringLiteral("lblCloseTree"));
@@ -129,7 +128,6 @@ void frmSearch::buildResultsSide()
     pctBorders->setBackgroundRole(QPalette::Base);
     pctWeb->setParent(pctBorders);
     pctWeb->setObjectName(QStringLiteral("pctWeb"));
-    pctWeb->setFolderCaption(QStringLiteral("Search Results"));
     pctWeb->ImgIcon->setPixmap(
         QIcon::fromTheme(QStringLiteral("edit-find"), style()->standardIcon(QStyle::SP_FileDialogContentsView))
             .pixmap(32, 32));
@@ -166,9 +164,12 @@ void frmSearch::Translate()
     else
         pctWeb->WebItemType->setText(criteriaHint());
     SBarPanel->setText(ItemsText(listed_));
-    lblFolders->setText(GetTranslation(kSection, QStringLiteral("Search"), lblFolders->text()));
-    setWindowTitle(GetTranslation(kSection, QStringLiteral("Search"), windowTitle()));
-    pctWeb->setFolderCaption(GetTranslation(kSection, QStringLiteral("SearchResults"), pctWeb->folderCaption()));
+    // The built-in texts are the window's English captions, never what it
+    // shows now, which may be the language chosen before.
+    const QString title = GetTranslation(kSection, QStringLiteral("Search"), QStringLiteral("Search"));
+    lblFolders->setText(title);
+    setWindowTitle(title);
+    pctWeb->setFolderCaption(GetTranslation(kSection, QStringLiteral("SearchResults"), QStringLiteral("Search Results")));
 }
 
 void frmSearch::ReDrawForm()

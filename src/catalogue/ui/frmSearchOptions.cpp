@@ -23,9 +23,12 @@ constexpr const char *kTag = "Tag";
 
 const QString kSection = QStringLiteral("Search");
 
-QString translated(const QString &key, const QString &current)
+// Each caption is looked up with the form's own English caption as the
+// built-in text, never with what the control shows now: a language chosen
+// before must not stand in for English when a file lacks the key.
+QString translated(const char *key, const char *english)
 {
-    return GetTranslation(kSection, key, current);
+    return GetTranslation(kSection, QLatin1String(key), QLatin1String(english));
 }
 
 } // namespace
@@ -44,7 +47,7 @@ frmSearchOptions::frmSearchOptions(QWidget *parent) : QWidget(parent)
     fields->setVerticalSpacing(pixelsFromTwips(30));
     for (int i = 0; i < kSearchFieldCount; ++i) {
         const QString name = SearchFieldName(SearchField(i));
-        auto *box = new QCheckBox(name, this);
+        auto *box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("chkField(%1)").arg(i));
         box->setProperty(kTag, name);
         fields->addWidget(box, i / 2, i % 2);
@@ -54,9 +57,8 @@ frmSearchOptions::frmSearchOptions(QWidget *parent) : QWidget(parent)
 
     auto *buttons = new QHBoxLayout;
     allButtons_ = buttons;
-    const char *const allCaptions[] = {"&Uncheck All", "&Check All"};
     for (int i : {1, 0}) {
-        cmdAll[i] = new QPushButton(QString::fromLatin1(allCaptions[i]), this);
+        cmdAll[i] = new QPushButton(this);
         cmdAll[i]->setObjectName(QStringLiteral("cmdAll(%1)").arg(i));
         cmdAll[i]->setAutoDefault(false);
         connect(cmdAll[i], &QPushButton::clicked, this, [this, i] { cmdAll_Click(i); });
@@ -65,7 +67,7 @@ frmSearchOptions::frmSearchOptions(QWidget *parent) : QWidget(parent)
     column->addLayout(buttons);
     column->addSpacing(pixelsFromTwips(60));
 
-    lblToFind = new QLabel(QStringLiteral("Text to find"), this);
+    lblToFind = new QLabel(this);
     lblToFind->setObjectName(QStringLiteral("lblToFind"));
     lblToFind->setWordWrap(true);
     column->addWidget(lblToFind);
@@ -74,7 +76,7 @@ frmSearchOptions::frmSearchOptions(QWidget *parent) : QWidget(parent)
     lblToFind->setBuddy(txtToFind);
     column->addWidget(txtToFind);
 
-    lblTypeOfSearch = new QLabel(QStringLiteral("Type of search"), this);
+    lblTypeOfSearch = new QLabel(this);
     lblTypeOfSearch->setObjectName(QStringLiteral("lblTypeOfSearch"));
     lblTypeOfSearch->setWordWrap(true);
     column->addWidget(lblTypeOfSearch);
@@ -83,7 +85,7 @@ frmSearchOptions::frmSearchOptions(QWidget *parent) : QWidget(parent)
     lblTypeOfSearch->setBuddy(cmbType);
     column->addWidget(cmbType);
 
-    cmdSearch = new QPushButton(QStringLiteral("&Search"), this);
+    cmdSearch = new QPushButton(this);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setDefault(true);
     column->addWidget(cmdSearch, 0, Qt::AlignRight);
@@ -100,18 +102,21 @@ frmSearchOptions::~frmSearchOptions() = default;
 void frmSearchOptions::Translate()
 {
     cmbType->clear();
-    cmbType->addItem(translated(QStringLiteral("AnyWords"), QStringLiteral("Any Words (OR)")));
-    cmbType->addItem(translated(QStringLiteral("AllWords"), QStringLiteral("All Words (AND)")));
-    cmbType->addItem(translated(QStringLiteral("ExactPhrase"), QStringLiteral("Exact Phrase")));
+    cmbType->addItem(translated("AnyWords", "Any Words (OR)"));
+    cmbType->addItem(translated("AllWords", "All Words (AND)"));
+    cmbType->addItem(translated("ExactPhrase", "Exact Phrase"));
     cmbType->setCurrentIndex(0);
-    cmdAll[0]->setText(translated(QStringLiteral("UnCheckAll"), cmdAll[0]->text()));
-    cmdAll[1]->setText(translated(QStringLiteral("CheckAll"), cmdAll[1]->text()));
-    cmdSearch->setText(translated(QStringLiteral("SearchButton"), cmdSearch->text()));
-    lblToFind->setText(translated(QStringLiteral("TextToFind"), lblToFind->text()));
-    lblTypeOfSearch->setText(translated(QStringLiteral("TypeOfSearch"), lblTypeOfSearch->text()));
-    // A box is looked up under its column's name, as the list's column headers are.
-    for (QCheckBox *box : chkField)
-        box->setText(GetTranslation(QStringLiteral("ColumnHeaders"), box->property(kTag).toString(), box->text()));
+    cmdAll[0]->setText(translated("UnCheckAll", "&Uncheck All"));
+    cmdAll[1]->setText(translated("CheckAll", "&Check All"));
+    cmdSearch->setText(translated("SearchButton", "&Search"));
+    lblToFind->setText(translated("TextToFind", "Text to find"));
+    lblTypeOfSearch->setText(translated("TypeOfSearch", "Type of search"));
+    // A box is looked up under its column's name, which is also its English caption,
+    // as the list's column headers are.
+    for (QCheckBox *box : chkField) {
+        const QString name = box->property(kTag).toString();
+        box->setText(GetTranslation(QStringLiteral("ColumnHeaders"), name, name));
+    }
     placeAllButtons();
 }
 

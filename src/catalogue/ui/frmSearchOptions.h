@@ -31,8 +31,8 @@ public:
     QLabel *lblTypeOfSearch = nullptr;
 
     // The type list refilled (entry 0 selected) and every caption looked up
-    // under its own key, its current caption the default: a caption once
-    // translated stays when a later language file lacks it.
+    // under its own key, the form's English caption the default, so that a
+    // switch back to English (or to a file without the key) shows English.
     void Translate() override;
     // Ticks every box (1) or clears them (0).
     void cmdAll_Click(int Index);

@@ -160,6 +160,13 @@ bool ListEvents::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &LV && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Nothing selected yet: the key first selects the row with the focus
+        // frame; Enter then opens it.
+        if (LV.selectCurrentRowFor(*key)) {
+            LV_Click();
+            if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+                return true;
+        }
         return LV_KeyDown(key->key(), key->text(), key->modifiers());
     }
     return QObject::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -107,6 +108,37 @@ int KeyedListView::rowAt(const QPoint &viewportPos) const
 {
     const QModelIndex i = indexAt(viewportPos);
     return i.isValid() ? i.row() : -1;
+}
+
+bool KeyedListView::selectCurrentRowFor(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_Space:
+        break;
+    default:
+        return false;
+    }
+    if (event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || selectionModel()->hasSelection())
+        return false;
+    selectOnly(current.row());
+    return true;
+}
+
+void KeyedListView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter goes on to the view's own handling (its activation) once the row is selected.
+    if (selectCurrentRowFor(*event) && event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void KeyedListView::scrollToRow(int row)

@@ -3,6 +3,8 @@
 
 #include "platform/models/keyed_list_model.h"
 
+class QKeyEvent;
+
 namespace platform {
 
 // The list control: a flat QTreeView over a KeyedListModel it owns, several
@@ -33,6 +35,11 @@ public:
     void invertSelection();
     // The row at a point of the viewport; -1 when none.
     int rowAt(const QPoint &viewportPos) const;
+    // A list that took the focus with no row selected shows its focus frame
+    // on the current row, which Enter, Down, Home and Space would pass by:
+    // the first of them selects that row instead. True when `event` is such
+    // a key and the row was selected (the key has then done its part).
+    bool selectCurrentRowFor(const QKeyEvent &event);
     void scrollToRow(int row);
 
     bool sorted() const { return sorted_; }
@@ -63,6 +70,7 @@ Q_SIGNALS:
     void leftClick();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

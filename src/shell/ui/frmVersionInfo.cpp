@@ -31,15 +31,7 @@ constexpr int kDelayMs = 250;
 const QString kVersions = QStringLiteral("Versions");
 const QString kVersionInfo = QStringLiteral("VersionInfo");
 
-QString versionsText(const char *key, const char *english)
-{
-    return GetTranslation(kVersions, QString::fromLatin1(key), QString::fromLatin1(english));
-}
-
-QString noNewerText()
-{
-    return versionsText("NoNewerVersionAvailable", "No newer version available.");
-}
+const char *const kNoNewerKey = "NoNewerVersionAvailable";
 
 // The running program's version, major.minor.revision.
 QString runningVersion()
@@ -181,14 +173,20 @@ void frmVersionInfo::Translate()
     lblDB[0]->setText(text("TheDatabasesDateYouAreUsingIs", "The database's date you're using is:"));
     lblDB[1]->setText(text("LastDatabaseAvailableIsFrom", "Last database available is from:"));
     cmdAceptar->setText(GetTranslation(kVersionInfo, QStringLiteral("OkButton"), QStringLiteral("&Ok")));
+    // The status too: a check under way shows it in the language chosen meanwhile.
+    if (statusKey_)
+        setStatus(statusKey_, statusEnglish_, statusSize_);
 }
 
-void frmVersionInfo::setStatus(const QString &text, int pointSize)
+void frmVersionInfo::setStatus(const char *key, const char *english, int pointSize)
 {
+    statusKey_ = key;
+    statusEnglish_ = english;
+    statusSize_ = pointSize;
     QFont f = Status->font();
     f.setPointSize(pointSize);
     Status->setFont(f);
-    Status->setText(text);
+    Status->setText(GetTranslation(kVersions, QString::fromLatin1(key), QString::fromLatin1(english)));
 }
 
 void frmVersionInfo::Mostrar_Ocultar(bool Estado)
@@ -196,11 +194,11 @@ void frmVersionInfo::Mostrar_Ocultar(bool Estado)
     details_->setVisible(Estado);
     cmdAceptar->setVisible(Estado);
     if (Estado) {
-        if (Status->text() != noNewerText())
-            setStatus(versionsText("NewerVersionAvailable", "A newer version is available."));
+        if (qstrcmp(statusKey_, kNoNewerKey) != 0)
+            setStatus("NewerVersionAvailable", "A newer version is available.");
         setFixedHeight(platform::pixelsFromTwips(kResultHeightTwips));
     } else {
-        setStatus(versionsText("TryingToFindAnActiveConnection", "Trying to find an active connection to Internet..."));
+        setStatus("TryingToFindAnActiveConnection", "Trying to find an active connection to Internet...");
         setFixedHeight(platform::pixelsFromTwips(kCheckingHeightTwips));
     }
 }
@@ -208,7 +206,7 @@ void frmVersionInfo::Mostrar_Ocultar(bool Estado)
 void frmVersionInfo::noNewerLayout()
 {
     Mostrar_Ocultar(false);
-    setStatus(noNewerText());
+    setStatus(kNoNewerKey, "No newer version available.");
     cmdAceptar->setVisible(true);
     setFixedHeight(platform::pixelsFromTwips(kNothingNewerHeightTwips));
 }
@@ -270,8 +268,7 @@ void frmVersionInfo::WebVrChk1_VersionNewer(const QString &newer, const QString 
                                                           : Using[i]->text());
     }
     if (!programPhase_)
-        setStatus(versionsText("MP3IsUpdatedButNewerDatabase", "Tunekit is up to date, but there's a newer database."),
-                  16);
+        setStatus("MP3IsUpdatedButNewerDatabase", "Tunekit is up to date, but there's a newer database.", 16);
     int newerRow = -1;
     for (int i = 0; i < kRows && newerRow < 0; ++i)
         if (IsVersionLess(Using[i]->text(), NewOne[i]->text()))
@@ -300,8 +297,7 @@ void frmVersionInfo::WebVrChk1_VersionNewer(const QString &newer, const QString 
     // Only the database is newer: a shown check says so with both dates.
     if (showIt_) {
         Mostrar_Ocultar(true);
-        setStatus(versionsText("MP3IsUpdatedButNewerDatabase", "Tunekit is up to date, but there's a newer database."),
-                  16);
+        setStatus("MP3IsUpdatedButNewerDatabase", "Tunekit is up to date, but there's a newer database.", 16);
         showResultThen(&frmVersionInfo::NoNewerVersion);
     } else {
         Q_EMIT NoNewerVersion();
@@ -330,7 +326,7 @@ void frmVersionInfo::WebVrChk1_VersionCheckError(qint32 code)
     if (code != platform::WebVersionChecker::kNoConnection && code != platform::WebVersionChecker::kNotFound)
         return;
     Mostrar_Ocultar(false);
-    setStatus(versionsText("CouldNotConnectOrFileNotFound", "Couldn't connect or the file was not found."));
+    setStatus("CouldNotConnectOrFileNotFound", "Couldn't connect or the file was not found.");
     // A check the user asked for shows why it failed; the owner hears nothing.
     if (showIt_) {
         cmdAceptar->setVisible(true);

@@ -75,7 +75,9 @@ private:
     void WebVrChk1_VersionNotNewer();
     void WebVrChk1_VersionCheckError(qint32 code);
     void URL2Download_Click();
-    void setStatus(const QString &text, int pointSize = 18);
+    // Shows the status text `key` of section "Versions" (`english` its
+    // built-in text) and keeps which it is, for a change of language.
+    void setStatus(const char *key, const char *english, int pointSize = 18);
     void noNewerLayout();
     // Shows the result to the user (ShowIt true) and tells the owner after.
     void showResultThen(void (frmVersionInfo::*signal)());
@@ -89,4 +91,7 @@ private:
     QString databaseVersion_;
     bool programPhase_ = false;
     bool showIt_ = false;
+    const char *statusKey_ = nullptr;
+    const char *statusEnglish_ = nullptr;
+    int statusSize_ = 18;
 };

@@ -332,3 +332,82 @@ TEST_F(WindowListings, EveryNewListingStartsAtItsFirstRow)
     EXPECT_LE(differingInk(shownRows(), fiftyFromTheTop), inkPixels(fiftyFromTheTop) / 20)
         << "the fifty songs open where the listing before was left";
 }
+
+namespace {
+
+// The window over one song by "Solo" and three by "Trio", what it plays noted.
+class WindowKeys : public WindowOnScreen {
+protected:
+    void SetUp() override
+    {
+        std::vector<Mp3Row> rows;
+        for (const char *song : {"Solo/Alone", "Trio/One", "Trio/Two", "Trio/Three"}) {
+            const QStringList parts = QString::fromLatin1(song).split(u'/');
+            Mp3Row r;
+            r.Artist = parts[0];
+            r.Title = parts[1];
+            r.Path = QStringLiteral("/music/%1.mp3").arg(QString::fromLatin1(song));
+            rows.push_back(r);
+        }
+        start(rows);
+        window->Browse().activation.hooks().PlayMP3 = [this](const QString &path, platform::KeyedListView &) {
+            played << path;
+        };
+    }
+    // The artist's node clicked, then Tab: the list has the focus and its
+    // first row the focus frame, and no row is selected.
+    void tabIntoListingOf(const QString &artist)
+    {
+        platform::KeyedTreeView &tv = *window->TV;
+        const QString key = PrefixedKey(kArtistPrefix, artist);
+        tv.nodes().setExpanded(kRootKey, true);
+        tv.nodes().setExpanded(GroupKey(GroupField::Artist), true);
+        settleScreen();
+        const QRect at = tv.visualRect(tv.nodes().indexOf(key));
+        ASSERT_TRUE(at.isValid()) << key.toStdString();
+        input.click(tv.viewport()->mapToGlobal(at.center()));
+        platform::KeyedListView &lv = *window->LV;
+        ASSERT_GT(lv.rows().count(), 0);
+        input.key(QStringLiteral("Tab"));
+        ASSERT_TRUE(lv.hasFocus());
+        ASSERT_TRUE(lv.selectedRows().isEmpty());
+        ASSERT_EQ(lv.currentIndex().row(), 0);
+    }
+    QStringList played;
+};
+
+} // namespace
+
+TEST_F(WindowKeys, AListTakingTheFocusWithNothingSelectedSelectsItsCurrentRowOnTheFirstKey)
+{
+    platform::KeyedListView &lv = *window->LV;
+    const struct {
+        const char *artist;
+        const char *key;
+    } cases[] = {{"Solo", "Return"}, {"Solo", "Down"}, {"Solo", "Home"}, {"Solo", "space"}, {"Trio", "Down"},
+                 {"Trio", "Home"}};
+    for (const auto &c : cases) {
+        const std::string name = std::string(c.artist) + " " + c.key;
+        tabIntoListingOf(QLatin1String(c.artist));
+        if (HasFatalFailure())
+            return;
+        played.clear();
+        const QImage before = screenPixels(lv.viewport());
+        input.key(QLatin1String(c.key));
+        EXPECT_EQ(lv.selectedRows(), QList<int>{0}) << name;
+        EXPECT_EQ(lv.currentIndex().row(), 0) << name;
+        // The server shows the row selected.
+        EXPECT_GT(differingPixels(before, screenPixels(lv.viewport())), 100) << name << ": no row shown selected";
+        // Enter opens the row it selected: the song plays, as a double click
+        // plays it. The other keys select it as a click does.
+        if (QLatin1String(c.key) == QLatin1String("Return")) {
+            EXPECT_EQ(played, QStringList{lv.rows().cell(0, QStringLiteral("Path")).value_or(QString())}) << name;
+        } else {
+            EXPECT_TRUE(played.isEmpty()) << name;
+            EXPECT_TRUE(window->Commands().wanted(QStringLiteral("submnuFileInfo"))) << name;
+        }
+    }
+    // From there on the keys move the selection as ever.
+    input.key(QStringLiteral("Down"));
+    EXPECT_EQ(lv.selectedRows(), QList<int>{1});
+}

@@ -301,14 +301,19 @@ TEST_F(SearchWindowTest, TranslateTwiceKeepsThreeTypesAndTranslatedCaptions)
     search({F::Title}, T::AnyWords, QStringLiteral("yellow"));
     EXPECT_EQ(statusText(), QStringLiteral("1 Item(s)"));
 
-    // Back to English: the type list and the hint are English again; a
-    // caption once translated stays until the window is opened anew.
+    // Back to English: every text is the window's own English caption again,
+    // not the one the language before left in it.
     SetLanguageFilePath(QString());
     translateOpenWindows();
     EXPECT_EQ(options().cmbType->count(), 3);
     EXPECT_EQ(options().cmbType->itemText(0), QStringLiteral("Any Words (OR)"));
     EXPECT_EQ(win->pctWeb->WebItemType->text(), QStringLiteral("Type the criteria to look for."));
-    EXPECT_EQ(options().cmdSearch->text(), QStringLiteral("&Suchen"));
+    EXPECT_EQ(options().cmdSearch->text(), QStringLiteral("&Search"));
+    EXPECT_EQ(options().lblToFind->text(), QStringLiteral("Text to find"));
+    EXPECT_EQ(options().chkField[0]->text(), QStringLiteral("Title"));
+    EXPECT_EQ(win->windowTitle(), QStringLiteral("Search"));
+    EXPECT_EQ(win->lblFolders->text(), QStringLiteral("Search"));
+    EXPECT_EQ(win->pctWeb->folderCaption(), QStringLiteral("Search Results"));
 }
 
 TEST_F(SearchWindowTest, AClickShowsThePaneAndCtrlClicksAreSummedUpByTheTimer)
@@ -362,6 +367,41 @@ TEST_F(SearchWindowTest, ADoubleClickPlaysThroughTheCatalogueAndLeavesItsListing
     // A right click on the catalogue list takes the popup back to it.
     QTest::mousePress(LV.viewport(), Qt::RightButton, {}, LV.visualRect(LV.rows().index(0, 1)).center());
     EXPECT_FALSE(browsing->state.PopupFromSearch);
+}
+
+// Tab into the results, no row selected: the first key that acts on a row
+// selects the row with the focus frame, as in the catalogue's list.
+TEST_F(SearchWindowTest, ResultsTakingTheFocusWithNothingSelectedSelectTheirCurrentRowOnTheFirstKey)
+{
+    ASSERT_TRUE(testing_support::showOnScreen(win));
+    testing_support::ScreenInput input;
+    ASSERT_TRUE(input.connected());
+    const struct {
+        const char *text;
+        int rows;
+        const char *key;
+    } cases[] = {{"yellow", 1, "Down"}, {"yellow", 1, "Home"}, {"yellow", 1, "space"}, {"yellow", 1, "Return"},
+                 {"help", 2, "Down"}};
+    for (const auto &c : cases) {
+        const std::string name = std::string(c.text) + " " + c.key;
+        search({F::Title}, T::AnyWords, QLatin1String(c.text));
+        ASSERT_EQ(results().rows().count(), c.rows) << name;
+        // From the text box, Tab after Tab until the results have the focus.
+        input.click(options().txtToFind->mapToGlobal(options().txtToFind->rect().center()));
+        for (int i = 0; i < 20 && !results().hasFocus(); ++i)
+            input.key(QStringLiteral("Tab"));
+        ASSERT_TRUE(results().hasFocus()) << name;
+        ASSERT_TRUE(results().selectedRows().isEmpty()) << name;
+        ASSERT_EQ(results().currentIndex().row(), 0) << name;
+        const QImage before = testing_support::screenPixels(results().viewport());
+        input.key(QLatin1String(c.key));
+        EXPECT_EQ(results().selectedRows(), QList<int>{0}) << name;
+        EXPECT_GT(testing_support::differingPixels(before, testing_support::screenPixels(results().viewport())), 100)
+            << name << ": no row shown selected";
+    }
+    // From there on Down moves the selection as ever.
+    input.key(QStringLiteral("Down"));
+    EXPECT_EQ(results().selectedRows(), QList<int>{1});
 }
 
 TEST_F(SearchWindowTest, TheNoItemsRowOpensNoPopupAndPlaysNothing)
