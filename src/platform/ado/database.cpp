@@ -14,7 +14,9 @@
 #include <fcntl.h>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 #include <sqlite3.h>
@@ -75,12 +77,34 @@ Error generalFailure(const QString &description)
     return {kGeneralFailure, description};
 }
 
-bool hasSqliteHeader(const QString &path)
+// Whether the file at `native` begins as an SQLite database does; nullopt,
+// with the system's cause in `cause`, when it cannot be read to tell.
+std::optional<bool> hasSqliteHeader(const QByteArray &native, int *cause)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3", 16);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *cause = errno;
+        return std::nullopt;
+    }
+    char header[16];
+    ssize_t got = 0;
+    do
+        got = ::read(fd, header, sizeof header);
+    while (got < 0 && errno == EINTR);
+    *cause = errno;
+    ::close(fd);
+    // A shorter file, an empty one among them, is no database.
+    if (got < 0)
+        return std::nullopt;
+    return got == ssize_t(sizeof header) && std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
+// A file that cannot be looked at or read, for want of permission or for a
+// fault of the disk (the system's `cause`): not told as a damaged one.
+Error unreadable(const QString &path, int cause)
+{
+    return {cause == EACCES || cause == EPERM ? kNoPermission : kDiskError,
+            QStringLiteral("'%1' cannot be read: %2.").arg(path, qt_error_string(cause))};
 }
 
 bool denied(const QByteArray &native, int mode)
@@ -295,6 +319,8 @@ Error openFailure(sqlite3 *db, int rc, const QString &path)
     switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return {kFileInUse, why};
+    // The disk or the system failed to read or write: no sign of damage.
+    case SQLITE_IOERR: return {kDiskError, QStringLiteral("'%1' cannot be opened: %2.").arg(path, why)};
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -449,7 +475,11 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (path.isEmpty() || ::stat(native.constData(), &info) != 0) {
-        *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
+        const int cause = path.isEmpty() ? ENOENT : errno;
+        if (cause == ENOENT || cause == ENOTDIR)
+            *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
+        else
+            *error = unreadable(path, cause);
         return nullptr;
     }
     const Identity id{info.st_dev, info.st_ino, readOnly};
@@ -461,7 +491,13 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
         entries.erase(it);
     }
 
-    if (!S_ISREG(info.st_mode) || !hasSqliteHeader(path)) {
+    int cause = 0;
+    const std::optional<bool> sqlite = S_ISREG(info.st_mode) ? hasSqliteHeader(native, &cause) : false;
+    if (!sqlite) {
+        *error = unreadable(path, cause);
+        return nullptr;
+    }
+    if (!*sqlite) {
         *error = generalFailure(QStringLiteral("Unrecognized database format '%1'.").arg(path));
         return nullptr;
     }
