@@ -55,16 +55,18 @@ void BrowserProgram::Main()
 
 void BrowserProgram::checkCatalogue()
 {
-    // Browser starts whatever it finds, but a catalogue that holds bytes and
-    // is no database at all is told, as the other programs tell it, before
-    // the tree comes up empty; a missing or empty one is a catalogue not made
+    // Browser starts whatever it finds, but a catalogue that is there and
+    // cannot be read is told, as the other programs tell it, before the tree
+    // comes up empty: no database at all (an empty file among them) as a
+    // damaged one, one this user may not read, another program holds or the
+    // disk fails to give by its reason. A missing one is a catalogue not made
     // yet. It is only read: the file stays as it is.
     ADOclass ado;
     frmBrowser::SetADOFields(ado);
-    if (QFileInfo(CataloguePath(ado)).size() <= 0)
+    if (!QFileInfo::exists(CataloguePath(ado)))
         return;
     const CatalogueCheck check = CheckCatalogue(ado, QString(), kProgram);
-    if (check.status == CatalogueStatus::Corrupted)
+    if (check.status == CatalogueStatus::Corrupted || check.status == CatalogueStatus::Unavailable)
         TellCatalogueProblem(check);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Browser's start-up and end. Main asks about a catalogue that is no database
-// (and starts all the same), shows the splash, unpacks the chosen skin
+// Browser's start-up and end. Main tells of a catalogue that is there and
+// cannot be read (and starts all the same), shows the splash, unpacks the chosen skin
 // (Browser's own choice, else the player's; the built-in skin when neither
 // names one or the archive cannot be used), loads the skin window and the
 // catalogue window inside it, closes the splash and shows the window. Browser

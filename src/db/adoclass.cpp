@@ -395,9 +395,11 @@ bool ADOclass::openFailed(const Error &error)
         return true;
     }
     Reason = QStringLiteral("Error: ") + error.Description;
-    // A catalogue held by another program, out of this user's reach or on a
-    // full disk is told by its reason alone, like a damaged one.
-    return error.Number == kFileInUse || error.Number == kReadOnly || error.Number == kDiskFull;
+    // A catalogue held by another program, out of this user's reach, on a
+    // full disk or on one that fails is told by its reason alone, like a
+    // damaged one.
+    return error.Number == kFileInUse || error.Number == kReadOnly || error.Number == kDiskFull
+        || error.Number == kDiskError || error.Number == kNoPermission;
 }
 
 void ADOclass::statementFailed(const QString &description, const QString &shown)

@@ -33,15 +33,18 @@ bool missingInSchema(const QString &reason)
         || reason.contains(QLatin1String("no such column"), Qt::CaseInsensitive);
 }
 
-// What keeps the program from reading and writing a catalogue that is there,
-// told before the database is asked, so the reason is the file's own.
-QString accessProblem(const QString &path, const QString &program)
+// What keeps the program from reading and writing a catalogue that is there
+// (from reading it, for a program that only reads), told before the database
+// is asked, so the reason is the file's own.
+QString accessProblem(const QString &path, const QString &program, bool onlyReads)
 {
     const QFileInfo file(path);
     if (!file.exists())
         return {};
     if (!file.isReadable())
         return QStringLiteral("The catalogue \"%1\" cannot be read: permission denied.").arg(path);
+    if (onlyReads)
+        return {};
     if (!file.isWritable())
         return QStringLiteral("The catalogue \"%1\" is read-only: %2 cannot save anything into it.").arg(path, program);
     const QFileInfo folder(file.absolutePath());
@@ -62,7 +65,7 @@ CatalogueCheck CheckCatalogue(ADOclass &ado, const QString &minimumVersion, cons
 {
     CatalogueCheck check;
     const QString path = CataloguePath(ado);
-    if (const QString problem = accessProblem(path, program); !problem.isEmpty()) {
+    if (const QString problem = accessProblem(path, program, ado.ReadOnly()); !problem.isEmpty()) {
         check.status = CatalogueStatus::Unavailable;
         check.reason = problem;
         return check;

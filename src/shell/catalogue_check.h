@@ -23,7 +23,8 @@ struct CatalogueCheck {
 // The catalogue file the database object points at.
 QString CataloguePath(const ADOclass &ado);
 // Reads the catalogue's version from its Validations row and compares it with
-// `minimumVersion`. Creates and changes nothing. Reasons name `program`.
+// `minimumVersion`. Creates and changes nothing. Reasons name `program`. A
+// database object that only reads (ReadOnly) needs no right to write.
 CatalogueCheck CheckCatalogue(ADOclass &ado, const QString &minimumVersion, const QString &program);
 // Tells the user why the catalogue cannot be used: a newer catalogue is
 // needed; or it is damaged, with the offer of the download page; or the

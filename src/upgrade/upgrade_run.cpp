@@ -27,6 +27,7 @@ const QString kUnreadable = QStringLiteral(
     "The existing database (MP3s.mdb) could not be read. Would you like to overwrite it with the 'To Upgrade.mdb'\n"
     "version?\n\n(This will mean that you will lose all the information\nsaved on the MP3s.mdb database)");
 const QString kDone = QStringLiteral("Done!");
+const QString kNoCatalogue = QStringLiteral("MP3s.mdb is a database, but not a catalogue: it has no MP3s table.");
 const QString kNotAllCopied = QStringLiteral("Some records could not be passed. It's recommended to copy them\n"
                                              "manually before renaming the file.");
 const QString kInUse = QStringLiteral("MP3s.mdb is open in another program of the suite (Tunedeck, Reportscope, "
@@ -45,11 +46,18 @@ bool isOpen(const ado::RecordsetPtr &rows)
     return rows && rows->State() == ado::adStateOpen;
 }
 
-// A catalogue that another program holds, or that this user may not write,
-// is not a broken one: it is never offered for overwriting.
-bool heldOrOutOfReach(const QString &reason)
+// Whether a read of the catalogue failed because the file is no readable
+// catalogue: missing, no database at all, or one SQLite finds damaged. Only
+// such a file is offered for overwriting. Any other failure (another program
+// holds it, this user may not read or write it, the disk is full or fails)
+// keeps a sound catalogue from being read now: it is told, and the file
+// stays as it is.
+bool unreadableCatalogue(const QString &reason)
 {
-    for (const char *sign : {"locked", "busy", "cannot be written", "cannot be opened for writing"}) {
+    if (reason == QLatin1String("Not ValidDataBase"))
+        return true;
+    // A statement that met a damaged page: SQLite's own words.
+    for (const char *sign : {"malformed", "file is not a database"}) {
         if (reason.contains(QLatin1String(sign), Qt::CaseInsensitive))
             return true;
     }
@@ -175,12 +183,14 @@ UpgradeRun::End UpgradeRun::run()
         return *end;
 
     // 7. The old catalogue, kept from other programs' writes from here on.
+    bool songs = false;
+    if (!hasTable(QStringLiteral("MP3s"), &songs))
+        return unreadable();
+    if (!songs)
+        return overwrite(kNoCatalogue);
     const std::optional<bool> current = currentSchema();
-    if (!current) {
-        if (heldOrOutOfReach(oldADO_.Reason))
-            return fail(7, QStringLiteral("reading MP3s.mdb"), oldADO_.Reason);
-        return overwrite();
-    }
+    if (!current)
+        return unreadable();
     if (!guard_->keepWritersOut(&error))
         return fail(7, QStringLiteral("keeping other programs from writing to MP3s.mdb"), error);
     if (const auto end = waitUntilFree(7))
@@ -196,7 +206,7 @@ UpgradeRun::End UpgradeRun::run()
 
 UpgradeRun::End UpgradeRun::unreadable()
 {
-    if (heldOrOutOfReach(oldADO_.Reason))
+    if (!unreadableCatalogue(oldADO_.Reason))
         return fail(7, QStringLiteral("reading MP3s.mdb"), oldADO_.Reason);
     return overwrite();
 }
@@ -261,10 +271,11 @@ bool UpgradeRun::hasTable(const QString &name, bool *exists)
     return true;
 }
 
-UpgradeRun::End UpgradeRun::overwrite()
+UpgradeRun::End UpgradeRun::overwrite(const QString &why)
 {
     QString error, ignored;
-    const int answer = MsgBox(kUnreadable, platform::vbYesNo | platform::vbDefaultButton2, QStringLiteral("Overwrite"));
+    const int answer = MsgBox(why.isEmpty() ? kUnreadable : kUnreadable + QStringLiteral("\n\n") + why,
+                              platform::vbYesNo | platform::vbDefaultButton2, QStringLiteral("Overwrite"));
     ado::closeIdleDatabases();
     if (answer != platform::vbYes) {
         steps_.remove(files_.work, ignored);
@@ -278,8 +289,8 @@ UpgradeRun::End UpgradeRun::overwrite()
         return fail(7, what, QStringLiteral("%1 is still there.").arg(left.join(QLatin1String(", "))));
 
     const bool replacing = platform::presence(files_.catalogue) != Presence::Absent;
+    QString backup;
     if (replacing) {
-        QString backup;
         if (!keepBackup(steps_, files_.catalogue, backup, error))
             return fail(7, keepingAs(backup), error);
         // Its log and journal belong to it: they go with the backup, and none
@@ -299,7 +310,9 @@ UpgradeRun::End UpgradeRun::overwrite()
     if (steps_.rename(files_.work, files_.catalogue, replacing, error) != RenameResult::Done)
         return fail(7, what, error);
     steps_.syncFolder(files_.folder, error);
-    MsgBox(kDone, platform::vbOKOnly);
+    // The user's file is not lost: where it went is said.
+    MsgBox(replacing ? kDone + QStringLiteral("\n\nThe old MP3s.mdb was kept as \"%1\".").arg(backup) : kDone,
+           platform::vbOKOnly);
     return End::Overwritten;
 }
 

@@ -52,8 +52,11 @@ private:
 
     std::optional<End> waitUntilFree(int step);
     std::optional<End> checkVersion();
-    End overwrite();
-    // What step 7 does with a catalogue it could not read.
+    // The question of step 7 (`why` said after it) and, on Yes, the template
+    // in the catalogue's place, the catalogue kept as a backup.
+    End overwrite(const QString &why = {});
+    // What step 7 does with a catalogue it could not read: told, unless the
+    // file is no readable catalogue, which is offered for overwriting.
     End unreadable();
     End transfer(bool currentSchema, qint64 rows);
     bool carryCDs(Transfer &t);

@@ -25,6 +25,7 @@
 #include "platform/ui/keyed_list.h"
 #include "shell/translation.h"
 #include "support/fake_player.h"
+#include "support/permission_checks.h"
 
 namespace {
 
@@ -384,8 +385,8 @@ TEST_F(CatalogueWindow, AListingOfMoreThan32767RowsShowsEveryRow)
     EXPECT_TRUE(dialogs.prompts().empty());
 }
 
-// Browser with no catalogue to read: the file missing, or one that holds no
-// tables. It starts all the same, with the bare tree, and says nothing.
+// Browser with no catalogue to read: the file missing, a catalogue not made
+// yet. It starts all the same, with the bare tree, and says nothing.
 using NoCatalogue = browser_test::BrowserFixture;
 
 TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
@@ -393,7 +394,7 @@ TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
     const struct Case {
         const char *name;
         std::optional<QByteArray> bytes; // none: no file at all
-    } cases[] = {{"missing", std::nullopt}, {"empty file", QByteArray()}};
+    } cases[] = {{"missing", std::nullopt}};
     for (const Case &c : cases) {
         ASSERT_TRUE(QFile::remove(catalogue) || !QFile::exists(catalogue));
         if (c.bytes) {
@@ -426,6 +427,79 @@ TEST_F(NoCatalogue, BrowserStartsWithTheBareTreeAndNoMessage)
             EXPECT_EQ(QFileInfo(catalogue).size(), 0) << c.name;
         program.reset();
     }
+}
+
+// A catalogue that is there and cannot be read is told as the other
+// programs tell it: an empty file, no database, gets the question a damaged
+// one gets; one this user may not read, its reason. Browser starts all the
+// same with the bare tree, and the file stays as it was, nothing beside it.
+TEST_F(NoCatalogue, ACatalogueThatIsThereAndCannotBeReadIsTold)
+{
+    const struct Case {
+        const char *name;
+        QFile::Permissions mode; // none: no one may read it
+        const char *told;        // the start of what is told
+        bool damaged;            // told as a damaged file
+    } cases[] = {
+        {"an empty file", QFile::ReadOwner | QFile::WriteOwner, "You're database is corrupted.", true},
+        {"a file this user may not read", {}, "The catalogue \"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(catalogue);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        ASSERT_TRUE(QFile::setPermissions(catalogue, c.mode));
+        const QStringList beside = QDir(QFileInfo(catalogue).path()).entryList(QDir::Files, QDir::Name);
+        const size_t asked = dialogs.prompts().size();
+        {
+            // Root reads any file: the modes are made to count for it too.
+            testing_support::PermissionChecks checks;
+            ASSERT_TRUE(checks.active());
+            dialogs.answer(c.damaged ? platform::vbNo : platform::vbOK);
+            start();
+        }
+        ASSERT_EQ(dialogs.prompts().size(), asked + 1) << dialogs.messages().join(u'|').toStdString();
+        const testing_support::Prompt &told = dialogs.prompts().back();
+        EXPECT_TRUE(told.text.startsWith(QString::fromUtf8(c.told))) << told.text.toStdString();
+        EXPECT_EQ(told.title == QStringLiteral("Corrupted file"), c.damaged) << told.title.toStdString();
+        if (!c.damaged) {
+            EXPECT_TRUE(told.text.contains(QLatin1String("ermission denied"))) << told.text.toStdString();
+        }
+        EXPECT_TRUE(shell.calls().empty());
+        EXPECT_TRUE(skin().isVisible());
+        EXPECT_EQ(ended, 0);
+        EXPECT_EQ(skin().CatalogueWindow()->TV().nodes().count(), 13) << "the root, the groups and the first-letter nodes";
+        program.reset();
+        ado::closeIdleDatabases();
+        ASSERT_TRUE(QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_EQ(QFileInfo(catalogue).size(), 0) << "the catalogue was changed";
+        EXPECT_EQ(QDir(QFileInfo(catalogue).path()).entryList(QDir::Files, QDir::Name), beside);
+    }
+}
+
+// Browser only reads: a catalogue this user may not write, in a folder this
+// user may not write, is read without a word.
+TEST_F(NoCatalogue, ACatalogueThisUserMayNotWriteIsReadWithoutAWord)
+{
+    ASSERT_TRUE(testing_support::addRows(catalogue, testing_support::numberedRows(3)));
+    ado::closeIdleDatabases();
+    const QString folder = QFileInfo(catalogue).path();
+    const QFile::Permissions folderMode = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(catalogue, QFile::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        testing_support::PermissionChecks checks; // root too
+        ASSERT_TRUE(checks.active());
+        start();
+        EXPECT_TRUE(dialogs.prompts().empty()) << dialogs.messages().join(u'|').toStdString();
+        EXPECT_TRUE(skin().CatalogueWindow()->TV().nodes().contains(QStringLiteral("#ARTIST 0")));
+        program.reset();
+        ado::closeIdleDatabases();
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, folderMode));
+    ASSERT_TRUE(QFile::setPermissions(catalogue, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 // A catalogue file of random bytes gets the question the other programs ask

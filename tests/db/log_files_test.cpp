@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <optional>
 #include <poll.h>
 #include <sqlite3.h>
@@ -94,6 +95,18 @@ private:
     std::optional<testing_support::ChildProcess> child_;
 };
 
+// Who reads a catalogue that only the writers may write.
+struct ReaderCase {
+    const char *what;
+    // The reader kept out of the file and of its folder by the modes (as
+    // another user would be), the writers let in as the owner.
+    bool otherUser;
+};
+const ReaderCase kReaderCases[] = {
+    {"another user reads while the owner writes", true},
+    {"root reads and writes a file of mode 0444", false},
+};
+
 class LogFiles : public Catalogue {
 protected:
     QString wal() const { return file + u"-wal"_s; }
@@ -102,6 +115,24 @@ protected:
     long long lists(const QString &name)
     {
         return outside(u"SELECT count(*) FROM Lists WHERE LIST_Name = '%1'"_s.arg(name));
+    }
+    // A fresh catalogue of `rows` whose file the modes let no one but root
+    // write, nor, for `otherUser`, its folder (as another user's folder); the
+    // files of the folder in `before`.
+    void makeReadOnlyCatalogue(const std::vector<testing_support::Mp3Row> &rows, bool otherUser, QStringList *before)
+    {
+        ado::closeIdleDatabases();
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_EQ(testing_support::freshCatalogue(home), file);
+        ASSERT_TRUE(testing_support::addRows(file, rows));
+        ado::closeIdleDatabases();
+        ASSERT_FALSE(logsBeside());
+        *before = QDir(home.appFolder()).entryList(QDir::Files | QDir::Hidden);
+        ASSERT_TRUE(QFile::setPermissions(file, kReadOnly));
+        if (otherUser) {
+            ASSERT_TRUE(QFile::setPermissions(home.appFolder(),
+                                              kReadOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        }
     }
     // A statement of the program's writer; its reason when it failed.
     QString insertList(const QString &name)
@@ -232,31 +263,13 @@ TEST_F(LogFiles, AReaderThatCannotWriteSeesEveryCommitOfTheWritersAtWork)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a writer that the modes let in while they keep the reader out needs root";
-    struct Case {
-        const char *what;
-        // The reader kept out of the file and of its folder by the modes (as
-        // another user would be), the writers let in as the owner.
-        bool otherUser;
-    };
-    const Case cases[] = {
-        {"another user reads while the owner writes", true},
-        {"root reads and writes a file of mode 0444", false},
-    };
     const QString folder = home.appFolder();
     const QFile::Permissions folderMode = QFile::permissions(folder);
     constexpr int kRows = 2000;
-    for (const Case &c : cases) {
+    for (const ReaderCase &c : kReaderCases) {
         SCOPED_TRACE(c.what);
-        ado::closeIdleDatabases();
-        ASSERT_TRUE(QFile::remove(file));
-        ASSERT_EQ(testing_support::freshCatalogue(home), file);
-        ASSERT_TRUE(testing_support::addRows(file, testing_support::numberedRows(kRows)));
-        ado::closeIdleDatabases();
-        ASSERT_FALSE(logsBeside());
-        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        ASSERT_TRUE(QFile::setPermissions(file, kReadOnly));
-        if (c.otherUser)
-            ASSERT_TRUE(QFile::setPermissions(folder, kReadOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+        QStringList before;
+        ASSERT_NO_FATAL_FAILURE(makeReadOnlyCatalogue(testing_support::numberedRows(kRows), c.otherUser, &before));
         // One writer comes and goes between two statements of the reader; the
         // other is at work, its commit in its log, when the reader reads.
         Writer comesAndGoes(file, 3000);
@@ -316,4 +329,184 @@ TEST_F(LogFiles, AReaderThatCannotWriteSeesEveryCommitOfTheWritersAtWork)
         EXPECT_EQ(outside(u"SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"_s), 0);
         EXPECT_EQ(outside(u"SELECT count(*) FROM MP3s"_s), kRows + 3100);
     }
+}
+
+// A program that reads a catalogue it cannot write row by row (Listwright's
+// listing, the tree of groupings) while another program writes it, commits
+// and copies its log into the file: every read, row by row or at once, sees
+// the catalogue whole, as it was at one commit, and ends; none is told the
+// catalogue is damaged or read-only.
+TEST_F(LogFiles, ReadsOfACatalogueThisUserCannotWriteBesideAWriterSeeItWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a writer that the modes let in while they keep the reader out needs root";
+    const QString folder = home.appFolder();
+    const QFile::Permissions folderMode = QFile::permissions(folder);
+    constexpr int kRows = 3000;
+    for (const ReaderCase &c : kReaderCases) {
+        SCOPED_TRACE(c.what);
+        std::vector<testing_support::Mp3Row> rows = testing_support::numberedRows(kRows);
+        for (testing_support::Mp3Row &row : rows) {
+            row.Comment = u"written 0"_s;
+            row.Lyrics = QString(300, u'l'); // the rows spread over many pages
+        }
+        QStringList before;
+        ASSERT_NO_FATAL_FAILURE(makeReadOnlyCatalogue(rows, c.otherUser, &before));
+
+        // The writer gives every row a new comment in each commit and copies
+        // its log into the file after it; it comes and goes, so that the
+        // reader finds it at work at one statement and gone at the next.
+        int stop[2];
+        ASSERT_EQ(::pipe(stop), 0);
+        const QByteArray native = QFile::encodeName(file);
+        testing_support::ChildProcess writer([&](const std::function<void()> &ready) {
+            ::close(stop[1]);
+            for (int commit = 1, session = 0;; ++session) {
+                pollfd told{stop[0], POLLIN, 0};
+                const bool last = ::poll(&told, 1, 0) != 0;
+                sqlite3 *db = nullptr;
+                bool done = sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+                         && sqlite3_busy_timeout(db, 5000) == SQLITE_OK;
+                // Told to stop, it opens the catalogue once more when the
+                // reader has ended, to close it last.
+                for (int i = 0; done && i <= (last ? -1 : session % 3); ++i, ++commit) {
+                    const QByteArray sql = "UPDATE MP3s SET Comment = 'written " + QByteArray::number(commit)
+                                         + "'; PRAGMA wal_checkpoint;";
+                    done = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+                }
+                done = done && sqlite3_exec(db, "SELECT count(*) FROM MP3s", nullptr, nullptr, nullptr) == SQLITE_OK;
+                if (sqlite3_close(db) != SQLITE_OK || !done)
+                    return 1;
+                if (last)
+                    return 0;
+                if (session == 0)
+                    ready();
+                std::this_thread::sleep_for(std::chrono::milliseconds(session % 4 * 5));
+            }
+        });
+        ::close(stop[0]);
+        ASSERT_TRUE(writer.waitReady(30000));
+
+        QStringList failures;
+        {
+            std::optional<testing_support::PermissionChecks> checks;
+            if (c.otherUser) {
+                checks.emplace();
+                ASSERT_TRUE(checks->active());
+            }
+            ADOclass reader;
+            SetADOFields(reader);
+            reader.setReadOnly(true);
+            // In the catalogue's order, and sorted as Listwright lists it.
+            const QString statements[] = {u"SELECT Comment FROM MP3s ORDER BY rowid"_s,
+                                          u"SELECT Artist, Title, Comment FROM MP3s ORDER BY Artist, Title"_s};
+            for (int round = 0; round < 25; ++round) {
+                // Each round a program of its own, as each run of Listwright
+                // is, started a moment after the one before ended.
+                ado::closeIdleDatabases();
+                std::this_thread::sleep_for(std::chrono::milliseconds(round % 3 * 20));
+                for (const QString &sql : statements) {
+                    QSet<QString> comments;
+                    int read = 0;
+                    const bool ended = reader.ReadRows(sql, [&](const ado::FieldList &fields, const std::vector<QVariant> &row) {
+                        comments.insert(row[size_t(fields.IndexOf(u"Comment"_s))].toString());
+                        // Slow enough for the writer's commits to fall inside the read.
+                        if (++read % 16 == 0)
+                            std::this_thread::sleep_for(std::chrono::microseconds(50));
+                        return true;
+                    });
+                    if (!ended)
+                        failures << reader.Reason.section(u'\r', 0, 0);
+                    else if (read != kRows || comments.size() != 1)
+                        failures << u"%1 rows with %2 comments"_s.arg(read).arg(comments.size());
+                }
+                const ado::RecordsetPtr counted =
+                    reader.ExecuteSQL(u"SELECT count(*), count(DISTINCT Comment) FROM MP3s"_s, SQLSelect).recordset();
+                if (!reader.SQLSucceded || !counted || counted->Eof())
+                    failures << reader.Reason.section(u'\r', 0, 0);
+                else if (counted->Value(0).toInt() != kRows || counted->Value(1).toInt() != 1)
+                    failures << u"counted %1 rows with %2 comments"_s.arg(counted->Value(0).toInt()).arg(counted->Value(1).toInt());
+            }
+            ado::closeIdleDatabases();
+        }
+        ASSERT_EQ(::write(stop[1], "s", 1), 1);
+        ::close(stop[1]);
+        EXPECT_EQ(writer.wait(30000), 0);
+        failures.removeDuplicates();
+        EXPECT_EQ(failures, QStringList());
+
+        ASSERT_TRUE(QFile::setPermissions(folder, folderMode));
+        ASSERT_TRUE(QFile::setPermissions(file, kWritable));
+        // The reader made no file beside the catalogue; the writer, the last
+        // to close, took its own with it.
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before);
+        EXPECT_EQ(outside(u"SELECT count(*) FROM pragma_integrity_check WHERE integrity_check <> 'ok'"_s), 0);
+    }
+}
+
+// A writer that has just opened the catalogue sets up the log's index anew
+// (the first to open it, it empties it, and rebuilds it at its first read):
+// meanwhile the index tells nothing, and a reader that cannot write it cannot
+// rebuild it. The reader waits for the writer, as for a lock, rather than
+// say that it cannot write.
+TEST_F(LogFiles, AReaderThatCannotWriteWaitsForTheIndexAWriterSetsUp)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a writer that the modes let in while they keep the reader out needs root";
+    const QFile::Permissions folderMode = QFile::permissions(home.appFolder());
+    QStringList before;
+    ASSERT_NO_FATAL_FAILURE(makeReadOnlyCatalogue({}, true, &before));
+    int stop[2];
+    ASSERT_EQ(::pipe(stop), 0);
+    // Made before the modes count for this thread: the writer is let in.
+    testing_support::ChildProcess writer([&](const std::function<void()> &ready) {
+        ::close(stop[1]);
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(db, "INSERT INTO Lists VALUES ('written', '/w.m3u')", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 1;
+        ready();
+        const auto told = [&] {
+            pollfd in{stop[0], POLLIN, 0};
+            char byte = 0;
+            return ::poll(&in, 1, 30000) == 1 && ::read(stop[0], &byte, 1) == 1;
+        };
+        if (!told())
+            return 2;
+        // Its next read rebuilds the index.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (sqlite3_exec(db, "SELECT count(*) FROM Lists", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 3;
+        const bool toldToEnd = told();
+        return sqlite3_close(db) == SQLITE_OK && toldToEnd ? 0 : 4;
+    });
+    ::close(stop[0]);
+    ASSERT_TRUE(writer.waitReady(30000));
+    // The index's header as the writer's setting up leaves it for a moment.
+    {
+        QFile index(shm());
+        ASSERT_TRUE(index.open(QIODevice::ReadWrite));
+        ASSERT_EQ(index.write(QByteArray(136, '\0')), 136);
+    }
+    ASSERT_EQ(::write(stop[1], "r", 1), 1);
+    {
+        testing_support::PermissionChecks checks;
+        ASSERT_TRUE(checks.active());
+        ADOclass reader;
+        SetADOFields(reader);
+        reader.setReadOnly(true);
+        long long streamed = 0;
+        EXPECT_TRUE(reader.ReadRows(u"SELECT * FROM Lists"_s, [&](const ado::FieldList &, const std::vector<QVariant> &) {
+            ++streamed;
+            return true;
+        })) << reader.Reason.toStdString();
+        EXPECT_EQ(streamed, 1);
+        ado::closeIdleDatabases();
+    }
+    ASSERT_EQ(::write(stop[1], "s", 1), 1);
+    ::close(stop[1]);
+    EXPECT_EQ(writer.wait(30000), 0);
+    ASSERT_TRUE(QFile::setPermissions(home.appFolder(), folderMode));
+    ASSERT_TRUE(QFile::setPermissions(file, kWritable));
+    EXPECT_EQ(QDir(home.appFolder()).entryList(QDir::Files | QDir::Hidden), before);
 }

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include "db_fixture.h"
 #include "platform/files.h"
 #include "support/full_disk.h"
+#include "support/permission_checks.h"
 
 namespace {
 
@@ -167,25 +169,51 @@ TEST_F(Catalogue, ACatalogueThisUserCannotWriteSaysSoAndGainsNoLogFiles)
     EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
-// A disk too full for the files SQLite keeps beside the catalogue: the
-// catalogue is sound, so it is told by its reason (a full disk), never as a
-// damaged file, and without "Couldn't connect.".
-TEST_F(Catalogue, ACatalogueOnAFullDiskIsToldSoAndNotAsDamaged)
+// A disk too full for the files SQLite keeps beside the catalogue, a disk
+// that fails to write them, or a catalogue this user may not read: the
+// catalogue is sound, so it is told by its reason, never as a damaged file,
+// and without "Couldn't connect.".
+TEST_F(Catalogue, ACatalogueTheDiskOrTheSystemKeepsFromBeingOpenedIsToldSoAndNotAsDamaged)
 {
-    ado::closeIdleDatabases();
-    ASSERT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
-    {
-        testing_support::DatabaseDiskFills full;
-        ASSERT_TRUE(full.active());
+    enum class Keep { DiskFull, DiskFails, Unreadable };
+    const struct {
+        const char *what;
+        Keep keep;
+        const char *reason; // what the reason holds
+    } cases[] = {
+        {"a full disk", Keep::DiskFull, "No space left on device"},
+        {"a disk that fails", Keep::DiskFails, "disk I/O error"},
+        {"a file this user may not read", Keep::Unreadable, "cannot be read: Permission denied."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ado::closeIdleDatabases();
+        ASSERT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+        {
+            std::optional<testing_support::DatabaseDiskFills> disk;
+            std::optional<testing_support::PermissionChecks> checks;
+            if (c.keep == Keep::Unreadable) {
+                ASSERT_TRUE(QFile::setPermissions(file, QFile::WriteOwner));
+                checks.emplace(); // root too
+                ASSERT_TRUE(checks->active());
+            } else {
+                disk.emplace(0, QString(), c.keep == Keep::DiskFull ? ENOSPC : EIO);
+                ASSERT_TRUE(disk->active());
+            }
+            ADO.ExecuteSQL(QStringLiteral("SELECT count(*) FROM MP3s"), SQLSelect);
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        EXPECT_FALSE(ADO.SQLSucceded);
+        EXPECT_NE(ADO.Reason, QStringLiteral("Not ValidDataBase"));
+        EXPECT_TRUE(ADO.Reason.contains(QLatin1String(c.reason))) << ADO.Reason.toStdString();
+        if (c.keep == Keep::DiskFull) {
+            EXPECT_TRUE(platform::reasonIsDiskFull(ADO.Reason)) << ADO.Reason.toStdString();
+        }
+        EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
+        ado::closeIdleDatabases();
         ADO.ExecuteSQL(QStringLiteral("SELECT count(*) FROM MP3s"), SQLSelect);
+        EXPECT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
     }
-    EXPECT_FALSE(ADO.SQLSucceded);
-    EXPECT_NE(ADO.Reason, QStringLiteral("Not ValidDataBase"));
-    EXPECT_TRUE(platform::reasonIsDiskFull(ADO.Reason)) << ADO.Reason.toStdString();
-    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.messages().join(u'|').toStdString();
-    ado::closeIdleDatabases();
-    ADO.ExecuteSQL(QStringLiteral("SELECT count(*) FROM MP3s"), SQLSelect);
-    EXPECT_TRUE(ADO.SQLSucceded) << ADO.Reason.toStdString();
 }
 
 TEST_F(Catalogue, AForeignDatabaseTellsWhatItLacksAndIsLeftByteForByte)

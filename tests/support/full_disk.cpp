@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <string>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/types.h>
@@ -19,27 +20,40 @@ using Write = ssize_t (*)(int, const void *, size_t);
 
 std::atomic<int> g_writesLeft{0};
 std::atomic<int> g_refused{0};
+std::atomic<int> g_failure{ENOSPC};
+QByteArray g_onlyFile; // set before the calls are taken over, cleared after
 Pwrite64 g_pwrite64 = nullptr;
 Write g_write = nullptr;
 
-// Whether this write finds the disk full.
-bool full()
+// Whether the write to `fd` counts: any, or one to the chosen file or one
+// beside it.
+bool counts(int fd)
 {
-    if (g_writesLeft.fetch_sub(1) > 0)
+    if (g_onlyFile.isEmpty())
+        return true;
+    char path[4096];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return length > 0 && QByteArrayView(path, length).startsWith(g_onlyFile);
+}
+
+// Whether this write to `fd` finds the disk full.
+bool full(int fd)
+{
+    if (!counts(fd) || g_writesLeft.fetch_sub(1) > 0)
         return false;
     g_refused.fetch_add(1);
-    errno = ENOSPC;
+    errno = g_failure;
     return true;
 }
 
 ssize_t fullPwrite64(int fd, const void *data, size_t size, off_t offset)
 {
-    return full() ? -1 : g_pwrite64(fd, data, size, offset);
+    return full(fd) ? -1 : g_pwrite64(fd, data, size, offset);
 }
 
 ssize_t fullWrite(int fd, const void *data, size_t size)
 {
-    return full() ? -1 : g_write(fd, data, size);
+    return full(fd) ? -1 : g_write(fd, data, size);
 }
 
 sqlite3_vfs *unixFiles()
@@ -50,13 +64,15 @@ sqlite3_vfs *unixFiles()
 
 } // namespace
 
-DatabaseDiskFills::DatabaseDiskFills(int writesLeft)
+DatabaseDiskFills::DatabaseDiskFills(int writesLeft, const QString &onlyFile, int failure)
 {
     sqlite3_vfs *vfs = unixFiles();
     if (!vfs)
         return;
     g_writesLeft = writesLeft;
     g_refused = 0;
+    g_failure = failure;
+    g_onlyFile = QFile::encodeName(onlyFile);
     g_pwrite64 = reinterpret_cast<Pwrite64>(vfs->xGetSystemCall(vfs, "pwrite64"));
     g_write = reinterpret_cast<Write>(vfs->xGetSystemCall(vfs, "write"));
     active_ = g_pwrite64 && g_write
@@ -71,6 +87,7 @@ DatabaseDiskFills::~DatabaseDiskFills()
         vfs->xSetSystemCall(vfs, "pwrite64", nullptr);
         vfs->xSetSystemCall(vfs, "write", nullptr);
     }
+    g_onlyFile.clear();
 }
 
 int DatabaseDiskFills::refused() const

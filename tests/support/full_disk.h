@@ -6,13 +6,17 @@
 // few hundred kilobytes mounted on a folder of the test (a tmpfs; only root
 // may mount one, as the tests run here), for the checks a seam cannot make.
 #include <QString>
+#include <cerrno>
 
 namespace testing_support {
 
 class DatabaseDiskFills {
 public:
-    // The disk is full after `writesLeft` more writes.
-    explicit DatabaseDiskFills(int writesLeft = 0);
+    // The disk is full after `writesLeft` more writes. With `onlyFile`, only
+    // the writes to that file and to those SQLite keeps beside it (its name
+    // followed by anything) find it so. `failure` is the system's error they
+    // fail with: a full disk's, or another's (EIO, a disk that fails).
+    explicit DatabaseDiskFills(int writesLeft = 0, const QString &onlyFile = {}, int failure = ENOSPC);
     // The disk has room again.
     ~DatabaseDiskFills();
     DatabaseDiskFills(const DatabaseDiskFills &) = delete;

@@ -197,7 +197,9 @@ TEST_F(UpgradeTest, AnUnreadableCatalogueIsReplacedOnlyWhenTheUserSaysSo)
         EXPECT_EQ(question.style, platform::vbYesNo | platform::vbDefaultButton2);
         EXPECT_EQ(folderFiles(folder()), c.files);
         if (c.answer == vbYes) {
-            EXPECT_EQ(answers.messages().last(), QStringLiteral("Done!"));
+            // The closing message says where the old file went.
+            EXPECT_EQ(answers.messages().last(),
+                      QStringLiteral("Done!\n\nThe old MP3s.mdb was kept as \"%1\".").arg(backup()));
             EXPECT_EQ(fileBytes(backup()), garbage) << "the old file is kept, not deleted";
             EXPECT_EQ(fileBytes(catalogue()), fileBytes(templ()));
         } else {
@@ -205,6 +207,48 @@ TEST_F(UpgradeTest, AnUnreadableCatalogueIsReplacedOnlyWhenTheUserSaysSo)
             EXPECT_EQ(answers.prompts().size(), 1u);
         }
         EXPECT_FALSE(view.shown);
+    }
+}
+
+// An SQLite database of another kind under the catalogue's name opens, and
+// is no catalogue: the overwrite question says so (never that it lacks a log
+// index), and Yes keeps it whole beside the new catalogue.
+TEST_F(UpgradeTest, ADatabaseThatIsNoCatalogueIsSaidToBeOneAndMayBeReplaced)
+{
+    for (const int answer : {vbNo, vbYes}) {
+        SCOPED_TRACE(answer == vbYes ? "Yes" : "No");
+        QFile::remove(catalogue());
+        QFile::remove(backup());
+        ASSERT_TRUE(sqlRun(catalogue(), QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE Notes (Text TEXT); "
+                                                       "INSERT INTO Notes VALUES ('mine')")));
+        const QByteArray before = fileBytes(catalogue());
+        testing_support::ScriptedDialogs answers;
+        answers.answer(answer);
+        if (answer == vbYes)
+            answers.answer(platform::vbOK);
+        EXPECT_EQ(runUpgrade(), answer == vbYes ? UpgradeRun::End::Overwritten : UpgradeRun::End::Declined);
+        ASSERT_FALSE(answers.prompts().empty());
+        const testing_support::Prompt &question = answers.prompts().front();
+        EXPECT_EQ(question.title, QStringLiteral("Overwrite"));
+        EXPECT_TRUE(question.text.startsWith(QStringLiteral("The existing database (MP3s.mdb) could not be read.")));
+        EXPECT_TRUE(question.text.endsWith(
+            QStringLiteral("\n\nMP3s.mdb is a database, but not a catalogue: it has no MP3s table.")))
+            << question.text.toStdString();
+        for (const QString &told : answers.messages())
+            EXPECT_FALSE(told.contains(QLatin1String("log index"))) << told.toStdString();
+        ado::closeIdleDatabases();
+        if (answer == vbYes) {
+            EXPECT_EQ(answers.messages().last(),
+                      QStringLiteral("Done!\n\nThe old MP3s.mdb was kept as \"%1\".").arg(backup()));
+            EXPECT_EQ(fileBytes(backup()), before);
+            EXPECT_EQ(fileBytes(catalogue()), fileBytes(templ()));
+        } else {
+            EXPECT_EQ(answers.prompts().size(), 1u);
+            EXPECT_EQ(fileBytes(catalogue()), before);
+            EXPECT_FALSE(QFile::exists(backup()));
+        }
+        EXPECT_EQ(sqlValue(answer == vbYes ? backup() : catalogue(), QStringLiteral("SELECT Text FROM Notes")),
+                  QVariant(QStringLiteral("mine")));
     }
 }
 
@@ -610,9 +654,6 @@ private:
     std::function<void()> then_;
 };
 
-// A catalogue another program locked, or one this user may not write, is no
-// damaged catalogue: the read fails at step 7 with its reason, and the user is
-// never asked to overwrite it.
 // A program folder whose disk fills up with the new catalogue: the message
 // says the disk is full before the step that failed and the system's reason,
 // and the catalogue stays as it was.
@@ -645,16 +686,22 @@ TEST_F(UpgradeTest, ADiskThatFillsUpIsToldFirst)
     EXPECT_EQ(bytesOf(small + QStringLiteral("/MP3s.mdb")), before);
 }
 
+// A catalogue another program locked, one this user may not write, or one on
+// a disk that is full or fails (SQLite cannot make the files it keeps beside
+// it) is no damaged catalogue: the read fails at step 7 with its reason, and
+// the user is never asked to overwrite it.
 TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
 {
-    enum class Hold { Locked, ReadOnly };
+    enum class Hold { Locked, DiskFull, DiskFails, ReadOnly };
     const struct {
         const char *name;
         Hold hold;
         const char *cause;
     } cases[] = {
         {"locked by a program that came after the check", Hold::Locked, "locked"},
-        {"read-only", Hold::ReadOnly, "cannot be written"},
+        {"on a full disk", Hold::DiskFull, "No space left on device"},
+        {"on a disk that fails", Hold::DiskFails, "disk I/O error"},
+        {"read-only", Hold::ReadOnly, "cannot be written"}, // the last: it may be skipped
     };
     makeCurrentCatalogue();
     const QStringList rows = rowsOf(catalogue(), kMp3Rows);
@@ -663,14 +710,24 @@ TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
         const QByteArray before = fileBytes(catalogue());
         std::optional<testing_support::CatalogueLock> lock;
         std::optional<testing_support::ImmutableFile> immutable;
+        std::optional<testing_support::DatabaseDiskFills> disk;
         bool held = false;
         AfterWorkCopy steps([&] {
-            if (c.hold == Hold::Locked) {
+            switch (c.hold) {
+            case Hold::Locked:
                 lock.emplace(catalogue());
                 held = lock->held();
-            } else {
+                break;
+            case Hold::DiskFull:
+            case Hold::DiskFails:
+                // The catalogue's writes only: the work copy has room.
+                disk.emplace(0, catalogue(), c.hold == Hold::DiskFull ? ENOSPC : EIO);
+                held = disk->active();
+                break;
+            case Hold::ReadOnly:
                 immutable.emplace(catalogue());
                 held = immutable->made();
+                break;
             }
         });
         testing_support::ScriptedDialogs answers;
@@ -678,8 +735,9 @@ TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
         const UpgradeRun::End end = runUpgrade(steps);
         lock.reset();
         immutable.reset();
+        disk.reset();
         if (!held) {
-            ASSERT_EQ(c.hold, Hold::ReadOnly) << "the lock could not be taken";
+            ASSERT_EQ(c.hold, Hold::ReadOnly) << "the hold could not be taken";
             GTEST_SKIP() << "chattr cannot make the file immutable here"; // the last case
         }
         EXPECT_EQ(end, UpgradeRun::End::Failed);
@@ -697,6 +755,40 @@ TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
         EXPECT_FALSE(files.contains(QStringLiteral("MP3s.mdb.bak")));
         EXPECT_TRUE(files.contains(QStringLiteral("To Upgrade.mdb")));
     }
+}
+
+// The same on a disk that is really full (a small file system of its own for
+// the program folder): room for the work copy and the files SQLite keeps
+// beside it, none for those of the catalogue.
+TEST_F(UpgradeTest, OnARealFullDiskTheCatalogueIsToldFullAndLeftAsItWas)
+{
+    makeCurrentCatalogue();
+    const QByteArray catalogueBytes = fileBytes(catalogue());
+    const QByteArray templateBytes = fileBytes(templ());
+    const QStringList rows = rowsOf(catalogue(), kMp3Rows);
+    ado::closeIdleDatabases();
+    testing_support::SmallFileSystem disk(folder(), 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here: " << disk.why().toStdString();
+    home.write(QStringLiteral("app/MP3s.mdb"), catalogueBytes);
+    home.write(QStringLiteral("app/To Upgrade.mdb"), templateBytes);
+    // The work copy, and its log index of 32 KiB; half as much again is not
+    // enough for the catalogue's.
+    ASSERT_TRUE(disk.fill(templateBytes.size() + 32 * 1024 + 16 * 1024));
+
+    testing_support::ScriptedDialogs answers;
+    answers.answer(platform::vbOK);
+    EXPECT_EQ(runUpgrade(), UpgradeRun::End::Failed);
+    ado::closeIdleDatabases();
+    ASSERT_EQ(answers.prompts().size(), 1u) << "one message, no question";
+    const QString told = answers.prompts().front().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The catalogue was not upgraded: step 7 (reading MP3s.mdb) failed.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("No space left on device"))) << told.toStdString();
+    EXPECT_EQ(fileBytes(catalogue()), catalogueBytes) << "MP3s.mdb was changed";
+    EXPECT_FALSE(QFile::exists(backup()));
+    QFile::remove(folder() + QStringLiteral("/filler"));
+    EXPECT_EQ(rowsOf(catalogue(), kMp3Rows), rows) << "MP3s.mdb opens with all its rows";
 }
 
 TEST_F(UpgradeTest, AnotherProgramWithTheCatalogueOpenIsWaitedFor)

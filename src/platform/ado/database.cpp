@@ -1,10 +1,12 @@
 #include "platform/ado/database.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringEncoder>
+#include <QThread>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
@@ -12,7 +14,9 @@
 #include <fcntl.h>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 #include <sqlite3.h>
@@ -22,6 +26,7 @@
 
 #include "platform/ado/binding.h"
 #include "platform/ado/log_writes.h"
+#include "platform/ado/sqlite_locks.h"
 #include "platform/ado/sqltext.h"
 #include "platform/ado/textrules.h"
 #include "platform/ado/variant.h"
@@ -37,9 +42,9 @@ constexpr int kBusyTimeoutMs = 5000;
 // Texts with numbers written into them are each prepared once; keep the
 // cache from growing without end.
 constexpr qsizetype kMaxCachedStatements = 256;
-// How many times a statement is read again from a file read as it is that
-// others keep writing meanwhile.
-constexpr int kMaxReads = 3;
+// How many times at least a statement is read, from a file read as it is
+// that others keep writing meanwhile, before the busy timeout may end it.
+constexpr int kMinReads = 3;
 
 // Device and inode of the file, and whether the handle is read-only.
 using Identity = std::tuple<unsigned long long, unsigned long long, bool>;
@@ -72,12 +77,34 @@ Error generalFailure(const QString &description)
     return {kGeneralFailure, description};
 }
 
-bool hasSqliteHeader(const QString &path)
+// Whether the file at `native` begins as an SQLite database does; nullopt,
+// with the system's cause in `cause`, when it cannot be read to tell.
+std::optional<bool> hasSqliteHeader(const QByteArray &native, int *cause)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(16) == QByteArray("SQLite format 3", 16);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *cause = errno;
+        return std::nullopt;
+    }
+    char header[16];
+    ssize_t got = 0;
+    do
+        got = ::read(fd, header, sizeof header);
+    while (got < 0 && errno == EINTR);
+    *cause = errno;
+    ::close(fd);
+    // A shorter file, an empty one among them, is no database.
+    if (got < 0)
+        return std::nullopt;
+    return got == ssize_t(sizeof header) && std::memcmp(header, "SQLite format 3", sizeof header) == 0;
+}
+
+// A file that cannot be looked at or read, for want of permission or for a
+// fault of the disk (the system's `cause`): not told as a damaged one.
+Error unreadable(const QString &path, int cause)
+{
+    return {cause == EACCES || cause == EPERM ? kNoPermission : kDiskError,
+            QStringLiteral("'%1' cannot be read: %2.").arg(path, qt_error_string(cause))};
 }
 
 bool denied(const QByteArray &native, int mode)
@@ -127,11 +154,14 @@ bool writableHere(const QString &path, const struct stat &info)
 // writable again. When nothing is at work on the file (no log or journal
 // beside it: a writer in WAL mode keeps its log there from its first read to
 // its close, a writer of a rollback journal its journal while it writes), the
-// file is read as it is on the disk, with no locks and no files made (and
-// opened again before a statement when it was written meanwhile by someone
-// whom the modes let in: see Database::stillAsItIs). Where a
-// writer's log is there, the handle reads with it, as usual: its frames hold
-// commits the file does not have yet.
+// file is read as it is on the disk, with no files made (and opened again
+// before a statement when it was written meanwhile by someone whom the modes
+// let in: see Database::stillAsItIs). SQLite then takes no lock and keeps no
+// snapshot for it: each statement holds the readers' lock itself, and is
+// read again when a writer that came meanwhile wrote into the file (see
+// Database::readWhole and Database::stepOwn). Where a writer's log is there,
+// the handle reads with it, as usual: its frames hold commits the file does
+// not have yet, and SQLite keeps each statement on one commit.
 bool readAsItIs(const QString &path, const struct stat &info)
 {
     const QByteArray file = QFile::encodeName(path);
@@ -244,6 +274,17 @@ void clearStaleLogs(const QString &path, const struct stat &info)
     sqlite3_close_v2(db);
 }
 
+// Whether SQLite's result `code` on a handle that cannot write tells of a
+// writer elsewhere at a step that such a handle can only wait out, where a
+// handle that can write would have done the step itself: the log's index
+// not set up yet for readers (no mark of a commit to read up to), or being
+// rebuilt; or the log gone between the look for it and its opening. Each
+// comes at the start of a read, before any row.
+bool momentary(int code)
+{
+    return code == SQLITE_READONLY_CANTINIT || code == SQLITE_READONLY_RECOVERY || code == SQLITE_READONLY_DIRECTORY;
+}
+
 // SQLite's words for a failure of result `code`, with the system's cause
 // when it was a full disk or quota: SQLite tells some of those only as an
 // I/O error. (The system's cause is kept from the last I/O failure only.)
@@ -271,9 +312,15 @@ Error openFailure(sqlite3 *db, int rc, const QString &path)
     // A full disk is no damage: the file cannot be used until there is room.
     if (code == SQLITE_FULL || platform::reasonIsDiskFull(why))
         return {kDiskFull, QStringLiteral("'%1' cannot be opened: %2.").arg(path, why)};
+    // A writer elsewhere kept a handle that cannot write from reading past
+    // the busy timeout, as a lock would.
+    if (db && momentary(sqlite3_extended_errcode(db)))
+        return {kFileInUse, QStringLiteral("database is locked")};
     switch (code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED: return {kFileInUse, why};
+    // The disk or the system failed to read or write: no sign of damage.
+    case SQLITE_IOERR: return {kDiskError, QStringLiteral("'%1' cannot be opened: %2.").arg(path, why)};
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
@@ -349,6 +396,57 @@ bool onlyBlanks(const char *tail)
     return true;
 }
 
+// The lock SQLite's readers hold on the database file (sqlite_locks.h),
+// taken for as long as this lives by a reader that SQLite itself does not
+// lock for: a writer of a rollback journal waits until it is let go, and a
+// writer in WAL mode that closes meanwhile leaves its log as it is. Taken on
+// the descriptor's own open file, so that it neither merges with nor is
+// dropped by the locks SQLite takes for this process.
+class ReadersLock {
+public:
+    ReadersLock(int fd, const QDeadlineTimer &deadline) : fd_(fd)
+    {
+        if (fd_ < 0)
+            return;
+        // A writer holds the file for one transaction, or a closing one
+        // while it copies its log in.
+        while (!set(F_RDLCK)) {
+            const bool held = errno == EAGAIN || errno == EACCES;
+            if (!held || deadline.hasExpired()) {
+                // Where no lock can be had at all, the reads are checked all the same.
+                busy_ = held;
+                fd_ = -1;
+                return;
+            }
+            QThread::msleep(2);
+        }
+    }
+    ~ReadersLock()
+    {
+        if (fd_ >= 0)
+            set(F_UNLCK);
+    }
+    ReadersLock(const ReadersLock &) = delete;
+    ReadersLock &operator=(const ReadersLock &) = delete;
+
+    // Whether a writer kept it from being taken until the deadline.
+    bool busy() const { return busy_; }
+
+private:
+    bool set(short type)
+    {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kSharedFirst;
+        lock.l_len = kSharedSize;
+        return ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    }
+
+    int fd_;
+    bool busy_ = false;
+};
+
 } // namespace
 
 std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, Access access)
@@ -377,7 +475,11 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (path.isEmpty() || ::stat(native.constData(), &info) != 0) {
-        *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
+        const int cause = path.isEmpty() ? ENOENT : errno;
+        if (cause == ENOENT || cause == ENOTDIR)
+            *error = generalFailure(QStringLiteral("Could not find file '%1'.").arg(path));
+        else
+            *error = unreadable(path, cause);
         return nullptr;
     }
     const Identity id{info.st_dev, info.st_ino, readOnly};
@@ -389,7 +491,13 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
         entries.erase(it);
     }
 
-    if (!S_ISREG(info.st_mode) || !hasSqliteHeader(path)) {
+    int cause = 0;
+    const std::optional<bool> sqlite = S_ISREG(info.st_mode) ? hasSqliteHeader(native, &cause) : false;
+    if (!sqlite) {
+        *error = unreadable(path, cause);
+        return nullptr;
+    }
+    if (!*sqlite) {
         *error = generalFailure(QStringLiteral("Unrecognized database format '%1'.").arg(path));
         return nullptr;
     }
@@ -408,7 +516,7 @@ std::shared_ptr<Database> Database::acquire(const QString &path, Error *error, A
     db->device_ = info.st_dev;
     db->inode_ = info.st_ino;
     db->access_ = access;
-    const int rc = db->openFile(native, info);
+    const int rc = db->openFileWaiting(native, info);
     if (rc != SQLITE_OK) {
         *error = openFailure(db->db_, rc, path);
         return nullptr; // the destructor closes the handle
@@ -501,6 +609,9 @@ int Database::openFile(const QByteArray &native, const struct stat &info)
     if (writes_ >= 0)
         ::close(writes_);
     writes_ = -1;
+    if (readersLock_ >= 0)
+        ::close(readersLock_);
+    readersLock_ = -1;
     if (asItIs_) {
         // SQLite takes such a file as unchanging and keeps the pages it read
         // for as long as the handle lives; what a writer of another user, or
@@ -514,6 +625,14 @@ int Database::openFile(const QByteArray &native, const struct stat &info)
             writes_ = -1;
         }
         seen_ = seenOf(info);
+        // Another file under the name meanwhile would be locked in vain.
+        struct stat opened {};
+        readersLock_ = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        if (readersLock_ >= 0
+            && (::fstat(readersLock_, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino)) {
+            ::close(readersLock_);
+            readersLock_ = -1;
+        }
     }
     // A read-only handle on a file this user may write, with its log files
     // and folder, is opened for writing and refuses every write itself: as
@@ -536,6 +655,31 @@ int Database::openFile(const QByteArray &native, const struct stat &info)
     if (rc == SQLITE_OK)
         rc = prepareFile(db_, access_);
     return rc;
+}
+
+int Database::openFileWaiting(const QByteArray &native, const struct stat &info)
+{
+    // Opening reads the file's schema: a read like any other.
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (int round = 1;; ++round) {
+        const int rc = openFile(native, info);
+        lastCode_ = rc == SQLITE_OK || !db_ ? rc : sqlite3_extended_errcode(db_);
+        if (rc == SQLITE_OK || !passing(lastCode_) || deadline.hasExpired())
+            return rc;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        QThread::msleep(std::min(1 << std::min(round, 6), 50));
+    }
+}
+
+bool Database::passing(int code) const
+{
+    if (!readOnly())
+        return false;
+    // The writer's log, which made the handle read with it, gone before
+    // SQLite opened it (with its index): opened again, the file is read as
+    // it is.
+    return momentary(code) || ((code & 0xFF) == SQLITE_CANTOPEN && !present(QFile::encodeName(path_) + "-wal"));
 }
 
 bool Database::writtenSince()
@@ -569,7 +713,7 @@ Error Database::reopen()
     if (db_)
         sqlite3_close_v2(db_);
     db_ = nullptr;
-    if (const int rc = openFile(native, info); rc != SQLITE_OK) {
+    if (const int rc = openFileWaiting(native, info); rc != SQLITE_OK) {
         const Error error = openFailure(db_, rc, path_);
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -624,6 +768,8 @@ Database::~Database()
         ::close(watch_);
     if (writes_ >= 0)
         ::close(writes_);
+    if (readersLock_ >= 0)
+        ::close(readersLock_);
 }
 
 void Database::dropStatements()
@@ -647,6 +793,7 @@ int Database::logWritten(void *self, sqlite3 *db, const char *, int frames)
 
 Error Database::failure(long number) const
 {
+    lastCode_ = sqlite3_extended_errcode(db_);
     return {number, withSystemCause(db_, sqlite3_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)))};
 }
 
@@ -664,7 +811,11 @@ Error Database::exec(const char *sql)
 
 sqlite3_stmt *Database::prepare(const QString &sql, Error *error)
 {
-    const QByteArray text = translateJet(sql).toUtf8();
+    return prepareText(translateJet(sql).toUtf8(), error);
+}
+
+sqlite3_stmt *Database::prepareText(const QByteArray &text, Error *error)
+{
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) != SQLITE_OK) {
@@ -717,22 +868,55 @@ Error Database::savedQuery(const QString &name, QString *sql)
 
 Error Database::execute(const QString &sql, const QVariantList &values, RecordsetPtr *rows)
 {
-    // A file read as it is, written since it was opened, is opened again
-    // before the statement (a transaction's reads stay on what it began
-    // with); a write while the statement read it may have given it pages of
-    // before and after the write, which need not fit: the statement is read
-    // again, from a file opened again.
-    for (int attempt = 1;; ++attempt) {
-        if (!inTransaction() && stepping_ == 0 && (!db_ || !stillAsItIs())) {
-            if (const Error error = reopen()) {
-                if (rows)
-                    *rows = std::make_shared<Recordset>();
+    // A transaction's reads stay on what it began with; a statement run from
+    // within another's rows goes with that one.
+    if (inTransaction() || stepping_ > 0)
+        return run(sql, values, rows);
+    // Its rows reach the caller once it has ended.
+    const bool handed = false;
+    const Error error = readWhole([&] { return run(sql, values, rows); }, handed);
+    // None of a read that did not end well.
+    if (error && rows)
+        *rows = std::make_shared<Recordset>();
+    return error;
+}
+
+Error Database::readWhole(const std::function<Error()> &attempt, const bool &handed)
+{
+    const QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (int round = 1;; ++round) {
+        // A file read as it is, written since it was opened, is opened again
+        // before the statement.
+        if (!db_ || !stillAsItIs()) {
+            if (const Error error = reopen())
                 return error;
-            }
         }
-        const Error error = run(sql, values, rows);
-        if (!asItIs_ || attempt == kMaxReads || inTransaction() || stepping_ > 0 || !writtenSince())
+        Error error;
+        bool written = false;
+        {
+            const ReadersLock lock(asItIs_ ? readersLock_ : -1, deadline);
+            if (lock.busy())
+                return {kFileInUse, QStringLiteral("database is locked")};
+            lastCode_ = 0;
+            error = attempt();
+            // A write while the statement read the file may have given it
+            // pages of before and after the write, which need not fit.
+            written = writtenSince();
+        }
+        const bool waitOut = error && passing(lastCode_);
+        if (handed || (!written && !waitOut))
             return error;
+        if (round >= kMinReads && deadline.hasExpired()) {
+            if (written)
+                return {kFileInUse, QStringLiteral("'%1' was written by another program all the while it was read.").arg(path_)};
+            return {kFileInUse, QStringLiteral("database is locked")};
+        }
+        if (waitOut) {
+            QThread::msleep(std::min(1 << std::min(round, 6), 50));
+            // Opened again: what is beside the file now decides how it is read.
+            if (const Error reopened = reopen())
+                return reopened;
+        }
     }
 }
 
@@ -797,21 +981,54 @@ Error Database::run(const QString &sql, const QVariantList &values, RecordsetPtr
 
 Error Database::stepOwn(const QString &sql, const QVariantList &values, const OwnRow &row)
 {
-    if (!inTransaction() && stepping_ == 0 && (!db_ || !stillAsItIs())) {
-        if (const Error error = reopen())
-            return error;
+    const QByteArray text = translateJet(sql).toUtf8();
+    if (inTransaction() || stepping_ > 0)
+        return stepRows(text, values, row, nullptr);
+    bool handed = false;
+    QByteArray table;
+    std::shared_ptr<const FieldList> fields;
+    const Error error = readWhole(
+        [&]() -> Error {
+            // SQLite keeps no snapshot of a file read as it is: a writer that
+            // comes meanwhile may write into the file between two rows. The
+            // rows are copied first, the file read in one step whose reads
+            // are checked as a whole, and handed on from the copy.
+            table.clear();
+            if (asItIs_) {
+                if (const Error copying = copyRows(text, values, &table, &fields); copying || !table.isEmpty())
+                    return copying;
+            }
+            return stepRows(text, values, row, &handed);
+        },
+        handed);
+    if (table.isEmpty())
+        return error;
+    if (error) {
+        // The copy of a file that kept being written.
+        dropCopy(table);
+        return error;
     }
+    return handCopiedRows(table, fields, row);
+}
+
+Error Database::stepRows(const QByteArray &text, const QVariantList &values, const OwnRow &row, bool *handed)
+{
     // A statement of its own, not one of the cache: `row` may run statements
     // on this handle, the same text among them.
     Error error;
-    sqlite3_stmt *stmt = prepare(sql, &error);
-    if (!stmt)
-        return error;
-    const std::shared_ptr<const FieldList> fields = fieldsOf(stmt);
+    sqlite3_stmt *stmt = prepareText(text, &error);
+    return stmt ? handRows(stmt, values, fieldsOf(stmt), row, handed) : error;
+}
+
+Error Database::handRows(sqlite3_stmt *stmt, const QVariantList &values, const std::shared_ptr<const FieldList> &fields,
+                         const OwnRow &row, bool *handed)
+{
     const int columns = fields->Count();
     std::vector<QVariant> cells;
     ++stepping_;
-    error = stepWith(stmt, values, [&] {
+    const Error error = stepWith(stmt, values, [&] {
+        if (handed)
+            *handed = true;
         cells.clear();
         cells.reserve(size_t(columns));
         for (int c = 0; c < columns; ++c)
@@ -821,6 +1038,62 @@ Error Database::stepOwn(const QString &sql, const QVariantList &values, const Ow
     --stepping_;
     sqlite3_finalize(stmt);
     return error;
+}
+
+Error Database::copyRows(const QByteArray &text, const QVariantList &values, QByteArray *table,
+                         std::shared_ptr<const FieldList> *fields)
+{
+    Error error;
+    sqlite3_stmt *stmt = prepareText(text, &error);
+    if (!stmt)
+        return error;
+    *fields = fieldsOf(stmt);
+    const int columns = sqlite3_column_count(stmt);
+    const bool reads = columns > 0 && sqlite3_stmt_readonly(stmt);
+    sqlite3_finalize(stmt);
+    if (!reads)
+        return {};
+    // Columns without a type keep each value as it is.
+    const QByteArray name = "tunekit_rows_" + QByteArray::number(++copies_);
+    QByteArray create = "CREATE TEMP TABLE " + name + " (";
+    for (int c = 0; c < columns; ++c)
+        create += (c ? ", c" : "c") + QByteArray::number(c);
+    create += ')';
+    // Where no temporary database can be had, the rows are read as before.
+    if (sqlite3_exec(db_, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {};
+    // In the statement's order: each row takes the next rowid.
+    sqlite3_stmt *fill = prepareText("INSERT INTO temp." + name + ' ' + text, &error);
+    if (!fill) {
+        // Not a statement a copy can be made of (a PRAGMA): read directly.
+        dropCopy(name);
+        return {};
+    }
+    error = stepWith(fill, values, [] { return true; });
+    sqlite3_finalize(fill);
+    if (error) {
+        dropCopy(name);
+        return error;
+    }
+    *table = name;
+    return {};
+}
+
+Error Database::handCopiedRows(const QByteArray &table, const std::shared_ptr<const FieldList> &fields,
+                               const OwnRow &row)
+{
+    Error error;
+    if (sqlite3_stmt *stmt = prepareText("SELECT * FROM temp." + table + " ORDER BY rowid", &error))
+        error = handRows(stmt, {}, fields, row, nullptr);
+    dropCopy(table);
+    return error;
+}
+
+void Database::dropCopy(const QByteArray &table)
+{
+    // Gone already with a handle opened again.
+    if (db_)
+        sqlite3_exec(db_, ("DROP TABLE IF EXISTS temp." + table).constData(), nullptr, nullptr, nullptr);
 }
 
 Error Database::eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row)

@@ -53,7 +53,9 @@ public:
     Error eachRow(const QString &sql, const QVariantList &values, const RowVisitor &row);
     // Runs one statement like execute, handing its rows to `row` one at a
     // time as SQLite steps them, none of them kept: `row` gets the fields and
-    // the row's values, and answers false to stop.
+    // the row's values, and answers false to stop. (From a file read as it
+    // is, they are copied first, into the handle's temporary database: see
+    // stepOwn.)
     Error read(const QString &sql, const QVariantList &values, const RowReader &row);
     // A statement without values or rows (BEGIN, COMMIT, ROLLBACK).
     Error exec(const char *sql);
@@ -72,16 +74,41 @@ private:
     };
     Prepared *statement(const QString &sql, Error *error);
     sqlite3_stmt *prepare(const QString &sql, Error *error);
+    // `text` (SQLite's dialect, UTF-8) prepared on a statement of its own.
+    sqlite3_stmt *prepareText(const QByteArray &text, Error *error);
     // Binds `values` to `stmt` and steps it, calling `row` at each row it
     // reaches (false stops), then resets it and clears its bindings.
     Error stepWith(sqlite3_stmt *stmt, const QVariantList &values, const std::function<bool()> &row);
     // One run of `sql` (see execute).
     Error run(const QString &sql, const QVariantList &values, RecordsetPtr *rows);
+    // Runs `attempt`, a statement that reads, as a whole: again, on the file
+    // opened again, when it read a file read as it is that was written
+    // meanwhile, or when it failed at its start because a writer elsewhere
+    // was at a step a handle that cannot write must wait for; never again
+    // once `handed` (rows went to the caller). Outside a transaction and any
+    // other statement under way only.
+    Error readWhole(const std::function<Error()> &attempt, const bool &handed);
     // Steps `sql` on a statement of its own (not a cached one) with the
     // handle's checks of a file read as it is, handing each row's fields and
     // cells to `row` until it answers false.
     using OwnRow = std::function<bool(const std::shared_ptr<const FieldList> &fields, std::vector<QVariant> &cells)>;
     Error stepOwn(const QString &sql, const QVariantList &values, const OwnRow &row);
+    // Steps `text` as stepOwn does, with nothing checked or run again;
+    // `handed` (when given) turns true with the first row.
+    Error stepRows(const QByteArray &text, const QVariantList &values, const OwnRow &row, bool *handed);
+    // Steps `stmt` with `values` bound, handing each row's cells under
+    // `fields` to `row` as stepRows does; finalizes it.
+    Error handRows(sqlite3_stmt *stmt, const QVariantList &values, const std::shared_ptr<const FieldList> &fields,
+                   const OwnRow &row, bool *handed);
+    // Copies the rows `text` gives, in their order, into a new table of the
+    // handle's temporary database (its name in `table`), all in one step:
+    // the file is read only while that step runs. `table` stays empty for a
+    // statement that gives no rows to copy.
+    Error copyRows(const QByteArray &text, const QVariantList &values, QByteArray *table,
+                   std::shared_ptr<const FieldList> *fields);
+    // Hands the rows copyRows copied to `row`, then drops their table.
+    Error handCopiedRows(const QByteArray &table, const std::shared_ptr<const FieldList> &fields, const OwnRow &row);
+    void dropCopy(const QByteArray &table);
     void dropStatements();
     // Arms the watch of the file's folder for the path `native` and tells
     // whether that path names this handle's file; false when the path cannot
@@ -94,6 +121,13 @@ private:
     // Opens db_ on the file `native` (described by `info`): read as it is on
     // the disk where readAsItIs says so, else as usual. SQLite's result.
     int openFile(const QByteArray &native, const struct stat &info);
+    // openFile, again while it fails for a moment (see passing).
+    int openFileWaiting(const QByteArray &native, const struct stat &info);
+    // Whether a read that failed at its start with SQLite's result `code`
+    // may do better a moment later, on the file opened again: on a handle
+    // that cannot write, a writer elsewhere at a step such a handle can
+    // only wait out, or the writer's log gone meanwhile.
+    bool passing(int code) const;
     // Whether a handle that reads its file as it is on the disk (no locks, no
     // log files: see readAsItIs) may still do so: nothing has written the
     // file since it was opened, and it still cannot be written here; true for
@@ -121,7 +155,14 @@ private:
     int writes_ = -1;
     std::array<long long, 3> seen_{}; // size, times of the last change of its bytes and of its inode
     bool written_ = false;
-    int stepping_ = 0; // statements of eachRow under way
+    // While the file is read as it is: a descriptor of it, for the lock
+    // readers hold on it, which keeps a writer of a rollback journal, and a
+    // writer in WAL mode that closes last, from writing into the file while
+    // a statement reads it.
+    int readersLock_ = -1;
+    int copies_ = 0;    // tables copyRows made
+    int stepping_ = 0;  // statements of eachRow under way
+    mutable int lastCode_ = 0; // SQLite's extended result of the last failure
     int watch_ = -1;     // inotify instance watching the file's folder
     QByteArray name_;    // the file's name in that folder
     QString watchedPath_;

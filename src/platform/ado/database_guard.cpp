@@ -8,17 +8,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/ado/sqlite_locks.h"
+
 namespace ado {
 namespace {
 
-// Where SQLite's Unix file layer keeps its locks. In the database file: the
-// pending byte at 1 GiB, the reserved byte after it, then 510 bytes of which
-// each connection holds one for as long as it is open in WAL mode (and while
-// it reads otherwise). In the log index: the write lock at byte 120, then the
-// checkpoint, recovery and five read locks, and at byte 128 the byte every
-// open connection holds.
-constexpr off_t kFileLocks = 0x40000000;
-constexpr off_t kFileLockSpan = 512;
+// Where SQLite's Unix file layer keeps its locks in the log index: the write
+// lock at byte 120, then the checkpoint, recovery and five read locks, and at
+// byte 128 the byte every open connection holds. Those of the database file:
+// sqlite_locks.h.
 constexpr off_t kIndexWriteLock = 120;
 constexpr off_t kIndexInUse = 128;
 // A writer of another program holds the write lock for one transaction.
@@ -81,7 +79,7 @@ std::optional<bool> DatabaseGuard::usedElsewhere(QString *why)
         return std::nullopt;
     if (file == 0)
         return false;
-    const std::optional<bool> reading = lockedByOther(fileFd_, kFileLocks, kFileLockSpan, why);
+    const std::optional<bool> reading = lockedByOther(fileFd_, kPendingByte, kFileLockSpan, why);
     if (!reading || *reading)
         return reading;
     const int index = open(path_ + QStringLiteral("-shm"), &indexFd_, why);

@@ -21,6 +21,10 @@ inline constexpr long kFileInUse = long(int(0x800A0BE5));            // 3045
 inline constexpr long kReadOnly = long(int(0x800A0BD3));             // 3027
 // A database file that is sound but cannot be opened while its disk is full.
 inline constexpr long kDiskFull = long(int(0x800A0C6F));             // 3183
+// A database file that cannot be read or opened for a fault of the disk or
+// the system, or that this user may not read: no sign of damage.
+inline constexpr long kDiskError = long(int(0x800A0BE3));            // 3043
+inline constexpr long kNoPermission = long(int(0x800A0BEB));         // 3051
 
 struct Error {
     long Number = 0;
