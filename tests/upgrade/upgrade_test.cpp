@@ -744,7 +744,9 @@ TEST_F(UpgradeTest, ACatalogueHeldOrOutOfReachIsNeverOfferedForOverwriting)
         ASSERT_EQ(answers.prompts().size(), 1u) << "one message, no question";
         const testing_support::Prompt &told = answers.prompts().front();
         EXPECT_NE(told.title, QStringLiteral("Overwrite"));
-        EXPECT_TRUE(told.text.startsWith(QStringLiteral("The catalogue was not upgraded: step 7 (reading MP3s.mdb) failed.")))
+        // A full disk is said first, as every failed write of the suite says it.
+        const QString opening = QStringLiteral("The catalogue was not upgraded: step 7 (reading MP3s.mdb) failed.");
+        EXPECT_TRUE(told.text.startsWith(c.hold == Hold::DiskFull ? QStringLiteral("The disk is full.\n\n") + opening : opening))
             << told.text.toStdString();
         EXPECT_TRUE(told.text.contains(QLatin1String(c.cause), Qt::CaseInsensitive)) << told.text.toStdString();
         EXPECT_TRUE(told.text.endsWith(QStringLiteral("MP3s.mdb has not been changed.")));
@@ -782,7 +784,7 @@ TEST_F(UpgradeTest, OnARealFullDiskTheCatalogueIsToldFullAndLeftAsItWas)
     ado::closeIdleDatabases();
     ASSERT_EQ(answers.prompts().size(), 1u) << "one message, no question";
     const QString told = answers.prompts().front().text;
-    EXPECT_TRUE(told.startsWith(QStringLiteral("The catalogue was not upgraded: step 7 (reading MP3s.mdb) failed.")))
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The disk is full.\n\nThe catalogue was not upgraded: step 7 (reading MP3s.mdb) failed.")))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QLatin1String("No space left on device"))) << told.toStdString();
     EXPECT_EQ(fileBytes(catalogue()), catalogueBytes) << "MP3s.mdb was changed";
